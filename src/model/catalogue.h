@@ -1,0 +1,56 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The 47 instructions: one table that the palette, the dialogs, the
+// interpreter's tests and the golden programs all read.
+
+// One form of an instruction's task text. The pattern holds the fixed
+// wording with fields in braces: {S1} {S2} {S3} for operand slots, {X} {Y}
+// (and {X1} {Y1} {X2} {Y2}) for coordinates, {L} {OP} {R} for the two sides
+// and operator of an expression, {B} {I} for the base and index of an
+// element.
+struct TaskTemplate {
+  QString variant;  // which form: "" when there is only one, else e.g. "number"
+  QString pattern;
+};
+
+struct InstructionInfo {
+  QString mnemonic;
+  int palette_button;    // 1..12
+  QString palette_item;  // the drop-down item's text
+  QString dialog;        // "StateMOV"
+  QString caption;       // the dialog's window caption
+  std::vector<TaskTemplate> templates;
+};
+
+// All 47 in palette order.
+const std::vector<InstructionInfo>& Catalogue();
+// nullptr for an unknown mnemonic.
+const InstructionInfo* FindInstruction(const QString& mnemonic);
+// The template of the given variant ("" for the first); nullptr when absent.
+const TaskTemplate* FindTemplate(const QString& mnemonic, const QString& variant = {});
+
+// Fills the fields of a pattern from a list of name/value pairs, in one pass
+// over the pattern, so that operand texts are never read as fields.
+struct Field {
+  QString name, value;
+};
+QString ComposeTaskText(const QString& pattern, const std::vector<Field>& fields);
+
+// Choice lists offered by the dialogs, in list order.
+namespace choices {
+QStringList LineWaits();     // DLY
+QStringList Amounts();       // INC: -1000 .. 1000
+QStringList DataRows();      // RES: 1 .. 1000
+QString CalOperators();      // ＋ － × ÷ ％
+QString CmpOperators();      // ＝ ≠ ≦ ＜ ≧ ＞ (the dialog's order)
+QStringList Keys();          // KEY: "0x41 : A" ...
+QStringList Players();       // JOY: 1 .. 5
+QStringList PadButtons();    // JOY: ボタン01 .. 十字キー→
+QStringList FontSizes();     // POS
+QStringList ColourNames();   // POS, by colour code 0..7
+QStringList Shapes();        // LIN
+QStringList PutModes();      // PUT
+}  // namespace choices

@@ -1,0 +1,27 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include "model/task_table.h"
+
+// The program file: 512 records of five lines (separator, task text, link,
+// left, top) in code page 932 with CR LF line ends.
+
+struct FileResult {
+  bool ok = true;
+  QString message;  // for the user when !ok
+};
+
+// The whole file as bytes; fails (naming the slot) when a task text holds a
+// character that code page 932 cannot store.
+FileResult SerializeProgram(const TaskTable& table, QByteArray& out);
+// Replaces the table only when the bytes hold a whole program.
+FileResult ParseProgram(const QByteArray& bytes, TaskTable& table);
+
+// Writes through a temporary file, so a failed save leaves the old file as it was.
+FileResult WriteProgramFile(const TaskTable& table, const QString& path);
+// Leaves the table unchanged unless the file was read whole.
+FileResult ReadProgramFile(TaskTable& table, const QString& path);
+
+// One number line: the integer part with a leading blank or "-", then a blank.
+QString NumberLine(float value);

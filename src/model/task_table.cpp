@@ -1,0 +1,162 @@
+#include "model/task_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/prompter.h"
+
+namespace {
+
+const QString kNoSpace = QStringLiteral("タスクの空きスペースがありません");
+const QString kLinkedTo = QStringLiteral(
+    "削除できません\r\n\r\n[理由]\r\n他の命令から接続されている\r\nまたはジョイントである");
+const QString kLinksOn = QStringLiteral("削除できません\r\n\r\n[理由]\r\n他の命令に接続している");
+
+}  // namespace
+
+TaskTable::TaskTable() { ResetToInitial(); }
+
+void TaskTable::Clear() {
+  slots_.fill(TaskRecord{});
+  order_.resize(kSlotCount);
+  for (int i = 0; i < kSlotCount; ++i) order_[size_t(i)] = i;
+}
+
+void TaskTable::ResetToInitial() {
+  Clear();
+  slots_[0].text = kStartText;
+  slots_[0].link = QStringLiteral("1");
+  BringToFront(0);
+  slots_[1].text = kJointText;
+  slots_[1].link = QStringLiteral("-1");
+}
+
+int TaskTable::FindNullTASK() const {
+  for (int i = 0; i < kSlotCount; ++i)
+    if (slots_[size_t(i)].Free()) return i;
+  return -1;
+}
+
+int TaskTable::CountNullTASK() const {
+  return int(std::count_if(slots_.begin(), slots_.end(), [](const TaskRecord& r) { return r.Free(); }));
+}
+
+int TaskTable::Selected() const {
+  for (int i = 0; i < kSlotCount; ++i)
+    if (slots_[size_t(i)].red) return i;
+  return -1;
+}
+
+void TaskTable::ClearHighlight() {
+  for (auto& r : slots_) r.red = false;
+}
+
+void TaskTable::Select(int slot) {
+  ClearHighlight();
+  if (slot >= 0 && slot < kSlotCount) slots_[size_t(slot)].red = true;
+}
+
+void TaskTable::BringToFront(int slot) {
+  auto it = std::find(order_.begin(), order_.end(), slot);
+  if (it == order_.end()) return;
+  order_.erase(it);
+  order_.push_back(slot);
+}
+
+void TaskTable::ResetFreeSlots() {
+  for (auto& r : slots_) {
+    if (!r.Free()) continue;
+    r.left = r.top = 0;
+    r.link = QStringLiteral("-1");
+    r.red = false;
+  }
+}
+
+int TaskTable::LinkTarget(const QString& link) {
+  // Only plain decimal digits name a slot; signs, blanks and other text do not.
+  if (link.isEmpty() || link.size() > 3) return -1;
+  int value = 0;
+  for (QChar c : link) {
+    if (c < u'0' || c > u'9') return -1;
+    value = value * 10 + (c.unicode() - u'0');
+  }
+  return value < kSlotCount ? value : -1;
+}
+
+void TaskTable::StateADD(Prompter& prompter) {
+  if (CountNullTASK() < 2) {
+    prompter.Message(kAppTitle, kNoSpace);
+    return;
+  }
+  const int n = FindNullTASK();
+  slots_[size_t(n)].text = kNopText;
+  const int m = FindNullTASK();
+  slots_[size_t(n)].link = QString::number(m);
+  BringToFront(n);
+  slots_[size_t(m)].text = kJointText;
+  slots_[size_t(m)].link = QStringLiteral("-1");
+}
+
+bool TaskTable::StateDEL(Prompter& prompter) {
+  // Nothing may link to the selected task.
+  for (int i = 0; i < kSlotCount; ++i) {
+    const int target = Next(i);
+    if (target >= 0 && slots_[size_t(target)].red) {
+      prompter.Message(kAppTitle, kLinkedTo);
+      return false;
+    }
+  }
+  // The start task in slot 0 is never deleted; a task goes with its joint.
+  for (int i = 1; i < kSlotCount; ++i) {
+    TaskRecord& r = slots_[size_t(i)];
+    if (!r.red || r.Free() || r.IsJoint()) continue;
+    const int joint = Next(i);
+    if (joint < 0 || !slots_[size_t(joint)].IsJoint()) {
+      prompter.Message(kAppTitle, kLinksOn);
+      return false;
+    }
+    r.text.clear();
+    slots_[size_t(joint)].text.clear();
+    return true;
+  }
+  return false;
+}
+
+void TaskTable::JointOFF(Prompter& prompter) {
+  for (int i = 0; i < kSlotCount; ++i) {
+    TaskRecord& r = slots_[size_t(i)];
+    if (!r.red || r.Free() || r.IsJoint()) continue;
+    const int next = Next(i);
+    if (next >= 0 && slots_[size_t(next)].IsJoint()) continue;  // already ends in a joint
+    if (CountNullTASK() == 0) {
+      prompter.Message(kAppTitle, kNoSpace);
+      return;
+    }
+    const int n = FindNullTASK();
+    r.link = QString::number(n);
+    BringToFront(i);
+    TaskRecord& joint = slots_[size_t(n)];
+    joint.left = float(std::nearbyint(r.left));
+    joint.top = float(std::nearbyint(r.top));
+    joint.text = kJointText;
+    joint.link = QStringLiteral("-1");
+    joint.red = false;
+  }
+}
+
+bool TaskTable::JointON(int joint, int target) {
+  if (joint < 0 || joint >= kSlotCount || target <= 0 || target >= kSlotCount) return false;
+  const TaskRecord& j = slots_[size_t(joint)];
+  const TaskRecord& t = slots_[size_t(target)];
+  if (target == joint || !j.IsJoint() || t.Free() || t.IsJoint()) return false;
+  const int target_next = Next(target);
+  if (target_next == joint) return false;
+  for (int y = 0; y < kSlotCount; ++y) {
+    if (Next(y) != joint) continue;
+    if (target_next == y) continue;  // y -> target -> y would be a loop of two
+    slots_[size_t(y)].link = QString::number(target);
+    slots_[size_t(joint)].text.clear();
+    return true;
+  }
+  return false;
+}

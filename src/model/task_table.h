@@ -1,0 +1,75 @@
+#pragma once
+#include <QString>
+#include <array>
+#include <vector>
+
+class Prompter;
+
+inline constexpr int kSlotCount = 512;
+inline constexpr int kBoxWidth = 217;
+inline constexpr int kBoxHeight = 49;
+
+inline const QString kStartText = QStringLiteral("RUN：開始");
+inline const QString kJointText = QStringLiteral("JIN：ジョイント");
+inline const QString kNopText = QStringLiteral("NOP：何もしない");
+
+// One slot of the table. An empty text is what makes a slot free.
+struct TaskRecord {
+  QString text;
+  QString link = QStringLiteral("-1");  // kept verbatim; a number only when followed
+  float left = 0, top = 0;
+  bool red = false;
+
+  bool Free() const { return text.isEmpty(); }
+  bool IsJoint() const { return text == kJointText; }
+};
+
+// The program: 512 task slots, their stacking order, and the editing
+// operations that keep chains well formed. The start task always sits in
+// slot 0.
+class TaskTable {
+ public:
+  TaskTable();  // the initial program
+
+  TaskRecord& operator[](int slot) { return slots_[size_t(slot)]; }
+  const TaskRecord& operator[](int slot) const { return slots_[size_t(slot)]; }
+
+  // Every slot free at (0, 0) with link "-1" and normal highlight.
+  void Clear();
+  // Start task in slot 0 linked to a joint in slot 1.
+  void ResetToInitial();
+
+  int FindNullTASK() const;  // lowest free slot, -1 when none
+  int CountNullTASK() const;
+
+  // The lowest red slot, -1 when none.
+  int Selected() const;
+  // Clears every highlight, then makes slot red.
+  void Select(int slot);
+  void ClearHighlight();
+
+  // Slots from the bottom of the stack to the top.
+  const std::vector<int>& StackingOrder() const { return order_; }
+  void BringToFront(int slot);
+
+  // What the task field's periodic refresh does to free slots.
+  void ResetFreeSlots();
+
+  // The slot a link text names, or -1 for "-1" and for anything that is not
+  // a slot number 0..511 (possible in a hand-edited file).
+  static int LinkTarget(const QString& link);
+  int Next(int slot) const { return LinkTarget(slots_[size_t(slot)].link); }
+
+  // Editing operations. Each changes nothing when it refuses; the first
+  // three tell the user why through the prompter.
+  void StateADD(Prompter& prompter);
+  // True when a task was freed (the editor then hides the palette).
+  bool StateDEL(Prompter& prompter);
+  void JointOFF(Prompter& prompter);
+  // Attaches the chain ending in joint to target; false when refused.
+  bool JointON(int joint, int target);
+
+ private:
+  std::array<TaskRecord, kSlotCount> slots_;
+  std::vector<int> order_;
+};

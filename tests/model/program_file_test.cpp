@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "model/program.h"
+#include "model/program_file.h"
+
+namespace {
+
+QByteArray Slurp(const QString& path) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+  return f.readAll();
+}
+
+void Spit(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+bool SameTable(const TaskTable& a, const TaskTable& b) {
+  for (int i = 0; i < kSlotCount; ++i)
+    if (a[i].text != b[i].text || a[i].link != b[i].link || a[i].left != b[i].left || a[i].top != b[i].top)
+      return false;
+  return true;
+}
+
+// A table that differs from the initial program, to see that a refused read leaves it.
+TaskTable Edited() {
+  TaskTable t;
+  t[2] = TaskRecord{"MOV：変数 [ a ] の値を、数値 [ 12 ] に変更する", "3", 5, 6};
+  return t;
+}
+
+// The fixture was made with `iconv -f UTF-8 -t CP932` from initial.utf8.txt.
+TEST(ProgramFile, InitialProgramMatchesTheFixtureByteForByte) {
+  QByteArray bytes;
+  ASSERT_TRUE(SerializeProgram(TaskTable{}, bytes).ok);
+  EXPECT_EQ(bytes, Slurp(FIXTURES "/initial.tvr"));
+  EXPECT_EQ(bytes.count("\r\n"), 2560);
+}
+
+TEST(ProgramFile, NumberLines) {
+  struct Case { float value; const char* line; };
+  for (Case c : {Case{-3.7f, "-3 "}, Case{250.9f, " 250 "}, Case{0, " 0 "}, Case{-0.4f, " 0 "}, Case{120, " 120 "},
+                 Case{-35, "-35 "}, Case{1e10f, " 10000000000 "}})
+    EXPECT_EQ(NumberLine(c.value), c.line) << c.value;
+}
+
+TEST(ProgramFile, RoundTripTruncatesPositions) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("p.tvr");
+  TaskTable t = Edited();
+  t[2].left = -3.7f;
+  t[2].top = 250.9f;
+  t[9] = TaskRecord{"MSG：文字列 [ \"－～①㈱ｱ\" ] をメッセージ表示する", "not a link", 1, 2};
+  ASSERT_TRUE(WriteProgramFile(t, path).ok);
+  TaskTable back;
+  ASSERT_TRUE(ReadProgramFile(back, path).ok);
+  EXPECT_EQ(back[2].left, -3);
+  EXPECT_EQ(back[2].top, 250);
+  EXPECT_EQ(back[9].text, t[9].text);
+  EXPECT_EQ(back[9].link, "not a link");  // links are kept verbatim
+  EXPECT_EQ(back[2].text, t[2].text);
+}
+
+TEST(ProgramFile, ReadIgnoresSeparatorNumbersAndAcceptsLfLines) {
+  QByteArray bytes = Slurp(FIXTURES "/initial.tvr");
+  bytes.replace("----- ----- ----- 00000", "----- ----- ----- 00042");
+  bytes.replace("----- ----- ----- 00001", "garbage");
+  bytes.replace("\r\n", "\n");
+  TaskTable t = Edited();
+  ASSERT_TRUE(ParseProgram(bytes, t).ok);
+  EXPECT_TRUE(SameTable(t, TaskTable{}));
+}
+
+TEST(ProgramFile, RejectedFilesLeaveTheTableUnchanged) {
+  QByteArray good;
+  ASSERT_TRUE(SerializeProgram(TaskTable{}, good).ok);
+  const qsizetype last_record = good.lastIndexOf("-----");
+  QByteArray bad_position = good;
+  bad_position.replace(good.indexOf(" 0 \r\n"), 3, "abc");
+  QByteArray empty_position = good;
+  empty_position.replace(good.indexOf(" 0 \r\n"), 3, "");
+  struct Case { const char* what; QByteArray bytes; };
+  for (const Case& c : {Case{"empty", ""}, Case{"truncated", good.left(last_record)},
+                        Case{"cut inside a record", good.left(good.size() - 8)},
+                        Case{"not code page 932", QByteArray("\x81\x20") + good},
+                        Case{"position not a number", bad_position}, Case{"empty position", empty_position}}) {
+    TaskTable t = Edited();
+    const FileResult r = ParseProgram(c.bytes, t);
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_FALSE(r.message.isEmpty()) << c.what;
+    EXPECT_TRUE(SameTable(t, Edited())) << c.what;
+  }
+  TaskTable t = Edited();
+  EXPECT_FALSE(ReadProgramFile(t, "/nonexistent/x.tvr").ok);
+  QTemporaryDir dir;
+  EXPECT_FALSE(ReadProgramFile(t, dir.path()).ok);  // a folder
+  EXPECT_TRUE(SameTable(t, Edited()));
+  // The last line may lack its CR LF.
+  EXPECT_TRUE(ParseProgram(good.left(good.size() - 2), t).ok);
+}
+
+TEST(ProgramFile, UnencodableCharacterRefusesTheSaveAndNamesTheSlot) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("p.tvr");
+  Spit(path, "old");
+  TaskTable t;
+  t[37].text = QString::fromUtf8("MSG：文字列 [ \"😀\" ] をメッセージ表示する");
+  const FileResult r = WriteProgramFile(t, path);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.message.contains("37")) << r.message.toStdString();
+  EXPECT_EQ(Slurp(path), "old");
+}
+
+TEST(ProgramFile, FailedWriteLeavesTheOldFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("p.tvr");
+  Spit(path, "old contents");
+  // A file size limit makes the write fail half way, for root as well.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const FileResult r = WriteProgramFile(TaskTable{}, path);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.message.startsWith("保存に失敗しました"));
+  EXPECT_EQ(Slurp(path), "old contents");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // no temporary left behind
+}
+
+TEST(ProgramFile, SaveIntoReadOnlyFolderLeavesTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  QTemporaryDir dir;
+  const QString path = dir.filePath("p.tvr");
+  Spit(path, "old contents");
+  chmod(QFile::encodeName(dir.path()).constData(), 0555);
+  const FileResult r = WriteProgramFile(TaskTable{}, path);
+  chmod(QFile::encodeName(dir.path()).constData(), 0755);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(Slurp(path), "old contents");
+}
+
+TEST(Program, TitleFollowsThePath) {
+  Program p;
+  QString shown;
+  p.on_title = [&](const QString& t) { shown = t; };
+  p.TitleRefresh();
+  EXPECT_EQ(shown, "Quobble【 Tavrin 】 - 無題.tvr");
+  p.SetPath("/home/u/a.tvr");
+  EXPECT_EQ(shown, "Quobble【 Tavrin 】 - /home/u/a.tvr");
+}
+
+}  // namespace
