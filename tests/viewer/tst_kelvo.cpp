@@ -265,6 +265,24 @@ class TestKelvo : public QObject {
     QCOMPARE(messages_.size(), 1);
   }
 
+  void watchWaitsWhileTheDialogIsOpen() {
+    auto form = MakeForm();
+    const QString path = WriteFile("vanishing.bin", "x");
+    Open(*form, path);
+    // The file goes while the user is still choosing: the box must not pop
+    // up over the dialog nor end the program from inside it.
+    form->CommonDialog1 = [&] {
+      QFile::remove(path);
+      QTest::qWait(1500);
+      return QString();
+    };
+    form->L2_Open()->trigger();
+    QVERIFY(messages_.isEmpty());
+    QVERIFY(form->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 2500);  // after cancelling, the watch goes on
+    QCOMPARE(messages_.size(), 1);
+  }
+
   void exitClosesTheWindow() {
     auto form = MakeForm();
     form->L2_Exit()->trigger();
