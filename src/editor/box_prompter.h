@@ -1,0 +1,16 @@
+#pragma once
+#include "model/prompter.h"
+
+class QWidget;
+
+// Real message boxes: no icon, OK only; questions with Yes and No, No the
+// default.
+class BoxPrompter : public Prompter {
+ public:
+  explicit BoxPrompter(QWidget* parent = nullptr) : parent_(parent) {}
+  void Message(const QString& title, const QString& text) override;
+  bool Ask(const QString& title, const QString& text) override;
+
+ private:
+  QWidget* parent_;
+};

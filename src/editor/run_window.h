@@ -1,0 +1,32 @@
+#pragma once
+#include <QDialog>
+
+#include "interpreter/run.h"
+
+class DataStore;
+class VariableTable;
+class QLabel;
+
+// DialogRUN: the modal window of one run. Its 10 ms timer starts the run
+// loop once; closing it clears the run flag.
+class DialogRUN : public QDialog {
+  Q_OBJECT
+ public:
+  DialogRUN(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, bool auto_refresh,
+            QWidget* parent);
+  ~DialogRUN() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  void Start();
+
+  struct Impl;
+  Impl* impl_;
+};
+
+// Opens the run window for the program and returns when the run has ended
+// and the window is gone.
+void OpenRunWindow(Program& program, VariableTable& variables, DataStore& data, bool auto_refresh, QWidget* parent);

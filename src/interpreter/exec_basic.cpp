@@ -1,0 +1,25 @@
+// The start task, the joint, and the tasks that only mark a place.
+#include "interpreter/executors.h"
+#include "interpreter/run.h"
+
+void ExecRUN(RunContext& run) {
+  // Record each pad's resting position; a pad that does not answer keeps
+  // its old record and is refused by JOY for this run.
+  for (int id = 0; id < int(run.pads.size()); ++id) {
+    JoyInfo info;
+    PadRecord& pad = run.pads[size_t(id)];
+    if (run.services.pads.joyGetPos(id, info)) {
+      pad.neutral_x = info.x;
+      pad.neutral_y = info.y;
+      pad.ready = true;
+    } else {
+      pad.ready = false;
+    }
+  }
+}
+
+void ExecJIN(RunContext& run) { run.running = false; }
+void ExecEND(RunContext& run) { run.running = false; }
+void ExecNOP(RunContext&) {}
+void ExecLBL(RunContext&) {}
+void ExecFUN(RunContext&) {}

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+// Every run-time value is a text. A text that contains a double quote is a
+// string; any other text is a number in decimal.
+
+inline bool IsString(const QString& value) { return value.contains(u'"'); }
+
+// The longest leading part that reads as a decimal number (sign, digits,
+// point, exponent with E or D); blanks, tabs and line feeds are skipped
+// wherever they stand. Anything else reads as 0.
+double TextToNumber(const QString& text);
+
+// Whole numbers below 10^15 as plain digits; otherwise 15 significant digits,
+// in exponent form from 10^15 on and below 10^-4 ("1E+15", "1E-05"), plain
+// decimal without a leading zero between ("1.5", ".5", "-.25").
+QString NumberToText(double x);
+
+// Nearest whole number, halves to the even neighbour.
+double RoundHalfEven(double x);
+
+// Operands above this magnitude are refused.
+inline constexpr double kNumberLimit = 1e68;

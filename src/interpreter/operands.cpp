@@ -1,0 +1,59 @@
+#include "interpreter/operands.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+#include "interpreter/numbers.h"
+#include "interpreter/run.h"
+#include "interpreter/variables.h"
+
+void ReportError(RunContext& run, const QString& message) {
+  run.services.prompter.Message(QStringLiteral("実行時エラー"), message);
+  run.running = false;
+}
+
+bool ResolveOperand(RunContext& run, QString& text, bool numbers_allowed, bool strings_allowed) {
+  if (!text.isEmpty() && text[0] >= u'a' && text[0] <= u'z') {
+    if (!run.variables.VariableExists(text)) {
+      ReportError(run, QStringLiteral("変数が見つかりません"));
+      return false;
+    }
+    text = run.variables.GetVariableValue(text);
+  }
+  const bool string = IsString(text);
+  if (!numbers_allowed && !string) {
+    ReportError(run, QStringLiteral("数値は使えません"));
+    return false;
+  }
+  if (!strings_allowed && string) {
+    ReportError(run, QStringLiteral("文字列は使えません"));
+    return false;
+  }
+  if (!string && std::fabs(TextToNumber(text)) > kNumberLimit) {
+    ReportError(run, QStringLiteral("数値が無量大数を超えました"));
+    return false;
+  }
+  return true;
+}
+
+bool SetVariableValue(RunContext& run, const QString& name, const QString& value) {
+  if (run.variables.SetValue(name, value)) return true;
+  ReportError(run, QStringLiteral("変数が見つかりません"));
+  return false;
+}
+
+std::optional<QString> FolderFile(const RunContext& run, const QString& name) {
+  if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(u'\\') ||
+      name.contains(QChar(0)))
+    return std::nullopt;
+  return run.services.folder + u'/' + name;
+}
+
+std::optional<QString> ExistingFolderFile(RunContext& run, const QString& name) {
+  const auto path = FolderFile(run, name);
+  if (!path || !QFileInfo(*path).isFile()) {
+    ReportError(run, QStringLiteral("ファイルが見つかりません"));
+    return std::nullopt;
+  }
+  return path;
+}

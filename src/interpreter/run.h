@@ -1,0 +1,67 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <random>
+
+#include "interpreter/services.h"
+#include "model/program.h"
+#include "model/prompter.h"
+
+class VariableTable;
+class DataStore;
+class Screen;
+
+// Game-pad neutral positions, recorded by the start task of every run and
+// kept between runs.
+struct PadRecord {
+  bool ready = false;
+  uint32_t neutral_x = 0, neutral_y = 0;
+};
+using PadRecords = std::array<PadRecord, 5>;
+
+// The outside world of one run.
+struct RunServices {
+  Clock& clock;
+  EventPump& pump;
+  Prompter& prompter;
+  KeyState& keys;
+  GamePads& pads;
+  SoundOut& sound;
+  QString folder;  // Tavrin's own folder: where task texts find their files
+};
+
+// Everything one run works on. The variables and the data store belong to
+// the main window's panels and outlive the run; the call stack, the data
+// line and the screen live as long as the run.
+struct RunContext {
+  RunContext(Program& program, VariableTable& variables, DataStore& data, RunServices services, PadRecords& pads,
+      Screen* screen = nullptr);
+
+  Program& program;
+  VariableTable& variables;
+  DataStore& data;
+  RunServices services;
+  PadRecords& pads;
+  Screen* screen;
+
+  int slot = 0;            // the task being executed
+  bool running = true;     // the run flag; anyone may clear it
+  double line_wait = 0;    // milliseconds after every task
+  QStringList call_stack;  // slots of calls awaiting their return
+  QString data_line = QStringLiteral("1");
+  std::mt19937 rng;
+
+  // Headless runs may stop after a number of tasks (0: no limit).
+  uint64_t task_limit = 0;
+  uint64_t tasks_done = 0;
+  bool stopped_by_limit = false;
+
+  // The run window withdraws its close command while a pause runs.
+  std::function<void(bool)> set_close_enabled;
+
+  TaskTable& tasks() { return program.tasks; }
+  const QString& Text() const { return program.tasks[slot].text; }
+};

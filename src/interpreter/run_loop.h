@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+struct RunContext;
+
+// Walks the chain from slot 0 until the run flag is cleared, then shows the
+// finish message and silences the sound.
+void RunLoop(RunContext& run);
+// The two halves of RunLoop, for callers that report between them.
+void RunTasks(RunContext& run);
+void FinishRun(RunContext& run);
+
+// Returns when more than `ms` milliseconds have passed, handling window
+// events meanwhile. The run flag does not cut it short.
+void WaitMilliseconds(RunContext& run, double ms);

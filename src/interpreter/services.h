@@ -1,0 +1,70 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+// The run loop and the executors reach the outside world only through these
+// interfaces, handed in when a run starts. The editor passes the real ones;
+// tests and the headless runner pass virtual or silent ones.
+
+// The wrapping 32-bit millisecond tick counter.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual uint32_t Now() = 0;
+};
+
+class EventPump {
+ public:
+  virtual ~EventPump() = default;
+  // Handles every window event that is waiting.
+  virtual void ProcessPendingEvents() = 0;
+  // Sleeps (never spins) until an event has been handled or `ms` have passed.
+  virtual void WaitForEvents(uint32_t ms) = 0;
+};
+
+// Whether the key with a Windows virtual-key code is held down now.
+class KeyState {
+ public:
+  virtual ~KeyState() = default;
+  virtual bool IsDown(int virtual_key) = 0;
+};
+
+// What a game pad reports: unsigned positions with the stick's rest near the
+// middle of 0..65535, and the buttons as a mask (bit 0 is button 1).
+struct JoyInfo {
+  uint32_t x = 0, y = 0, z = 0, buttons = 0;
+};
+
+class GamePads {
+ public:
+  virtual ~GamePads() = default;
+  // False when pad `id` (0..4) does not answer.
+  virtual bool joyGetPos(int id, JoyInfo& info) = 0;
+};
+
+// Two independent channels: looping music and a one-shot effect.
+class SoundOut {
+ public:
+  virtual ~SoundOut() = default;
+  virtual void Beep() = 0;
+  virtual void PlayMusic(const QString& path) = 0;   // loops, replacing the music
+  virtual void PlayEffect(const QString& path) = 0;  // once, replacing the effect
+  virtual void StopAll() = 0;
+};
+
+// Stand-ins for a run without devices: no keys held, no pads, no sound.
+class NoKeys : public KeyState {
+ public:
+  bool IsDown(int) override { return false; }
+};
+class NoGamePads : public GamePads {
+ public:
+  bool joyGetPos(int, JoyInfo&) override { return false; }
+};
+class SilentSound : public SoundOut {
+ public:
+  void Beep() override {}
+  void PlayMusic(const QString&) override {}
+  void PlayEffect(const QString&) override {}
+  void StopAll() override {}
+};

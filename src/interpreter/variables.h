@@ -1,0 +1,64 @@
+#pragma once
+#include <QAbstractListModel>
+#include <QHash>
+#include <vector>
+
+// The variable table: rows of a 15-character key (the name padded with
+// blanks, or cut) and the value text, in order of creation, updated in
+// place. It is also the model that the variables panel shows, so the panel
+// needs no copy. Look-ups go through an index that gives the same answer as
+// scanning from the first row.
+class VariableTable : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  static constexpr int kKeyWidth = 15;
+  static constexpr int kMaxRows = 10000;
+
+  static QString Key(const QString& name);
+
+  void Clear();
+  int Count() const { return int(rows_.size()); }
+  QString RowText(int row) const { return rows_[size_t(row)].key + rows_[size_t(row)].value; }
+
+  bool VariableExists(const QString& name) const { return index_.contains(Key(name)); }
+  // Only after VariableExists has answered true.
+  QString GetVariableValue(const QString& name) const;
+  // False when there is no such variable.
+  bool SetValue(const QString& name, const QString& value);
+  void Append(const QString& name, const QString& value);
+
+  // The row name (key without its blanks) of the last row whose key begins
+  // with prefix, or an empty text when none does.
+  QString LastNameStartingWith(const QString& prefix) const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+ private:
+  struct Row {
+    QString key, value;
+  };
+  std::vector<Row> rows_;
+  QHash<QString, int> index_;     // key -> first row with that key
+  QHash<QString, int> last_with_paren_;  // text before "(" -> last row of such a key
+};
+
+// The data store: values appended by DAT, read in order by RED. Rows show
+// the row number padded to 15 characters, then the value.
+class DataStore : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxRows = 1000;
+
+  void Clear();
+  int Count() const { return int(values_.size()); }
+  const QString& Value(int row) const { return values_[size_t(row)]; }  // 0-based
+  QString RowText(int row) const;
+  void Append(const QString& value);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+ private:
+  std::vector<QString> values_;
+};

@@ -1,0 +1,78 @@
+#pragma once
+// A run on virtual time with recorded boxes and no devices, for executor tests.
+#include <QStringList>
+#include <vector>
+
+#include "interpreter/clocks.h"
+#include "interpreter/executors.h"
+#include "interpreter/run.h"
+#include "interpreter/run_loop.h"
+#include "interpreter/variables.h"
+#include "model/catalogue.h"
+
+struct Harness {
+  Program program;
+  VariableTable variables;
+  DataStore data;
+  VirtualClock clock;
+  VirtualPump pump{clock};
+  RecordingPrompter prompter;
+  NoKeys no_keys;
+  NoGamePads no_pads;
+  SilentSound silence;
+  PadRecords pads;
+  KeyState* keys = &no_keys;
+  GamePads* gamepads = &no_pads;
+  SoundOut* sound = &silence;
+  QString folder = QStringLiteral(".");
+  Screen* screen = nullptr;
+
+  RunContext MakeRun() {
+    return RunContext(program, variables, data, RunServices{clock, pump, prompter, *keys, *gamepads, *sound, folder}, pads,
+               screen);
+  }
+
+  // Chains the texts after the start task (slot 0 -> 1 -> 2 ...), ending in a joint.
+  void Chain(const QStringList& texts) {
+    program.tasks.Clear();
+    program.tasks[0] = TaskRecord{kStartText, "1"};
+    int slot = 1;
+    for (const QString& t : texts) {
+      program.tasks[slot] = TaskRecord{t, QString::number(slot + 1)};
+      ++slot;
+    }
+    program.tasks[slot] = TaskRecord{kJointText, "-1"};
+  }
+
+  // Runs the chain to its end on virtual time; returns the boxes' texts.
+  QStringList RunChain(const QStringList& texts) {
+    Chain(texts);
+    RunContext run = MakeRun();
+    RunLoop(run);
+    return BoxTexts();
+  }
+
+  // Runs one task text by itself, as the loop would dispatch it.
+  bool Exec(const QString& text, RunContext& run) {
+    program.tasks[5].text = text;
+    run.slot = 5;
+    run.running = true;
+    if (Executor e = FindExecutor(text.left(3))) e(run);
+    return run.running;
+  }
+
+  QStringList BoxTexts() const {
+    QStringList out;
+    for (const auto& b : prompter.boxes) out << b.text;
+    return out;
+  }
+};
+
+// A task text from the catalogue's template, e.g. Text("MOV", "number", {{"S1","a"},{"S2","4"}}).
+inline QString Text(const QString& mnemonic, const QString& variant, const std::vector<Field>& fields) {
+  return ComposeTaskText(FindTemplate(mnemonic, variant)->pattern, fields);
+}
+
+#include <ostream>
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
