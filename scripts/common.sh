@@ -1,7 +1,8 @@
 # Shared by run.sh and test.sh: install what is missing, then configure and build.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-build_tavrin() {  # build_tavrin BUILD_DIR [extra cmake args...]
+# build_tavrin BUILD_DIR [extra cmake args...]; TAVRIN_TARGETS limits what is built.
+build_tavrin() {
   local dir="$1"; shift
   "$ROOT/scripts/deps.sh"
   local gen=()
@@ -11,5 +12,7 @@ build_tavrin() {  # build_tavrin BUILD_DIR [extra cmake args...]
   else
     cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
   fi
-  cmake --build "$dir" -j "$(nproc)"
+  local targets=()
+  [ -n "${TAVRIN_TARGETS:-}" ] && targets=(--target $TAVRIN_TARGETS)
+  cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 }
