@@ -1,0 +1,290 @@
+#include "dialogs/instruction_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "dialogs/feedback.h"
+#include "model/catalogue.h"
+#include "model/task_table.h"
+
+namespace dialogs {
+
+namespace {
+
+constexpr int kFrameWidth = 129;
+constexpr int kFrameHeight = 97;
+
+const char* const kOptionNames[] = {"OptionVAR", "OptionNUM", "OptionSTR"};
+const QString kOptionCaptions[] = {QStringLiteral(" ab ：変数名"), QStringLiteral(" 12 ：数値"),
+                                   QStringLiteral("\"ab\"：文字列")};
+
+QString Indexed(const QString& name, int i) { return QStringLiteral("%1(%2)").arg(name).arg(i); }
+
+// The wording of an instruction without operands, as its check box shows it.
+QString Description(const QString& mnemonic) {
+  const TaskTemplate* t = FindTemplate(mnemonic);
+  return t ? t->pattern.section(u'：', 1) : QString();
+}
+
+// How many frames stand in each row on screen.
+std::vector<int> Rows(const DialogSpec& spec) {
+  if (!spec.rows.empty()) return spec.rows;
+  std::vector<int> rows;
+  for (int left = int(spec.frames.size()); left > 0; left -= 4) rows.push_back(std::min(left, 4));
+  return rows;
+}
+
+}  // namespace
+
+InstructionDialog::InstructionDialog(const DialogSpec& spec, TaskTable& table, const QString& folder,
+                                     QWidget* parent)
+    : QDialog(parent), spec_(spec), table_(table) {
+  const InstructionInfo* info = FindInstruction(spec.mnemonic);
+  setObjectName("State" + spec.mnemonic);
+  setWindowTitle(info ? info->caption : spec.mnemonic);
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setFont(QFont(QStringLiteral("ＭＳ ゴシック"), 9));
+
+  auto* ok = new QPushButton(QStringLiteral("OK"));
+  ok->setObjectName("OKButton");
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"));
+  cancel->setObjectName("CancelButton");
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  buttons->addStretch();
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(BuildFrameArea(folder), 0, Qt::AlignTop | Qt::AlignLeft);
+  top->addStretch();
+  top->addLayout(buttons);
+
+  auto* label = new QLabel(QStringLiteral("変更内容"));
+  label->setObjectName("LabelCHG");
+  preview_ = new QPlainTextEdit;
+  preview_->setObjectName("StateCHG");
+  preview_->setReadOnly(true);
+  preview_->setFocusPolicy(Qt::NoFocus);
+  QPalette face = preview_->palette();
+  face.setColor(QPalette::Base, face.color(QPalette::Button));
+  preview_->setPalette(face);
+  const int margins = int(2 * preview_->document()->documentMargin()) + 2 * preview_->frameWidth();
+  preview_->setFixedHeight(2 * preview_->fontMetrics().lineSpacing() + margins);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed-size window
+  layout->addLayout(top);
+  layout->addWidget(label);
+  layout->addWidget(preview_);
+
+  ComposeTaskText();
+}
+
+QWidget* InstructionDialog::BuildFrameArea(const QString& folder) {
+  auto* area = new QWidget;
+  auto* rows = new QVBoxLayout(area);
+  rows->setContentsMargins(0, 0, 0, 0);
+
+  if (spec_.frames.empty()) {
+    check_ = new QCheckBox(Description(spec_.mnemonic));
+    check_->setObjectName("Check(0)");
+    check_->setChecked(true);
+    // The box says what the instruction does; it cannot be cleared.
+    connect(check_, &QCheckBox::clicked, this, [this] {
+      check_->setChecked(true);
+      Beep();
+      ComposeTaskText();
+    });
+    rows->addWidget(check_);
+    return area;
+  }
+
+  frames_.resize(spec_.frames.size());
+  int i = 0;
+  for (int count : Rows(spec_)) {
+    auto* row = new QHBoxLayout;
+    for (int k = 0; k < count && i < int(spec_.frames.size()); ++k, ++i) row->addWidget(BuildFrame(i, spec_.frames[i], folder));
+    row->addStretch();
+    rows->addLayout(row);
+  }
+
+  if (spec_.choice != TemplateChoice::BinTabs) return area;
+
+  // The byte-file dialog's frames lie on a strip of two tabs.
+  auto* strip = new QWidget;
+  auto* column = new QVBoxLayout(strip);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  tabs_ = new QTabBar;
+  tabs_->setObjectName("TabStrip1");
+  tabs_->addTab(QStringLiteral("読み込み"));
+  tabs_->addTab(QStringLiteral("書き込み"));
+  auto* page = new QFrame;
+  page->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+  auto* inside = new QVBoxLayout(page);
+  inside->addWidget(area);
+  column->addWidget(tabs_, 0, Qt::AlignLeft);
+  column->addWidget(page);
+  connect(tabs_, &QTabBar::currentChanged, this, &InstructionDialog::ChangeTab);
+  return strip;
+}
+
+QWidget* InstructionDialog::BuildFrame(int i, const FrameSpec& spec, const QString& folder) {
+  FrameControls& c = frames_[size_t(i)];
+  c.box = new QGroupBox(spec.caption);
+  c.box->setObjectName(Indexed("Frame", i));
+  c.box->setFixedSize(kFrameWidth, kFrameHeight);
+  auto* inside = new QVBoxLayout(c.box);
+  inside->setContentsMargins(6, 2, 6, 4);
+  inside->setSpacing(0);
+
+  switch (spec.control) {
+    case Control::Text: {
+      c.text = new OperandEdit;
+      c.text->setObjectName(Indexed("Text", i));
+      inside->addWidget(c.text);
+      c.options = new QButtonGroup(c.box);
+      for (Kind kind : {Kind::Variable, Kind::Number, Kind::String}) {
+        auto* option = new QRadioButton(kOptionCaptions[int(kind)]);
+        option->setObjectName(Indexed(kOptionNames[int(kind)], i));
+        option->setEnabled(Offers(spec.kinds, kind) && !(kind == Kind::Number && spec.number_on_write_tab));
+        c.options->addButton(option, int(kind));
+        inside->addWidget(option);
+      }
+      SelectKind(i, spec.initial);
+      connect(c.options, &QButtonGroup::idToggled, this, [this, i](int id, bool checked) {
+        if (!checked) return;
+        frames_[size_t(i)].text->SetKind(Kind(id));
+        ComposeTaskText();
+      });
+      connect(c.text, &QLineEdit::textChanged, this, &InstructionDialog::ComposeTaskText);
+      break;
+    }
+    case Control::Combo: {
+      c.combo = new QComboBox;
+      c.combo->setObjectName(Indexed("Combo", i));
+      c.combo->addItems(spec.items ? spec.items() : QStringList());
+      if (!spec.initial_item.isEmpty()) c.combo->setCurrentText(spec.initial_item);
+      inside->addWidget(c.combo);
+      inside->addStretch();
+      connect(c.combo, &QComboBox::currentIndexChanged, this, &InstructionDialog::ComposeTaskText);
+      break;
+    }
+    case Control::File: {
+      c.files = new QListWidget;
+      c.files->setObjectName(Indexed("File", i));
+      const QStringList patterns = spec.pattern.isEmpty() ? QStringList() : QStringList{spec.pattern};
+      c.files->addItems(QDir(folder).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase));
+      inside->addWidget(c.files);
+      connect(c.files, &QListWidget::itemSelectionChanged, this, &InstructionDialog::ComposeTaskText);
+      break;
+    }
+  }
+  return c.box;
+}
+
+// Chooses a kind option from the code (opening, tab change): the field is
+// emptied and takes the new kind's limit even when the option was chosen.
+void InstructionDialog::SelectKind(int frame, Kind kind) {
+  FrameControls& c = frames_[size_t(frame)];
+  {
+    const QSignalBlocker quiet(c.options);
+    c.options->button(int(kind))->setChecked(true);
+  }
+  c.text->SetKind(kind);
+}
+
+bool InstructionDialog::WriteTab() const { return tabs_ && tabs_->currentIndex() == 1; }
+
+// Every change of tab starts the address and value afresh; the file stays.
+void InstructionDialog::ChangeTab(int) {
+  for (int i = 0; i < int(frames_.size()); ++i) {
+    const FrameSpec& spec = spec_.frames[size_t(i)];
+    if (spec.control != Control::Text) continue;
+    if (spec.number_on_write_tab) frames_[size_t(i)].options->button(int(Kind::Number))->setEnabled(WriteTab());
+    SelectKind(i, Kind::Variable);
+  }
+  ComposeTaskText();
+}
+
+QString InstructionDialog::FieldText(int frame) const {
+  const FrameControls& c = frames_[size_t(frame)];
+  if (c.text) return c.text->kind() == Kind::String ? '"' + c.text->text() + '"' : c.text->text();
+  if (c.combo) return c.combo->currentText();
+  const QList<QListWidgetItem*> chosen = c.files->selectedItems();
+  return chosen.isEmpty() ? QString() : chosen.front()->text();
+}
+
+int InstructionDialog::FrameOfField(const QString& field) const {
+  for (int i = 0; i < int(spec_.frames.size()); ++i)
+    if (spec_.frames[size_t(i)].field == field) return i;
+  return -1;
+}
+
+void InstructionDialog::ComposeTaskText() {
+  if (!preview_) return;  // still building
+  QString variant;
+  if (spec_.choice != TemplateChoice::Single) {
+    const QString kind = KindName(frames_[size_t(spec_.choice_frame)].text->kind());
+    variant = spec_.choice == TemplateChoice::ByKind ? kind
+              : WriteTab()                           ? "write-" + kind
+                                                     : QStringLiteral("read");
+  }
+  std::vector<Field> fields;
+  for (int i = 0; i < int(frames_.size()); ++i) fields.push_back({spec_.frames[size_t(i)].field, FieldText(i)});
+  const TaskTemplate* t = FindTemplate(spec_.mnemonic, variant);
+  preview_->setPlainText(t ? ::ComposeTaskText(t->pattern, fields) : QString());
+}
+
+QString InstructionDialog::Preview() const { return preview_->toPlainText(); }
+
+bool InstructionDialog::PassesChecks() {
+  for (int i = 0; i < int(frames_.size()); ++i) {
+    if (frames_[size_t(i)].combo) continue;
+    if (FieldText(i).isEmpty()) {
+      Beep();
+      return false;
+    }
+  }
+  // A file name goes into the task text as it is, so it obeys the rules of
+  // a string's characters.
+  for (int i = 0; i < int(frames_.size()); ++i) {
+    if (frames_[size_t(i)].files && !FilterTyped(Kind::String, FieldText(i))) {
+      ShowMessage(this, QStringLiteral("ファイル名に不正な文字が含まれています"));
+      return false;
+    }
+  }
+  if (spec_.condition_check) {
+    const int right = FrameOfField("R"), op = FrameOfField("OP");
+    const QString operators_for_strings = QStringLiteral("＝≠");
+    if (frames_[size_t(right)].text->kind() == Kind::String && !operators_for_strings.contains(FieldText(op))) {
+      ShowMessage(this, QStringLiteral("条件が正しくありません"));
+      return false;
+    }
+  }
+  return true;
+}
+
+void InstructionDialog::accept() {
+  if (!PassesChecks()) return;
+  ComposeTaskText();
+  const int slot = table_.Selected();
+  if (slot >= 0) table_[slot].text = Preview();
+  QDialog::accept();
+}
+
+}  // namespace dialogs

@@ -1,0 +1,62 @@
+#pragma once
+#include <QDialog>
+#include <array>
+#include <vector>
+
+#include "dialogs/dialog_table.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QListWidget;
+class QPlainTextEdit;
+class QRadioButton;
+class QTabBar;
+class TaskTable;
+
+namespace dialogs {
+
+// The instruction dialog of every mnemonic, built from its row of the
+// dialog table. Each opening starts from the row's defaults; OK writes the
+// composed text into the selected task of the table and changes nothing
+// else.
+class InstructionDialog : public QDialog {
+  Q_OBJECT
+ public:
+  InstructionDialog(const DialogSpec& spec, TaskTable& table, const QString& folder, QWidget* parent = nullptr);
+
+  // What OK would write: the text of StateCHG.
+  QString Preview() const;
+
+  // OK: the checks, then the write.
+  void accept() override;
+
+ private:
+  struct FrameControls {
+    QGroupBox* box = nullptr;
+    OperandEdit* text = nullptr;
+    QButtonGroup* options = nullptr;  // ids are Kind values
+    QComboBox* combo = nullptr;
+    QListWidget* files = nullptr;
+  };
+
+  QWidget* BuildFrame(int i, const FrameSpec& spec, const QString& folder);
+  QWidget* BuildFrameArea(const QString& folder);
+  void SelectKind(int frame, Kind kind);
+  void ChangeTab(int tab);
+  bool WriteTab() const;
+  QString FieldText(int frame) const;
+  int FrameOfField(const QString& field) const;
+  void ComposeTaskText();
+  bool PassesChecks();
+
+  const DialogSpec& spec_;
+  TaskTable& table_;
+  std::vector<FrameControls> frames_;
+  QCheckBox* check_ = nullptr;
+  QTabBar* tabs_ = nullptr;
+  QPlainTextEdit* preview_ = nullptr;
+};
+
+}  // namespace dialogs

@@ -1,0 +1,22 @@
+#include "dialogs/open_dialog.h"
+
+#include "dialogs/dialog_table.h"
+#include "dialogs/feedback.h"
+#include "dialogs/instruction_dialog.h"
+#include "model/task_table.h"
+
+namespace dialogs {
+
+void OpenInstructionDialog(const QString& mnemonic, TaskTable& table, const QString& folder, QWidget* parent) {
+  const DialogSpec* spec = FindDialog(mnemonic);
+  if (!spec) return;
+  // OK writes into the selected task; without one there is nothing to edit.
+  if (table.Selected() < 0) {
+    Beep();
+    return;
+  }
+  InstructionDialog dialog(*spec, table, folder, parent);
+  dialog.exec();
+}
+
+}  // namespace dialogs

@@ -1,0 +1,44 @@
+#pragma once
+#include <QLineEdit>
+#include <QString>
+#include <optional>
+
+namespace dialogs {
+
+// The kind of operand a text field holds; it decides the typing filter, the
+// length limit and whether the text is written between double quotes.
+enum class Kind { Variable, Number, String };
+
+// 8 characters for a name or a number, 128 for a string.
+int LengthLimit(Kind kind);
+
+// `text` as a field of `kind` takes it: upper-case letters folded to lower
+// case in a name. Empty when any character is refused (a name takes "a" to
+// "z", a number "0" to "9", a string anything but a double quote, "[", "]"
+// and control characters, which would break the one-line task text).
+std::optional<QString> FilterTyped(Kind kind, const QString& text);
+
+// A text field whose every change, however it arrives (a key, an input
+// method's commit, a paste, a drop, the middle button), passes the typing
+// filter of its kind: a change holding a refused character is undone with a
+// beep. Ctrl, the menu key and the right button empty the clipboard.
+class OperandEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit OperandEdit(QWidget* parent = nullptr);
+
+  Kind kind() const { return kind_; }
+  // Empties the field and sets the limit of the new kind.
+  void SetKind(Kind kind);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void ClearClipboard();
+
+  Kind kind_ = Kind::Variable;
+};
+
+}  // namespace dialogs

@@ -1,0 +1,17 @@
+// Shows the instruction dialog of one mnemonic, for looking at it.
+#include <QApplication>
+#include <QFont>
+
+#include "dialogs/open_dialog.h"
+#include "model/task_table.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+  const QStringList args = app.arguments();
+  TaskTable table;
+  table.Select(1);
+  dialogs::OpenInstructionDialog(args.value(1, "MOV"), table, args.value(2, QCoreApplication::applicationDirPath()),
+                                 nullptr);
+  return 0;
+}

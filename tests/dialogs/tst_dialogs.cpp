@@ -1,0 +1,676 @@
+// The instruction dialogs, driven as a user drives them: typing, option and
+// list choices, the tab strip, OK and Cancel.
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "dialogs/dialog_table.h"
+#include "dialogs/feedback.h"
+#include "dialogs/instruction_dialog.h"
+#include "dialogs/open_dialog.h"
+#include "model/catalogue.h"
+#include "model/task_table.h"
+
+using namespace dialogs;
+
+namespace {
+
+QString Indexed(const char* name, int i) { return QStringLiteral("%1(%2)").arg(name).arg(i); }
+
+// Key strokes for each character; those outside Latin-1 come as the text of
+// a key the keyboard has no code for.
+void TypeKeys(QWidget* widget, const QString& keys) {
+  for (QChar c : keys) {
+    if (c.unicode() < 0x80) QTest::keyClick(widget, char(c.unicode()));
+    else QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
+// One dialog on screen over a task table whose slot 2 is selected.
+class Fixture {
+ public:
+  explicit Fixture(const QString& mnemonic, const QString& folder = QDir::tempPath()) {
+    table.Select(2);
+    table[2].text = kNopText;
+    dialog = std::make_unique<InstructionDialog>(*FindDialog(mnemonic), table, folder);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+  }
+
+  template <class T>
+  T* Control(const char* name, int i) {
+    T* widget = dialog->findChild<T*>(Indexed(name, i));
+    if (!widget) qFatal("no control %s(%d)", name, i);
+    return widget;
+  }
+  OperandEdit* Text(int i) { return Control<OperandEdit>("Text", i); }
+  QRadioButton* Option(int i, Kind kind) {
+    const char* names[] = {"OptionVAR", "OptionNUM", "OptionSTR"};
+    return Control<QRadioButton>(names[int(kind)], i);
+  }
+  QTabBar* Tabs() { return dialog->findChild<QTabBar*>("TabStrip1"); }
+
+  void Type(int i, const QString& keys) {
+    Text(i)->setFocus();
+    TypeKeys(Text(i), keys);
+  }
+  void ChooseKind(int i, Kind kind) { QTest::mouseClick(Option(i, kind), Qt::LeftButton); }
+  void ChooseItem(int i, const QString& item) {
+    QComboBox* combo = Control<QComboBox>("Combo", i);
+    const int index = combo->findText(item);
+    QVERIFY2(index >= 0, qPrintable(item));
+    combo->setCurrentIndex(index);
+  }
+  void ChooseFile(int i, const QString& name) {
+    QListWidget* list = Control<QListWidget>("File", i);
+    const auto items = list->findItems(name, Qt::MatchExactly);
+    QVERIFY2(items.size() == 1, qPrintable(name));
+    const QRect rect = list->visualItemRect(items.front());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+  }
+  void ClickTab(int tab) { QTest::mouseClick(Tabs(), Qt::LeftButton, {}, Tabs()->tabRect(tab).center()); }
+  void ClickOK() { QTest::mouseClick(dialog->findChild<QPushButton*>("OKButton"), Qt::LeftButton); }
+
+  TaskTable table;
+  std::unique_ptr<InstructionDialog> dialog;
+};
+
+// Kind names as the scripts of the cases write them.
+Kind KindOf(const QString& name) {
+  return name == "number" ? Kind::Number : name == "string" ? Kind::String : Kind::Variable;
+}
+
+// Plays a script of user steps: "T0=ab" types into Text(0), "K2=string"
+// chooses a kind option, "C1=÷" a list item, "F0=a.bmp" a file, "TAB=1" a
+// tab.
+void Play(Fixture& f, const QStringList& script) {
+  for (const QString& step : script) {
+    const QString what = step.section('=', 0, 0), value = step.section('=', 1);
+    const int i = what.mid(1).toInt();
+    if (what == "TAB") f.ClickTab(value.toInt());
+    else if (what.startsWith('T')) f.Type(i, value);
+    else if (what.startsWith('K')) f.ChooseKind(i, KindOf(value));
+    else if (what.startsWith('C')) f.ChooseItem(i, value);
+    else if (what.startsWith('F')) f.ChooseFile(i, value);
+    else qFatal("bad step %s", qPrintable(step));
+  }
+}
+
+}  // namespace
+
+class DialogsTest : public QObject {
+  Q_OBJECT
+
+  int beeps_ = 0;
+  QStringList messages_;
+  QTemporaryDir folder_;
+
+  void MakeFile(const QString& name) {
+    QFile file(folder_.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+
+ private slots:
+  void initTestCase() {
+    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+    beep_hook = [this] { ++beeps_; };
+    message_hook = [this](QWidget*, const QString& text) { messages_ << text; };
+    for (const char* name : {"b.wav", "a[1].wav", "c\".wav", "zeta.bmp", "Alpha.bmp", "prog.tvr", "data.txt"})
+      MakeFile(name);
+  }
+  void init() {
+    beeps_ = 0;
+    messages_.clear();
+    QGuiApplication::clipboard()->clear();
+  }
+
+  // Every instruction of the catalogue has its dialog: it opens with the
+  // catalogue's caption and shows a composed preview at once; dialogs that
+  // need no input write their text on OK, the others beep and keep the task.
+  void walksTheTable() {
+    const QMap<QString, QString> written_at_once = {
+        {"NOP", "NOP：何もしない"},
+        {"DLY", "DLY：行間ウェイトを [ 0 ] ミリ秒に変更する"},
+        {"RET", "RET：関数から脱出する"},
+        {"END", "END：プログラムを終了する"},
+        {"RES", "RES：次からはデータ保管庫の [ 1 ] 段目より順に取得する"},
+        {"CLS", "CLS：画面を全消去する"},
+        {"REF", "REF：画面を更新する"},
+        {"BEP", "BEP：ビープ音を鳴らす"},
+    };
+    QCOMPARE(DialogTable().size(), Catalogue().size());
+    for (size_t n = 0; n < Catalogue().size(); ++n) {
+      const InstructionInfo& info = Catalogue()[n];
+      QCOMPARE(DialogTable()[n].mnemonic, info.mnemonic);
+      Fixture f(info.mnemonic, folder_.path());
+      QCOMPARE(f.dialog->objectName(), info.dialog);
+      QCOMPARE(f.dialog->windowTitle(), info.caption);
+      QVERIFY2(f.dialog->Preview().startsWith(info.mnemonic + "："), qPrintable(info.mnemonic));
+      QVERIFY2(!f.dialog->Preview().contains('{'), qPrintable(f.dialog->Preview()));
+
+      beeps_ = 0;
+      f.table[2].text = "MOV：old";
+      f.ClickOK();
+      if (written_at_once.contains(info.mnemonic)) {
+        QCOMPARE(f.table[2].text, written_at_once[info.mnemonic]);
+        QVERIFY(f.dialog->isHidden());
+      } else {
+        QCOMPARE(f.table[2].text, QStringLiteral("MOV：old"));
+        QVERIFY2(f.dialog->isVisible() && beeps_ == 1, qPrintable(info.mnemonic));
+      }
+    }
+  }
+
+  // Every kind a template choice can meet has its template, and every frame
+  // fills a field of the instruction's templates.
+  void tableMatchesTheTemplates() {
+    for (const DialogSpec& spec : DialogTable()) {
+      const InstructionInfo* info = FindInstruction(spec.mnemonic);
+      QVERIFY(info);
+      for (const FrameSpec& frame : spec.frames)
+        QVERIFY2(info->templates.front().pattern.contains('{' + frame.field + '}'),
+                 qPrintable(spec.mnemonic + " " + frame.field));
+      if (spec.choice == TemplateChoice::Single) {
+        QCOMPARE(info->templates.size(), size_t(1));
+        continue;
+      }
+      const FrameSpec& chooser = spec.frames[size_t(spec.choice_frame)];
+      for (Kind kind : {Kind::Variable, Kind::Number, Kind::String}) {
+        if (!Offers(chooser.kinds, kind)) continue;
+        const QString variant =
+            spec.choice == TemplateChoice::ByKind ? KindName(kind) : "write-" + KindName(kind);
+        QVERIFY2(FindTemplate(spec.mnemonic, variant), qPrintable(spec.mnemonic + " " + variant));
+      }
+    }
+  }
+
+  void opensWithDefaults() {
+    Fixture mov("MOV");
+    QCOMPARE(mov.dialog->Preview(), QStringLiteral("MOV：変数 [  ] の値を、変数 [  ] と同じ値にする"));
+    QVERIFY(mov.Option(1, Kind::Variable)->isChecked());
+    QVERIFY(mov.Option(1, Kind::String)->isEnabled());
+    QVERIFY(!mov.Option(0, Kind::Number)->isEnabled());
+
+    Fixture lbl("LBL");  // a name field: no option enabled, the variable kind chosen
+    for (Kind kind : {Kind::Variable, Kind::Number, Kind::String}) QVERIFY(!lbl.Option(0, kind)->isEnabled());
+    QVERIFY(lbl.Option(0, Kind::Variable)->isChecked());
+
+    Fixture key("KEY");
+    QCOMPARE(key.dialog->Preview(), QStringLiteral("KEY：変数 [  ] にキーボードの [ 0x41 : A ] の押下状態を格納する"));
+    Fixture inc("INC");
+    QCOMPARE(inc.Control<QComboBox>("Combo", 1)->currentText(), QStringLiteral("0"));
+    QCOMPARE(inc.Control<QComboBox>("Combo", 1)->count(), 2001);
+  }
+
+  void composesTheChosenTemplate_data() {
+    QTest::addColumn<QString>("mnemonic");
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QString>("written");
+    const QString q = "\"";
+    QTest::newRow("MOV variable") << "MOV" << QStringList{"T0=a", "T1=b"} << "MOV：変数 [ a ] の値を、変数 [ b ] と同じ値にする";
+    QTest::newRow("MOV number") << "MOV" << QStringList{"T0=a", "K1=number", "T1=12"} << "MOV：変数 [ a ] の値を、数値 [ 12 ] に変更する";
+    QTest::newRow("MOV string") << "MOV" << QStringList{"T0=a", "K1=string", "T1=xy"}
+                                << "MOV：変数 [ a ] の値を、文字列 [ " + q + "xy" + q + " ] に変更する";
+    QTest::newRow("CAT variable") << "CAT" << QStringList{"T0=s", "T1=t"} << "CAT：変数 [ s ] に、変数 [ t ] の文字列を追加する";
+    QTest::newRow("CAT string") << "CAT" << QStringList{"T0=s", "K1=string", "T1=Go Go"}
+                                << "CAT：変数 [ s ] に、文字列 [ " + q + "Go Go" + q + " ] を追加する";
+    QTest::newRow("DAT variable") << "DAT" << QStringList{"T0=v"} << "DAT：データ保管庫に変数 [ v ] の値を登録する";
+    QTest::newRow("DAT number") << "DAT" << QStringList{"K0=number", "T0=42"} << "DAT：データ保管庫に数値 [ 42 ] を登録する";
+    QTest::newRow("DAT string") << "DAT" << QStringList{"K0=string", "T0=42"} << "DAT：データ保管庫に文字列 [ " + q + "42" + q + " ] を登録する";
+    QTest::newRow("MSG variable") << "MSG" << QStringList{"T0=m"} << "MSG：変数 [ m ] の値をメッセージ表示する";
+    QTest::newRow("MSG number") << "MSG" << QStringList{"K0=number", "T0=007"} << "MSG：数値 [ 007 ] をメッセージ表示する";
+    QTest::newRow("MSG string") << "MSG" << QStringList{"K0=string", "T0=やあ (1, 2)"}
+                                << "MSG：文字列 [ " + q + "やあ (1, 2)" + q + " ] をメッセージ表示する";
+    QTest::newRow("POS string") << "POS" << QStringList{"K0=number", "T0=10", "K1=number", "T1=20", "K2=string", "T2=hi", "C3=12", "C4=白色"}
+                                << "POS：座標 ( 10 , 20 ) に文字列 [ " + q + "hi" + q + " ] をフォントサイズが [ 12 ] の大きさで [ 白色 ] の文字で表示する";
+    QTest::newRow("POS variable") << "POS" << QStringList{"T0=x", "T1=y", "T2=v"}
+                                  << "POS：座標 ( x , y ) に変数 [ v ] の値をフォントサイズが [ 8 ] の大きさで [ 黒色 ] の文字で表示する";
+    QTest::newRow("POS number") << "POS" << QStringList{"T0=x", "T1=y", "K2=number", "T2=5"}
+                                << "POS：座標 ( x , y ) に数値 [ 5 ] をフォントサイズが [ 8 ] の大きさで [ 黒色 ] の文字で表示する";
+    QTest::newRow("BIN read") << "BIN" << QStringList{"F0=data.txt", "K1=number", "T1=3", "T2=v"}
+                              << "BIN：ファイル [ data.txt ] の [ 3 ] バイト目の値を変数 [ v ] で受け取る";
+    QTest::newRow("BIN write variable") << "BIN" << QStringList{"F0=data.txt", "TAB=1", "T1=p", "T2=v"}
+                                        << "BIN：ファイル [ data.txt ] の [ p ] バイト目に変数 [ v ] の値を書き込む";
+    QTest::newRow("BIN write number") << "BIN" << QStringList{"F0=data.txt", "TAB=1", "T1=p", "K2=number", "T2=255"}
+                                      << "BIN：ファイル [ data.txt ] の [ p ] バイト目に数値 [ 255 ] を書き込む";
+    QTest::newRow("CAL join") << "CAL" << QStringList{"T0=a", "C1=÷", "K2=number", "T2=4", "T3=b"}
+                              << "CAL：与式の [ a÷4 ] を計算し、その計算結果を変数 [ b ] に格納する";
+    QTest::newRow("CAL numbers") << "CAL" << QStringList{"K0=number", "T0=7", "C1=－", "K2=number", "T2=3", "T3=r"}
+                                 << "CAL：与式の [ 7－3 ] を計算し、その計算結果を変数 [ r ] に格納する";
+    QTest::newRow("CMP string") << "CMP" << QStringList{"T0=s", "K2=string", "T2=ab", "T3=next"}
+                                << "CMP：[ s＝" + q + "ab" + q + " ] の条件を満たしたら、次はラベル [ next ] から処理を続ける";
+    QTest::newRow("CMP number") << "CMP" << QStringList{"T0=s", "C1=≧", "K2=number", "T2=10", "T3=top"}
+                                << "CMP：[ s≧10 ] の条件を満たしたら、次はラベル [ top ] から処理を続ける";
+    QTest::newRow("DIM variable") << "DIM" << QStringList{"T0=c", "T1=b", "T2=i"} << "DIM：変数 [ c ] と、変数 [ b(i) ] の値を入れ替える";
+    QTest::newRow("DIM number") << "DIM" << QStringList{"T0=a", "T1=b", "K2=number", "T2=3"} << "DIM：変数 [ a ] と、変数 [ b(3) ] の値を入れ替える";
+    QTest::newRow("INC default amount") << "INC" << QStringList{"T0=a"} << "INC：変数 [ a ] の値を [ 0 ] ほど増やす";
+    QTest::newRow("INC negative") << "INC" << QStringList{"T0=a", "C1=-1000"} << "INC：変数 [ a ] の値を [ -1000 ] ほど増やす";
+    QTest::newRow("INS") << "INS" << QStringList{"T0=s", "T1=ね こ(A)", "T2=p"}
+                         << "INS：変数 [ s ] から文字列 [ " + q + "ね こ(A)" + q + " ] を検索し、発見した場所を変数 [ p ] に代入する";
+    QTest::newRow("MID") << "MID" << QStringList{"T0=s", "K1=number", "T1=2", "T2=c"}
+                         << "MID：変数 [ s ] の文字列の左から [ 2 ] 番目の１文字を変数 [ c ] に格納する";
+    QTest::newRow("HLT number") << "HLT" << QStringList{"K0=number", "T0=500"} << "HLT：[ 500 ] ミリ秒停止する";
+    QTest::newRow("LBL") << "LBL" << QStringList{"T0=Loop"} << "LBL：ラベル [ loop ]";
+    QTest::newRow("FUN") << "FUN" << QStringList{"T0=draw"} << "FUN：自作関数 [ draw ] の開始";
+    QTest::newRow("KEY space") << "KEY" << QStringList{"T0=k", "C1=0x20 : スペース"}
+                               << "KEY：変数 [ k ] にキーボードの [ 0x20 : スペース ] の押下状態を格納する";
+    QTest::newRow("JOY") << "JOY" << QStringList{"T0=j", "C1=2", "C2=ボタン03"}
+                         << "JOY：変数 [ j ] にプレイヤー [ 2 ] のゲームパッドの [ ボタン03 ] の押下状態を格納する";
+    QTest::newRow("DOT") << "DOT" << QStringList{"K0=number", "T0=10", "K1=number", "T1=20", "T2=a"}
+                         << "DOT：座標 ( 10 , 20 ) に、カラーコードが [ a ] の点を描画する";
+    QTest::newRow("LIN") << "LIN" << QStringList{"T0=a", "T1=b", "T2=c", "T3=d", "K4=number", "T4=2"}
+                         << "LIN：座標 ( a , b ) から ( c , d ) まで、カラーコードが [ 2 ] の [ 直線 ] を描画する";
+    QTest::newRow("LIN box") << "LIN" << QStringList{"T0=a", "T1=b", "T2=c", "T3=d", "T4=e", "C5=塗りつぶし四角形"}
+                             << "LIN：座標 ( a , b ) から ( c , d ) まで、カラーコードが [ e ] の [ 塗りつぶし四角形 ] を描画する";
+    QTest::newRow("ARC") << "ARC" << QStringList{"T0=x", "T1=y", "K2=number", "T2=30", "T3=c"}
+                         << "ARC：中心座標 ( x , y ) に、半径が [ 30 ] の、カラーコードが [ c ] の円を描画する";
+    QTest::newRow("PNT") << "PNT" << QStringList{"T0=x", "T1=y", "T2=c"} << "PNT：座標 ( x , y ) のカラーコードを変数 [ c ] に格納する";
+    QTest::newRow("GET") << "GET" << QStringList{"T0=x", "T1=y", "F2=zeta.bmp"} << "GET：座標 ( x , y ) に表示されている画像を [ zeta.bmp ] に保存する";
+    QTest::newRow("PUT") << "PUT" << QStringList{"T0=x", "T1=y", "F2=Alpha.bmp", "C3=XOR"}
+                         << "PUT：座標 ( x , y ) に、画像 [ Alpha.bmp ] を [ XOR ] 表示する";
+    QTest::newRow("MRG") << "MRG" << QStringList{"F0=prog.tvr"} << "MRG：[ prog.tvr ] と連結する";
+    QTest::newRow("MUS") << "MUS" << QStringList{"F0=b.wav"} << "MUS：サウンドファイルの [ b.wav ] をループ再生する";
+    QTest::newRow("SND") << "SND" << QStringList{"F0=b.wav"} << "SND：サウンドファイルの [ b.wav ] を再生する";
+  }
+  void composesTheChosenTemplate() {
+    QFETCH(QString, mnemonic);
+    QFETCH(QStringList, script);
+    QFETCH(QString, written);
+    Fixture f(mnemonic, folder_.path());
+    Play(f, script);
+    QCOMPARE(f.dialog->Preview(), written);
+    f.ClickOK();
+    QCOMPARE(f.table[2].text, written);
+    QCOMPARE(beeps_, 0);
+    QVERIFY(messages_.isEmpty());
+  }
+
+  // A key typed into a field passes the filter of the field's kind.
+  void filtersTypedKeys_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("name folds upper case, refuses a digit") << "variable" << "Ab1" << "ab" << 1;
+    QTest::newRow("name refuses blanks and symbols") << "variable" << "x y_z-" << "xyz" << 3;
+    QTest::newRow("name refuses a double-byte letter") << "variable" << "aａ" << "a" << 1;
+    QTest::newRow("number refuses sign and point") << "number" << "-1.5" << "15" << 2;
+    QTest::newRow("number refuses letters") << "number" << "1e3" << "13" << 1;
+    QTest::newRow("number keeps leading zeros") << "number" << "0042" << "0042" << 0;
+    QTest::newRow("string refuses quote and brackets") << "string" << "a\"[b]c" << "abc" << 3;
+    QTest::newRow("string keeps case, blanks, Japanese") << "string" << "Ab (x, y) 日本" << "Ab (x, y) 日本" << 0;
+  }
+  void filtersTypedKeys() {
+    QFETCH(QString, kind);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(int, beeps);
+    Fixture f("MOV");
+    f.ChooseKind(1, KindOf(kind));
+    f.Type(1, keys);
+    QCOMPARE(f.Text(1)->text(), text);
+    QCOMPARE(beeps_, beeps);
+  }
+
+  void backspaceEditsAName() {
+    Fixture f("VAR");
+    f.Type(0, "abc");
+    QTest::keyClick(f.Text(0), Qt::Key_Backspace);
+    QCOMPARE(f.Text(0)->text(), QStringLiteral("ab"));
+    QCOMPARE(f.dialog->Preview(), QStringLiteral("VAR：変数 [ ab ] の準備をする"));
+    QCOMPARE(beeps_, 0);
+  }
+
+  // Text that arrives other than by a key goes through the same filter: an
+  // edit holding a refused character is undone whole with a beep.
+  void filtersEveryWayTextArrives() {
+    Fixture f("MOV");
+    OperandEdit* name = f.Text(0);
+    f.ChooseKind(1, Kind::String);
+    OperandEdit* string = f.Text(1);
+
+    auto commit = [](QWidget* w, const QString& text) {
+      QInputMethodEvent event;
+      event.setCommitString(text);
+      QApplication::sendEvent(w, &event);
+    };
+    commit(name, "AB");
+    QCOMPARE(name->text(), QStringLiteral("ab"));
+    commit(name, "あ");
+    QCOMPARE(name->text(), QStringLiteral("ab"));
+    QCOMPARE(beeps_, 1);
+    commit(string, "かな[1]");
+    QCOMPARE(string->text(), QString());
+    QCOMPARE(beeps_, 2);
+    commit(string, "かな");
+    QCOMPARE(string->text(), QStringLiteral("かな"));
+
+    QGuiApplication::clipboard()->setText("Xy");
+    name->paste();
+    QCOMPARE(name->text(), QStringLiteral("abxy"));
+    QGuiApplication::clipboard()->setText("say \"hi\"");
+    string->paste();
+    QCOMPARE(string->text(), QStringLiteral("かな"));
+    QCOMPARE(beeps_, 3);
+    QGuiApplication::clipboard()->setText("one\ntwo");  // a task text is one line
+    string->paste();
+    QCOMPARE(string->text(), QStringLiteral("かな"));
+    QCOMPARE(beeps_, 4);
+
+    auto drop = [](QWidget* w, const QString& text) {
+      QMimeData mime;
+      mime.setText(text);
+      QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &enter);
+      QDragMoveEvent move(QPoint(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &move);
+      QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &drop);
+    };
+    name->clear();
+    drop(name, "Qq");
+    QCOMPARE(name->text(), QStringLiteral("qq"));
+    drop(name, "q]");
+    QCOMPARE(name->text(), QStringLiteral("qq"));
+    QCOMPARE(beeps_, 5);
+    QCOMPARE(f.dialog->Preview(), QStringLiteral("MOV：変数 [ qq ] の値を、文字列 [ \"かな\" ] に変更する"));
+
+    if (QGuiApplication::clipboard()->supportsSelection()) {
+      QGuiApplication::clipboard()->setText("[x]", QClipboard::Selection);
+      QTest::mouseClick(string, Qt::MiddleButton);
+      QCOMPARE(string->text(), QStringLiteral("かな"));
+      QCOMPARE(beeps_, 6);
+    }
+  }
+
+  void selectionSurvivesARefusedKey() {
+    Fixture f("VAR");
+    f.Type(0, "abc");
+    f.Text(0)->selectAll();
+    QTest::keyClick(f.Text(0), Qt::Key_1);
+    QCOMPARE(f.Text(0)->text(), QStringLiteral("abc"));
+    QCOMPARE(beeps_, 1);
+  }
+
+  // Ctrl, the menu key and the right button empty the clipboard and say so,
+  // so Ctrl+V finds nothing to paste.
+  void clearsTheClipboard() {
+    Fixture f("MOV");
+    f.ChooseKind(1, Kind::String);
+    auto* clipboard = QGuiApplication::clipboard();
+
+    clipboard->setText("abc");
+    f.Text(1)->setFocus();
+    QTest::keyClick(f.Text(1), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.Text(1)->text(), QString());
+    QCOMPARE(clipboard->text(), QString());
+    QCOMPARE(messages_, QStringList{"クリップボードをクリアしました"});
+
+    clipboard->setText("abc");
+    QTest::keyClick(f.Text(0), Qt::Key_Menu);
+    QCOMPARE(clipboard->text(), QString());
+    clipboard->setText("abc");
+    QTest::mouseClick(f.Text(0), Qt::RightButton);
+    QCOMPARE(clipboard->text(), QString());
+    QCOMPARE(messages_.size(), 3);
+    QCOMPARE(beeps_, 0);
+  }
+
+  // Choosing a kind empties the field and sets its limit: 8 for a name or a
+  // number, 128 for a string.
+  void limitsFollowTheKind() {
+    Fixture f("MOV");
+    OperandEdit* value = f.Text(1);
+    QCOMPARE(value->maxLength(), 8);
+    f.Type(1, "abcdefghij");
+    QCOMPARE(value->text(), QStringLiteral("abcdefgh"));
+    f.ChooseKind(1, Kind::String);
+    QCOMPARE(value->text(), QString());
+    QCOMPARE(value->maxLength(), 128);
+    f.Type(1, QString(130, 'x'));
+    QCOMPARE(value->text().size(), 128);
+    f.ChooseKind(1, Kind::Number);
+    QCOMPARE(value->text(), QString());
+    QCOMPARE(value->maxLength(), 8);
+    f.Type(1, "1234567890");
+    QCOMPARE(value->text(), QStringLiteral("12345678"));
+    f.ChooseKind(1, Kind::Variable);
+    QCOMPARE(value->text(), QString());
+    QCOMPARE(value->maxLength(), 8);
+    QCOMPARE(f.Text(0)->maxLength(), 8);
+
+    Fixture ins("INS");  // the search string is a string from the opening
+    QCOMPARE(ins.Text(1)->maxLength(), 128);
+    QCOMPARE(ins.Text(0)->maxLength(), 8);
+  }
+
+  // A string may be compared only for equality.
+  void checksTheCondition() {
+    Fixture f("CMP");
+    Play(f, {"T0=s", "C1=＜", "K2=string", "T2=ab", "T3=next"});
+    f.ClickOK();
+    QCOMPARE(messages_, QStringList{"条件が正しくありません"});
+    QVERIFY(f.dialog->isVisible());
+    QCOMPARE(f.table[2].text, kNopText);
+    f.ChooseItem(1, "≠");
+    f.ClickOK();
+    QCOMPARE(f.table[2].text, QStringLiteral("CMP：[ s≠\"ab\" ] の条件を満たしたら、次はラベル [ next ] から処理を続ける"));
+
+    Fixture empty_label("CMP");
+    Play(empty_label, {"T0=s", "T2=t"});
+    empty_label.ClickOK();
+    QCOMPARE(beeps_, 1);
+    QCOMPARE(messages_.size(), 1);
+    QVERIFY(empty_label.dialog->isVisible());
+  }
+
+  // Each empty field of OK's checks beeps, in frame order, before any message.
+  void emptyFieldsBeep() {
+    Fixture f("CMP");
+    Play(f, {"T0=s", "C1=＜", "K2=string", "T2=ab"});
+    f.ClickOK();
+    QCOMPARE(beeps_, 1);
+    QVERIFY(messages_.isEmpty());  // the empty label is reported before the condition
+
+    Fixture bin("BIN", folder_.path());
+    Play(bin, {"T1=p", "T2=v"});
+    bin.ClickOK();  // no file chosen
+    QCOMPARE(beeps_, 2);
+    QCOMPARE(bin.table[2].text, kNopText);
+  }
+
+  void listsTheFolder() {
+    Fixture bin("BIN", folder_.path());
+    QListWidget* all = bin.Control<QListWidget>("File", 0);
+    QStringList names;
+    for (int i = 0; i < all->count(); ++i) names << all->item(i)->text();
+    QCOMPARE(names, (QStringList{"a[1].wav", "Alpha.bmp", "b.wav", "c\".wav", "data.txt", "prog.tvr", "zeta.bmp"}));
+    QVERIFY(all->selectedItems().isEmpty());
+    QCOMPARE(bin.dialog->Preview(), QStringLiteral("BIN：ファイル [  ] の [  ] バイト目の値を変数 [  ] で受け取る"));
+
+    Fixture put("PUT", folder_.path());
+    QCOMPARE(put.Control<QListWidget>("File", 2)->count(), 2);
+    Fixture snd("SND", folder_.path());
+    QCOMPARE(snd.Control<QListWidget>("File", 0)->count(), 3);
+  }
+
+  void refusesBadFileNames() {
+    for (const QString name : {"a[1].wav", "c\".wav"}) {
+      messages_.clear();
+      Fixture f("SND", folder_.path());
+      f.ChooseFile(0, name);
+      f.ClickOK();
+      QCOMPARE(messages_, QStringList{"ファイル名に不正な文字が含まれています"});
+      QVERIFY(f.dialog->isVisible());
+      QCOMPARE(f.table[2].text, kNopText);
+    }
+  }
+
+  void emptyFolderOffersNothing() {
+    QTemporaryDir empty;
+    for (const char* mnemonic : {"MRG", "GET"}) {
+      Fixture f(mnemonic, empty.path());
+      QCOMPARE(f.dialog->findChild<QListWidget*>()->count(), 0);
+      if (QString(mnemonic) == "GET") Play(f, {"T0=x", "T1=y"});
+      beeps_ = 0;
+      f.ClickOK();
+      QCOMPARE(beeps_, 1);
+      QVERIFY(f.dialog->isVisible());
+      QCOMPARE(f.table[2].text, kNopText);
+    }
+  }
+
+  // The tab strip switches between reading and writing and starts the
+  // address and value afresh; the chosen file stays.
+  void binTabs() {
+    Fixture f("BIN", folder_.path());
+    QCOMPARE(f.Tabs()->currentIndex(), 0);
+    QCOMPARE(f.Tabs()->tabText(0), QStringLiteral("読み込み"));
+    QCOMPARE(f.Tabs()->tabText(1), QStringLiteral("書き込み"));
+    QVERIFY(!f.Option(2, Kind::Number)->isEnabled());
+    QVERIFY(f.Option(1, Kind::Number)->isEnabled());
+
+    Play(f, {"F0=b.wav", "K1=number", "T1=12", "T2=v", "TAB=1"});
+    QVERIFY(f.Option(2, Kind::Number)->isEnabled());
+    QVERIFY(f.Option(1, Kind::Variable)->isChecked());
+    QCOMPARE(f.Text(1)->text(), QString());
+    QCOMPARE(f.Text(2)->text(), QString());
+    QCOMPARE(f.dialog->Preview(), QStringLiteral("BIN：ファイル [ b.wav ] の [  ] バイト目に変数 [  ] の値を書き込む"));
+
+    Play(f, {"T1=p", "K2=number", "T2=255", "TAB=0"});
+    QVERIFY(!f.Option(2, Kind::Number)->isEnabled());
+    QVERIFY(f.Option(2, Kind::Variable)->isChecked());
+    QCOMPARE(f.Text(1)->text(), QString());
+    QCOMPARE(f.Text(2)->text(), QString());
+    QCOMPARE(f.Text(2)->maxLength(), 8);
+    QCOMPARE(f.dialog->Preview(), QStringLiteral("BIN：ファイル [ b.wav ] の [  ] バイト目の値を変数 [  ] で受け取る"));
+  }
+
+  void checkBoxStaysTicked() {
+    Fixture f("NOP");
+    QCheckBox* check = f.Control<QCheckBox>("Check", 0);
+    QCOMPARE(check->text(), QStringLiteral("何もしない"));
+    QTest::mouseClick(check, Qt::LeftButton);
+    QVERIFY(check->isChecked());
+    QCOMPARE(beeps_, 1);
+    f.table[2].text = "VAR：変数 [ a ] の準備をする";
+    f.ClickOK();
+    QCOMPARE(f.table[2].text, kNopText);
+
+    Fixture ref("REF");
+    QCOMPARE(ref.Control<QCheckBox>("Check", 0)->text(), QStringLiteral("画面を更新する"));
+  }
+
+  // OK replaces the selected task's text and nothing else.
+  void okKeepsTheLink() {
+    TaskTable table;
+    table[3] = TaskRecord{"MOV：変数 [ q ] の値を、変数 [ r ] と同じ値にする", "5", 40, 60, false};
+    table[4] = TaskRecord{kNopText, "6", 80, 90, false};
+    table.Select(3);
+    const TaskTable before = table;
+    InstructionDialog dialog(*FindDialog("VAR"), table, folder_.path());
+    dialog.show();
+    TypeKeys(dialog.findChild<OperandEdit*>("Text(0)"), "a");
+    QTest::keyClick(dialog.findChild<OperandEdit*>("Text(0)"), Qt::Key_Return);  // Enter chooses OK
+    QCOMPARE(table[3].text, QStringLiteral("VAR：変数 [ a ] の準備をする"));
+    QCOMPARE(table[3].link, QStringLiteral("5"));
+    QCOMPARE(table[3].left, 40.f);
+    QCOMPARE(table[3].top, 60.f);
+    QVERIFY(table[3].red);
+    QCOMPARE(table.Selected(), 3);
+    for (int slot : {0, 1, 4}) {
+      QCOMPARE(table[slot].text, before[slot].text);
+      QCOMPARE(table[slot].link, before[slot].link);
+    }
+  }
+
+  void cancelChangesNothing() {
+    for (int way = 0; way < 3; ++way) {
+      Fixture f("VAR");
+      f.Type(0, "a");
+      if (way == 0) QTest::mouseClick(f.dialog->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+      if (way == 1) QTest::keyClick(f.Text(0), Qt::Key_Escape);
+      if (way == 2) f.dialog->close();
+      QVERIFY(f.dialog->isHidden());
+      QCOMPARE(f.dialog->result(), int(QDialog::Rejected));
+      QCOMPARE(f.table[2].text, kNopText);
+    }
+  }
+
+  // The palette's entry point: a modal dialog that writes the selected task;
+  // the next opening starts again from the defaults.
+  void opensFromThePalette() {
+    TaskTable table;
+    table.Select(1);
+    QString seen;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<InstructionDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      TypeKeys(dialog->findChild<OperandEdit*>("Text(0)"), "a");
+      dialog->findChild<QRadioButton*>("OptionSTR(1)")->click();
+      TypeKeys(dialog->findChild<OperandEdit*>("Text(1)"), "hi");
+      dialog->accept();
+    });
+    OpenInstructionDialog("MOV", table, folder_.path(), nullptr);
+    QCOMPARE(table[1].text, QStringLiteral("MOV：変数 [ a ] の値を、文字列 [ \"hi\" ] に変更する"));
+
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<InstructionDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      seen = dialog->Preview();
+      QVERIFY(dialog->findChild<QRadioButton*>("OptionVAR(1)")->isChecked());
+      dialog->reject();
+    });
+    OpenInstructionDialog("MOV", table, folder_.path(), nullptr);
+    QCOMPARE(seen, QStringLiteral("MOV：変数 [  ] の値を、変数 [  ] と同じ値にする"));
+
+    table.ClearHighlight();  // nothing selected: no dialog, a beep
+    OpenInstructionDialog("MOV", table, folder_.path(), nullptr);
+    QCOMPARE(beeps_, 1);
+  }
+
+  void windowAndLayout() {
+    Fixture pos("POS");
+    InstructionDialog* d = pos.dialog.get();
+    QVERIFY(d->windowFlags() & Qt::Tool);
+    QVERIFY(!(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(d->minimumSize(), d->maximumSize());
+    QCOMPARE(d->font().family(), QStringLiteral("ＭＳ ゴシック"));
+    QCOMPARE(d->font().pointSize(), 9);
+    QVERIFY(d->findChild<QPushButton*>("OKButton")->isDefault());
+    QCOMPARE(d->findChild<QPushButton*>("CancelButton")->text(), QStringLiteral("ｷｬﾝｾﾙ"));
+    QCOMPARE(pos.Control<QGroupBox>("Frame", 3)->title(), QStringLiteral("フォントサイズ"));
+
+    // Frames per row: the given rows, else up to four to a row.
+    const QMap<QString, QList<int>> rows = {
+        {"POS", {2, 3}}, {"LIN", {4, 2}}, {"ARC", {2, 2}}, {"PUT", {2, 2}}, {"CAL", {4}}, {"JOY", {3}}};
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
+      Fixture f(it.key());
+      int frame = 0, row_top = -1;
+      for (int count : it.value()) {
+        const int top = f.Control<QGroupBox>("Frame", frame)->mapTo(f.dialog.get(), QPoint()).y();
+        QVERIFY2(top > row_top, qPrintable(it.key()));
+        for (int k = 0; k < count; ++k, ++frame)
+          QCOMPARE(f.Control<QGroupBox>("Frame", frame)->mapTo(f.dialog.get(), QPoint()).y(), top);
+        row_top = top;
+      }
+    }
+  }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "tst_dialogs.moc"
