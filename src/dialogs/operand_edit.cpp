@@ -71,7 +71,7 @@ void OperandEdit::SetKind(Kind kind) {
 
 void OperandEdit::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Control || event->key() == Qt::Key_Menu) {
-    ClearClipboard();
+    if (!event->isAutoRepeat()) ClearClipboard();  // one box per press, not one per repeat
     return;
   }
   QLineEdit::keyPressEvent(event);

@@ -389,10 +389,15 @@ class DialogsTest : public QObject {
     QCOMPARE(beeps_, 5);
     QCOMPARE(f.dialog->Preview(), QStringLiteral("MOV：変数 [ qq ] の値を、文字列 [ \"かな\" ] に変更する"));
 
+    // The middle button pastes the selection where the platform has one.
     if (QGuiApplication::clipboard()->supportsSelection()) {
+      string->setCursorPosition(2);
+      QGuiApplication::clipboard()->setText("ok", QClipboard::Selection);
+      QTest::mouseClick(string, Qt::MiddleButton, {}, QPoint(string->width() - 4, 4));
+      QCOMPARE(string->text(), QStringLiteral("かなok"));
       QGuiApplication::clipboard()->setText("[x]", QClipboard::Selection);
-      QTest::mouseClick(string, Qt::MiddleButton);
-      QCOMPARE(string->text(), QStringLiteral("かな"));
+      QTest::mouseClick(string, Qt::MiddleButton, {}, QPoint(string->width() - 4, 4));
+      QCOMPARE(string->text(), QStringLiteral("かなok"));
       QCOMPARE(beeps_, 6);
     }
   }
