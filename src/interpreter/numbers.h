@@ -6,6 +6,11 @@
 
 inline bool IsString(const QString& value) { return value.contains(u'"'); }
 
+// A string's characters: its text without the first and the last character
+// (the quotes), whatever they are.
+inline QString StringContent(const QString& value) { return value.size() < 2 ? QString() : value.mid(1, value.size() - 2); }
+inline QString QuoteString(const QString& content) { return u'"' + content + u'"'; }
+
 // The longest leading part that reads as a decimal number (sign, digits,
 // point, exponent with E or D); blanks, tabs and line feeds are skipped
 // wherever they stand. Anything else reads as 0.

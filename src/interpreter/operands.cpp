@@ -6,6 +6,7 @@
 #include "interpreter/numbers.h"
 #include "interpreter/run.h"
 #include "interpreter/variables.h"
+#include "model/task_text.h"
 
 void ReportError(RunContext& run, const QString& message) {
   run.services.prompter.Message(QStringLiteral("実行時エラー"), message);
@@ -33,6 +34,20 @@ bool ResolveOperand(RunContext& run, QString& text, bool numbers_allowed, bool s
     ReportError(run, QStringLiteral("数値が無量大数を超えました"));
     return false;
   }
+  return true;
+}
+
+QString Operand(const RunContext& run, int n) { return GetOperandText(run.Text(), n); }
+
+bool ResolveNumber(RunContext& run, QString text, double& value) {
+  if (!ResolveOperand(run, text, true, false)) return false;
+  value = TextToNumber(text);
+  return true;
+}
+
+bool ResolveString(RunContext& run, QString text, QString& content) {
+  if (!ResolveOperand(run, text, false, true)) return false;
+  content = StringContent(text);
   return true;
 }
 

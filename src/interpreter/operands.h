@@ -11,6 +11,15 @@ void ReportError(RunContext& run, const QString& message);
 // False after it has reported (the caller returns at once).
 bool ResolveOperand(RunContext& run, QString& text, bool numbers_allowed, bool strings_allowed);
 
+// Operand slot n of the executing task.
+QString Operand(const RunContext& run, int n);
+
+// Resolves an operand that must be a number and gives its value.
+bool ResolveNumber(RunContext& run, QString text, double& value);
+// Resolves an operand that must be a string and gives its characters
+// between the quotes.
+bool ResolveString(RunContext& run, QString text, QString& content);
+
 // Stores into a declared variable; reports "変数が見つかりません" otherwise.
 bool SetVariableValue(RunContext& run, const QString& name, const QString& value);
 

@@ -5,6 +5,8 @@
 
 #include "interpreter/clocks.h"
 #include "interpreter/executors.h"
+#include "interpreter/numbers.h"
+#include "interpreter/operands.h"
 #include "interpreter/run.h"
 #include "interpreter/run_loop.h"
 #include "interpreter/variables.h"
@@ -76,3 +78,40 @@ inline QString Text(const QString& mnemonic, const QString& variant, const std::
 #include <ostream>
 // Readable QStrings in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// One executor case: variables declared beforehand (name, value), the task
+// text, the error it reports ("" for none) and the values afterwards.
+struct ExecCase {
+  const char* what;
+  std::vector<std::pair<QString, QString>> before;
+  QString text;
+  QString error;
+  std::vector<std::pair<QString, QString>> after;
+};
+
+#include <gtest/gtest.h>
+
+inline void CheckCase(const ExecCase& c, Harness& h) {
+  for (const auto& [name, value] : c.before) h.variables.Append(name, value);
+  RunContext run = h.MakeRun();
+  const bool running = h.Exec(c.text, run);
+  if (c.error.isEmpty()) {
+    EXPECT_TRUE(running) << c.what;
+    EXPECT_EQ(h.BoxTexts(), QStringList{}) << c.what;
+  } else {
+    EXPECT_FALSE(running) << c.what;
+    EXPECT_EQ(h.BoxTexts(), QStringList{c.error}) << c.what;
+    if (!h.prompter.boxes.empty()) EXPECT_EQ(h.prompter.boxes[0].title, "実行時エラー") << c.what;
+  }
+  for (const auto& [name, value] : c.after) {
+    EXPECT_TRUE(h.variables.VariableExists(name)) << c.what << ": " << name.toStdString();
+    EXPECT_EQ(h.variables.GetVariableValue(name), value) << c.what << ": " << name.toStdString();
+  }
+}
+
+inline void CheckCases(std::initializer_list<ExecCase> cases) {
+  for (const ExecCase& c : cases) {
+    Harness h;
+    CheckCase(c, h);
+  }
+}

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "harness.h"
+#include "model/program_file.h"
+
+namespace {
+
+QString Cmp(const QString& l, const QString& op, const QString& r, const QString& label = "x") {
+  return Text("CMP", "", {{"L", l}, {"OP", op}, {"R", r}, {"S2", label}});
+}
+QString Lbl(const QString& name) { return Text("LBL", "", {{"S1", name}}); }
+QString Fun(const QString& name) { return Text("FUN", "", {{"S1", name}}); }
+QString Cll(const QString& name) { return Text("CLL", "", {{"S1", name}}); }
+const QString kRet = "RET：関数から脱出する";
+QString One(const char* mnemonic, const QString& name) { return Text(mnemonic, "", {{"S1", name}}); }
+
+TEST(Control, CmpComparesCanonicalTexts) {
+  struct Case { QString l, op, r; bool jumps; };
+  for (const Case& c : {Case{"5", "≧", "5", true}, Case{"5", "＞", "5", false}, Case{"7", "＝", "007", true},
+                        Case{"7", "≠", "007", false}, Case{"s", "≧", "0", true}, Case{"s", "＝", "0", false},
+                        Case{"s", "＝", "\"ab\"", true}, Case{"s", "＝", "\"AB\"", false}, Case{"1.50", "＝", "1.5", true},
+                        Case{"2", "≦", "10", true}, Case{"2", "＜", "2", false}, Case{"-1", "＜", "0", true}}) {
+    Harness h;
+    h.variables.Append("s", "\"ab\"");
+    h.Chain({Cmp(c.l, c.op, c.r), "END：プログラムを終了する", Lbl("x"), kNopText});
+    RunContext run = h.MakeRun();
+    std::vector<int> seen;
+    h.pump.on_events = [&] { seen.push_back(run.slot); };
+    RunLoop(run);
+    const std::vector<int> expected = c.jumps ? std::vector<int>{0, 1, 3, 4, 5} : std::vector<int>{0, 1, 2};
+    EXPECT_EQ(seen, expected) << (c.l + c.op + c.r).toStdString();
+    EXPECT_EQ(h.BoxTexts(), QStringList{"終了しました"});
+  }
+}
+
+TEST(Control, CmpFindsTheLowestLabelAndReportsAMissingOne) {
+  Harness h;
+  h.Chain({Cmp("1", "＝", "1"), kNopText, Lbl("x"), Lbl("x")});
+  RunContext run = h.MakeRun();
+  run.slot = 1;
+  h.Exec(Cmp("1", "＝", "1"), run);
+  EXPECT_EQ(run.slot, 3);
+
+  CheckCases({{"missing label after a true condition", {}, Cmp("1", "＝", "1", "nolabel"), "ラベルが見つかりません", {}},
+              {"false condition never looks", {}, Cmp("1", "＝", "2", "nolabel"), "", {}},
+              {"undeclared side", {}, Cmp("q", "＝", "2"), "変数が見つかりません", {}},
+              {"side beyond 10^68", {}, Cmp("1E+70", "＝", "2"), "数値が無量大数を超えました", {}}});
+}
+
+// The jumping task goes button-face after a tenth of the line wait; the
+// target is red for the whole line wait.
+TEST(Control, JumpHighlightAndPause) {
+  Harness h;
+  h.Chain({"DLY：行間ウェイトを [ 300 ] ミリ秒に変更する", Cmp("1", "＝", "1"), kNopText, Lbl("x")});
+  RunContext run = h.MakeRun();
+  struct Seen { uint32_t at; int slot; bool cmp_red, label_red; };
+  std::vector<Seen> seen;
+  h.pump.on_events = [&] {
+    seen.push_back({h.clock.now, run.slot, h.program.tasks[2].red, h.program.tasks[4].red});
+  };
+  RunLoop(run);
+  // Events inside the jump's pause come with the CMP task still red.
+  auto first_at = [&](int slot) {
+    for (const Seen& s : seen)
+      if (s.slot == slot) return s;
+    return Seen{};
+  };
+  const Seen pause = first_at(2);
+  EXPECT_TRUE(pause.cmp_red);
+  EXPECT_FALSE(pause.label_red);
+  const Seen target = first_at(4);
+  EXPECT_FALSE(target.cmp_red);
+  EXPECT_TRUE(target.label_red);
+  EXPECT_EQ(target.at - pause.at, 31u);  // line wait / 10, then until the counter moves on
+  EXPECT_EQ(first_at(5).at - target.at, 301u);  // the full line wait on the label
+}
+
+TEST(Control, CallsNestAThousandDeepAndReturn) {
+  Harness h;
+  // f calls itself while n counts down from 999, then returns all the way.
+  h.program.tasks.Clear();
+  auto set = [&](int slot, const QString& text, int next) { h.program.tasks[slot] = TaskRecord{text, QString::number(next)}; };
+  set(0, kStartText, 1);
+  set(1, One("VAR", "n"), 2);
+  set(2, Text("MOV", "number", {{"S1", "n"}, {"S2", "999"}}), 3);
+  set(3, Cll("f"), 4);
+  set(4, "END：プログラムを終了する", -1);
+  set(10, Fun("f"), 11);
+  set(11, Cmp("n", "＝", "0", "back"), 12);
+  set(12, Text("INC", "", {{"S1", "n"}, {"S2", "-1"}}), 13);
+  set(13, Cll("f"), 14);
+  set(14, Lbl("back"), 15);
+  set(15, kRet, -1);
+  RunContext run = h.MakeRun();
+  size_t deepest = 0;
+  h.pump.on_events = [&] { deepest = std::max(deepest, size_t(run.call_stack.size())); };
+  RunLoop(run);
+  EXPECT_EQ(h.BoxTexts(), QStringList{"終了しました"});
+  EXPECT_EQ(deepest, 1000u);  // one call from the main chain, 999 nested
+  EXPECT_TRUE(run.call_stack.isEmpty());
+}
+
+TEST(Control, TheThousandAndFirstCallIsRefused) {
+  Harness h;
+  h.Chain({Fun("f"), Cll("f")});
+  RunContext run = h.MakeRun();
+  for (int i = 0; i < 1000; ++i) run.call_stack << "2";
+  EXPECT_FALSE(h.Exec(Cll("f"), run));
+  EXPECT_EQ(h.BoxTexts(), QStringList{"関数を実行できません"});
+  EXPECT_EQ(run.call_stack.size(), 1000);
+
+  CheckCases({{"RET outside a function", {}, kRet, "関数が実行されていません", {}},
+              {"CLL of a missing function", {}, Cll("nofun"), "関数が見つかりません", {}}});
+}
+
+TEST(Control, ReturnLightsTheCallAgainAndGoesOnFromIt) {
+  Harness h;
+  h.Chain({Cll("f"), kNopText, "END：プログラムを終了する", Fun("f"), kRet});
+  RunContext run = h.MakeRun();
+  std::vector<int> seen;
+  h.pump.on_events = [&] {
+    if (seen.empty() || seen.back() != run.slot) seen.push_back(run.slot);
+    for (int i = 0; i < kSlotCount; ++i) ASSERT_EQ(h.program.tasks[i].red, i == run.slot);
+  };
+  RunLoop(run);
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 4, 5, 1, 2, 3}));
+}
+
+class Chaining : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    h_.folder = dir_.path();
+  }
+  void WriteProgram(const QString& name, const QStringList& texts) {
+    Harness other;
+    other.Chain(texts);
+    ASSERT_TRUE(WriteProgramFile(other.program.tasks, dir_.filePath(name)).ok);
+  }
+  static QString Mrg(const QString& name) { return Text("MRG", "", {{"S1", name}}); }
+
+  QTemporaryDir dir_;
+  Harness h_;
+};
+
+TEST_F(Chaining, KeepsVariablesDataLineAndCallStack) {
+  WriteProgram("next.tvr", {Text("RED", "", {{"S1", "a"}}), kRet});
+  QString title;
+  h_.program.on_title = [&](const QString& t) { title = t; };
+  h_.Chain({One("VAR", "a"), Text("DAT", "number", {{"S1", "5"}}), Text("DAT", "number", {{"S1", "6"}}),
+            Text("RED", "", {{"S1", "a"}}), Cll("f"), "END：プログラムを終了する", Fun("f"), Mrg("next.tvr")});
+  RunContext run = h_.MakeRun();
+  RunLoop(run);
+  // The second program reads the second row and returns to slot 5 of its own table.
+  EXPECT_EQ(h_.variables.GetVariableValue("a"), "6");
+  EXPECT_EQ(run.data_line, "3");
+  EXPECT_EQ(h_.BoxTexts(), QStringList{"終了しました"});  // slot 5 of next.tvr is free: the run ends there
+  EXPECT_EQ(h_.program.tasks[1].text, Text("RED", "", {{"S1", "a"}}));
+  EXPECT_EQ(h_.program.path(), dir_.filePath("next.tvr"));
+  EXPECT_EQ(title, "Quobble【 Tavrin 】 - " + dir_.filePath("next.tvr"));
+}
+
+TEST_F(Chaining, RefusesMissingForeignAndDamagedFiles) {
+  WriteProgram("good.tvr", {kNopText});
+  QFile damaged(dir_.filePath("damaged.tvr"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("----- ----- ----- 00000\r\nRUN\r\n");
+  damaged.close();
+  QDir(dir_.path()).mkdir("sub");
+  QFile::copy(dir_.filePath("good.tvr"), dir_.filePath("sub/inner.tvr"));
+  for (const QString& name : {QString("missing.tvr"), QString("sub/inner.tvr"), QString("../good.tvr"), QString("."),
+                              QString(".."), QString("sub"), QString()}) {
+    Harness& h = h_;
+    h.prompter.boxes.clear();
+    h.Chain({Mrg(name)});
+    const TaskTable before = h.program.tasks;
+    RunContext run = h.MakeRun();
+    EXPECT_FALSE(h.Exec(Mrg(name), run)) << name.toStdString();
+    EXPECT_EQ(h.BoxTexts(), QStringList{"ファイルが見つかりません"}) << name.toStdString();
+    EXPECT_EQ(h.program.tasks[1].text, before[1].text);
+  }
+  h_.prompter.boxes.clear();
+  h_.Chain({Mrg("damaged.tvr")});
+  RunContext run = h_.MakeRun();
+  EXPECT_FALSE(h_.Exec(Mrg("damaged.tvr"), run));
+  ASSERT_EQ(h_.BoxTexts().size(), 1);
+  EXPECT_TRUE(h_.BoxTexts()[0].startsWith("プログラムファイルが途中で終わっています"));
+  EXPECT_EQ(h_.program.tasks[1].text, Mrg("damaged.tvr"));
+  EXPECT_EQ(h_.program.path(), Program::kUntitled);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace {
+
+QString Cal(const QString& l, const QString& op, const QString& r, const QString& result = "r") {
+  return Text("CAL", "", {{"L", l}, {"OP", op}, {"R", r}, {"S2", result}});
+}
+QString One(const char* mnemonic, const QString& name) { return Text(mnemonic, "", {{"S1", name}}); }
+
+TEST(Values, MovIncSwp) {
+  const QString none;
+  CheckCases({
+      {"MOV a number as typed", {{"a", "0"}}, Text("MOV", "number", {{"S1", "a"}, {"S2", "007"}}), none, {{"a", "007"}}},
+      {"MOV a string keeps its quotes", {{"a", "0"}}, Text("MOV", "string", {{"S1", "a"}, {"S2", "\"ab\""}}), none,
+       {{"a", "\"ab\""}}},
+      {"MOV from a variable", {{"a", "0"}, {"b", "\"x\""}}, Text("MOV", "variable", {{"S1", "a"}, {"S2", "b"}}), none,
+       {{"a", "\"x\""}}},
+      {"MOV into an undeclared variable", {}, Text("MOV", "number", {{"S1", "a"}, {"S2", "1"}}), "変数が見つかりません", {}},
+      {"MOV from an undeclared variable", {{"a", "5"}}, Text("MOV", "variable", {{"S1", "a"}, {"S2", "zz"}}),
+       "変数が見つかりません", {{"a", "5"}}},
+      {"MOV of a value beyond 10^68", {{"a", "5"}, {"b", "2E+68"}}, Text("MOV", "variable", {{"S1", "a"}, {"S2", "b"}}),
+       "数値が無量大数を超えました", {{"a", "5"}}},
+      {"INC 12 by -13", {{"a", "12"}}, Text("INC", "", {{"S1", "a"}, {"S2", "-13"}}), none, {{"a", "-1"}}},
+      {"INC of a string", {{"a", "\"12\""}}, Text("INC", "", {{"S1", "a"}, {"S2", "1"}}), "文字列は使えません",
+       {{"a", "\"12\""}}},
+      {"SWP keeps strings and numbers", {{"x", "\"s\""}, {"y", "007"}}, Text("SWP", "", {{"S1", "x"}, {"S2", "y"}}), none,
+       {{"x", "007"}, {"y", "\"s\""}}},
+      {"SWP with an undeclared second", {{"x", "1"}}, Text("SWP", "", {{"S1", "x"}, {"S2", "y"}}), "変数が見つかりません",
+       {{"x", "1"}}},
+      {"operand without brackets reads as empty", {{"a", "3"}}, "MOV：変数 a の値", "変数が見つかりません", {{"a", "3"}}},
+      {"empty operands", {{"a", "3"}}, "INC：変数 [  ] の値を [ ] ほど増やす", "変数が見つかりません", {{"a", "3"}}},
+  });
+}
+
+TEST(Values, CalEachOperatorAndItsZeroChecks) {
+  const QString none;
+  const QString zero = "０で除算しました";
+  CheckCases({
+      {"plus", {{"r", "0"}, {"a", "5"}}, Cal("a", "＋", "12"), none, {{"r", "17"}}},
+      {"minus", {{"r", "0"}}, Cal("7", "－", "3"), none, {{"r", "4"}}},
+      {"times, exponent form from 10^15", {{"r", "0"}}, Cal("99999999", "×", "99999999"), none, {{"r", "9.9999998E+15"}}},
+      {"divide truncates", {{"r", "0"}}, Cal("7", "÷", "2"), none, {{"r", "3"}}},
+      {"divide truncates toward zero", {{"r", "0"}, {"a", "-7"}}, Cal("a", "÷", "2"), none, {{"r", "-3"}}},
+      {"remainder", {{"r", "0"}}, Cal("7", "％", "3"), none, {{"r", "1"}}},
+      {"remainder takes the sign of a", {{"r", "0"}, {"a", "-7"}}, Cal("a", "％", "3"), none, {{"r", "-1"}}},
+      {"remainder of a negative divisor", {{"r", "0"}, {"b", "-3"}}, Cal("7", "％", "b"), none, {{"r", "1"}}},
+      {"remainder rounds halves to even", {{"r", "0"}, {"a", "7.5"}, {"b", "2.5"}}, Cal("a", "％", "b"), none,
+       {{"r", "0"}}},
+      {"remainder beyond 32 bits", {{"r", "0"}, {"a", "1E+20"}}, Cal("a", "％", "7"), none, {{"r", "2"}}},
+      {"divide by 0", {{"r", "9"}}, Cal("7", "÷", "0"), zero, {{"r", "9"}}},
+      {"remainder by 0", {{"r", "9"}}, Cal("7", "％", "0"), zero, {{"r", "9"}}},
+      {"remainder by a value that rounds to 0", {{"r", "9"}, {"b", ".4"}}, Cal("7", "％", "b"), zero, {{"r", "9"}}},
+      {"divide by .4 is fine", {{"r", "9"}, {"b", ".4"}}, Cal("2", "÷", "b"), none, {{"r", "5"}}},
+      {"string operand", {{"r", "9"}, {"s", "\"1\""}}, Cal("s", "＋", "1"), "文字列は使えません", {{"r", "9"}}},
+      {"result undeclared", {}, Cal("1", "＋", "1"), "変数が見つかりません", {}},
+      {"number beyond 10^68", {{"r", "9"}}, Cal(QString(80, u'9'), "＋", "1"), "数値が無量大数を超えました", {{"r", "9"}}},
+      {"no operator changes nothing", {{"r", "9"}}, "CAL：与式の [ 12 ] を計算し、その計算結果を変数 [ r ] に格納する", none,
+       {{"r", "9"}}},
+  });
+}
+
+TEST(Values, SvcBothWays) {
+  const QString none;
+  const QString refused = "数値に変換できない文字列です";
+  const QString svc = One("SVC", "v");
+  CheckCases({
+      {"number to string", {{"v", "12"}}, svc, none, {{"v", "\"12\""}}},
+      {"string to number", {{"v", "\"12\""}}, svc, none, {{"v", "12"}}},
+      {"leading zeros stay", {{"v", "\"007\""}}, svc, none, {{"v", "007"}}},
+      {"negative", {{"v", "\"-5\""}}, svc, none, {{"v", "-5"}}},
+      {"one digit", {{"v", "\"7\""}}, svc, none, {{"v", "7"}}},
+      {"a lone minus", {{"v", "\"-\""}}, svc, refused, {{"v", "\"-\""}}},
+      {"letters", {{"v", "\"1a\""}}, svc, refused, {{"v", "\"1a\""}}},
+      {"a point", {{"v", "\"1.5\""}}, svc, refused, {}},
+      {"exponent form", {{"v", "\"1E+15\""}}, svc, refused, {}},
+      {"empty string changes nothing", {{"v", "\"\""}}, svc, none, {{"v", "\"\""}}},
+  });
+}
+
+TEST(Values, AbsNegSqrRnd) {
+  const QString none;
+  CheckCases({
+      {"ABS", {{"v", "-4.5"}}, One("ABS", "v"), none, {{"v", "4.5"}}},
+      {"ABS of a string", {{"v", "\"x\""}}, One("ABS", "v"), "文字列は使えません", {{"v", "\"x\""}}},
+      {"NEG", {{"v", "3"}}, One("NEG", "v"), none, {{"v", "-3"}}},
+      {"NEG of 0", {{"v", "0"}}, One("NEG", "v"), none, {{"v", "0"}}},
+      {"SQR of 2 in thousandths", {{"v", "2"}}, One("SQR", "v"), none, {{"v", "1414"}}},
+      {"SQR of 16", {{"v", "16"}}, One("SQR", "v"), none, {{"v", "4000"}}},
+      {"SQR of -9 takes the magnitude", {{"v", "-9"}}, One("SQR", "v"), none, {{"v", "3000"}}},
+      {"RND into an undeclared variable", {}, One("RND", "v"), "変数が見つかりません", {}},
+  });
+  Harness h;
+  h.variables.Append("v", "\"old\"");
+  RunContext run = h.MakeRun();
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_TRUE(h.Exec(One("RND", "v"), run));
+    const QString value = h.variables.GetVariableValue("v");
+    const double x = TextToNumber(value);
+    ASSERT_TRUE(x >= 0 && x <= 32767 && x == int(x)) << value.toStdString();
+  }
+}
+
+TEST(Variables, VarBuildsArraysAndStopsAt10000Rows) {
+  Harness h;
+  RunContext run = h.MakeRun();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(h.Exec(One("VAR", "a"), run));
+  ASSERT_TRUE(h.Exec(One("VAR", "b"), run));
+  ASSERT_TRUE(h.Exec(One("VAR", "a"), run));
+  QStringList names;
+  for (int row = 0; row < h.variables.Count(); ++row) {
+    names << h.variables.RowText(row).left(15);
+    const double value = TextToNumber(h.variables.RowText(row).mid(15));
+    EXPECT_TRUE(value >= 0 && value <= 32767) << value;
+  }
+  EXPECT_EQ(names, (QStringList{"a              ", "a(1)           ", "a(2)           ", "b              ",
+                                "a(3)           "}));
+
+  while (h.variables.Count() < VariableTable::kMaxRows) h.variables.Append("x", "0");
+  EXPECT_FALSE(h.Exec(One("VAR", "z"), run));
+  EXPECT_EQ(h.BoxTexts(), QStringList{"変数の宣言に失敗しました"});
+  EXPECT_EQ(h.variables.Count(), VariableTable::kMaxRows);
+}
+
+TEST(Variables, LongNamesShareTheirFifteenCharacterKey) {
+  Harness h;
+  h.variables.Append("abcdefghijklmnopq", "1");
+  h.variables.Append("abcdefghijklmnoz", "2");  // same key: the first row answers
+  EXPECT_EQ(h.variables.GetVariableValue("abcdefghijklmno"), "1");
+  RunContext run = h.MakeRun();
+  EXPECT_TRUE(SetVariableValue(run, "abcdefghijklmnoXYZ", "3"));
+  EXPECT_EQ(h.variables.RowText(0), "abcdefghijklmno3");
+  EXPECT_EQ(h.variables.RowText(1), "abcdefghijklmno2");
+}
+
+TEST(Variables, DimExchangesWithAnElement) {
+  const QString none;
+  const std::vector<std::pair<QString, QString>> array = {{"v", "9"}, {"b", "0"}, {"b(1)", "1"}, {"b(2)", "2"}, {"i", "2"}};
+  auto dim = [](const QString& index) { return Text("DIM", "", {{"S1", "v"}, {"B", "b"}, {"I", index}}); };
+  auto with = [&](std::vector<std::pair<QString, QString>> extra) {
+    auto all = array;
+    all.insert(all.end(), extra.begin(), extra.end());
+    return all;
+  };
+  CheckCases({
+      {"index 2", array, dim("2"), none, {{"v", "2"}, {"b(2)", "9"}}},
+      {"index from a variable", array, dim("i"), none, {{"v", "2"}, {"b(2)", "9"}}},
+      {"index written 02", array, dim("02"), none, {{"v", "2"}, {"b(2)", "9"}}},
+      {"index 0", array, dim("0"), "変数が見つかりません", {{"v", "9"}, {"b", "0"}}},
+      {"index beyond the last", array, dim("3"), "変数が見つかりません", {{"v", "9"}}},
+      {"index holding a string", with({{"s", "\"2\""}}), dim("s"), "文字列は使えません", {{"v", "9"}}},
+      {"no element slot", array, "DIM：変数 [ v ] と、変数 [ b ] の値を入れ替える", "変数が見つかりません", {{"v", "9"}}},
+  });
+}
+
+TEST(Operands, ResolveChecksInOrder) {
+  struct Case { QString text; bool numbers, strings; QString error; QString value; };
+  for (const Case& c : {Case{"a", true, true, "", "\"x\""}, Case{"q", true, true, "変数が見つかりません", ""},
+                        Case{"12", false, true, "数値は使えません", ""}, Case{"\"12\"", true, false, "文字列は使えません", ""},
+                        Case{"1E+69", true, true, "数値が無量大数を超えました", ""}, Case{"1E+68", true, true, "", "1E+68"},
+                        Case{"-1E+69", true, true, "数値が無量大数を超えました", ""}, Case{"1e99999", true, true, "数値が無量大数を超えました", ""},
+                        Case{"a", false, false, "文字列は使えません", ""}}) {
+    Harness h;
+    h.variables.Append("a", "\"x\"");
+    RunContext run = h.MakeRun();
+    QString text = c.text;
+    const bool ok = ResolveOperand(run, text, c.numbers, c.strings);
+    if (c.error.isEmpty()) {
+      EXPECT_TRUE(ok) << c.text.toStdString();
+      EXPECT_EQ(text, c.value);
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_FALSE(run.running);
+      EXPECT_EQ(h.BoxTexts(), QStringList{c.error}) << c.text.toStdString();
+    }
+  }
+}
+
+}  // namespace
