@@ -1,0 +1,160 @@
+// Text output and drawing on the drawing surface, and the colour codes.
+#include <QPainter>
+#include <cmath>
+#include <optional>
+
+#include "interpreter/executors.h"
+#include "interpreter/numbers.h"
+#include "interpreter/operands.h"
+#include "interpreter/run.h"
+#include "interpreter/screen.h"
+#include "model/catalogue.h"
+#include "model/task_text.h"
+
+namespace {
+
+const QString kBadColour = QStringLiteral("カラーコードが不正です");
+
+// Shapes whose coordinates lie this far out are off the surface; Qt's
+// rasteriser is not asked to handle numbers of any size.
+constexpr double kFar = 1e6;
+bool Near(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!(std::fabs(v) <= kFar)) return false;
+  return true;
+}
+
+// The colour of a resolved colour-code operand. Values above 0xFFFFFF name
+// no colour and are refused like codes of 8 and above.
+std::optional<QColor> ColourOperand(RunContext& run, QString& code) {
+  if (!ValidateColorCode(run, code)) return std::nullopt;
+  const double value = RoundHalfEven(TextToNumber(code));
+  if (!(value >= 0 && value <= 0xFFFFFF)) {
+    ReportError(run, kBadColour);
+    return std::nullopt;
+  }
+  return ColourFromValue(uint32_t(value));
+}
+
+// A painter on the drawing surface with a one-pixel solid pen, no smoothing.
+struct SurfacePainter : QPainter {
+  SurfacePainter(Screen& screen, const QColor& colour) : QPainter(&screen.picture1) {
+    setRenderHint(QPainter::Antialiasing, false);
+    setPen(QPen(colour, 0));
+    setBrush(Qt::NoBrush);
+  }
+};
+
+}  // namespace
+
+bool ValidateColorCode(RunContext& run, QString& text) {
+  const double v = TextToNumber(text);
+  if (v >= 8) {
+    ReportError(run, kBadColour);
+    return false;
+  }
+  if (v >= 0 && v == std::floor(v)) text = QString::number(kPalette[int(v)]);
+  else if (v < 0) text = NumberToText(-v);
+  return true;
+}
+
+void ExecPOS(RunContext& run) {
+  const QString task = run.Text();
+  auto [x, y] = ReadCoordinatePair(task);
+  QString text = GetOperandText(task, 1);
+  QString size = GetOperandText(task, 2);
+  if (!ResolveNumbers(run, {&x, &y}) || !ResolveOperand(run, text, true, true) || !ResolveNumbers(run, {&size}))
+    return;
+  if (IsString(text)) text = text.mid(1, text.size() - 2);  // the string's quotes
+  Screen* screen = run.screen;
+  if (!screen) return;
+  // Every colour name in the whole text counts; the last of the palette wins.
+  const QStringList names = choices::ColourNames();
+  for (int code = 0; code < names.size(); ++code)
+    if (task.contains(names[code])) screen->fore_colour = ColourFromValue(kPalette[code]);
+  screen->position = QPointF(TextToNumber(x), TextToNumber(y));
+  screen->font_size = TextToNumber(size);
+  if (Near({screen->position.x(), screen->position.y()})) {
+    QFont font(kScreenFont);
+    font.setPointSizeF(std::clamp(screen->font_size, 1.0, 1000.0));
+    font.setStyleStrategy(QFont::NoAntialias);  // pixels in the exact colour, as PNT reads them
+    QPainter painter(&screen->picture1);
+    painter.setFont(font);
+    painter.setPen(screen->fore_colour);
+    painter.drawText(QRectF(screen->position, QSizeF(kFar, kFar)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                     text);
+  }
+  screen->Changed();
+}
+
+void ExecCLS(RunContext& run) {
+  if (!run.screen) return;
+  run.screen->picture1.fill(Qt::black);
+  run.screen->Changed();
+}
+
+void ExecDOT(RunContext& run) {
+  const QString task = run.Text();
+  auto [x, y] = ReadCoordinatePair(task);
+  QString code = GetOperandText(task, 1);
+  if (!ResolveNumbers(run, {&x, &y, &code})) return;
+  const auto colour = ColourOperand(run, code);
+  if (!colour || !run.screen) return;
+  QImage& surface = run.screen->picture1;
+  const QPoint at(PixelPosition(x), PixelPosition(y));
+  if (surface.rect().contains(at)) surface.setPixel(at, colour->rgb());
+  run.screen->Changed();
+}
+
+void ExecLIN(RunContext& run) {
+  const QString task = run.Text();
+  auto [x1, y1] = ReadCoordinatePair(task);
+  const QString rest = TextAfterFirstPair(task);
+  auto [x2, y2] = ReadCoordinatePair(rest);
+  QString code = GetOperandText(rest, 1);
+  if (!ResolveNumbers(run, {&x1, &y1, &x2, &y2, &code})) return;
+  const auto colour = ColourOperand(run, code);
+  if (!colour || !run.screen) return;
+  const QPointF from(TextToNumber(x1), TextToNumber(y1)), to(TextToNumber(x2), TextToNumber(y2));
+  if (Near({from.x(), from.y(), to.x(), to.y()})) {
+    SurfacePainter painter(*run.screen, *colour);
+    const QRectF box = QRectF(from, to).normalized();
+    if (rest.contains(QStringLiteral("直線"))) painter.drawLine(from, to);
+    if (rest.contains(QStringLiteral("四角"))) painter.drawRect(box);
+    // Edge and inside: both corners included, like the outline.
+    if (rest.contains(QStringLiteral("塗り"))) painter.fillRect(box.adjusted(0, 0, 1, 1), *colour);
+  }
+  run.screen->Changed();
+}
+
+void ExecARC(RunContext& run) {
+  const QString task = run.Text();
+  auto [x, y] = ReadCoordinatePair(task);
+  QString radius = GetOperandText(task, 1);
+  QString code = GetOperandText(task, 2);
+  if (!ResolveNumbers(run, {&x, &y, &radius, &code})) return;
+  const auto colour = ColourOperand(run, code);
+  if (!colour || !run.screen) return;
+  const QPointF centre(TextToNumber(x), TextToNumber(y));
+  const double r = std::fabs(TextToNumber(radius));
+  if (Near({centre.x(), centre.y(), r})) {
+    SurfacePainter painter(*run.screen, *colour);
+    painter.drawEllipse(centre, r, r);
+  }
+  run.screen->Changed();
+}
+
+void ExecPNT(RunContext& run) {
+  const QString task = run.Text();
+  auto [x, y] = ReadCoordinatePair(task);
+  const QString target = GetOperandText(task, 1);
+  if (!ResolveNumbers(run, {&x, &y})) return;
+  // A point off the surface (or a run without one) reads as -1.
+  int64_t c = -1;
+  const QPoint at(PixelPosition(x), PixelPosition(y));
+  if (run.screen && run.screen->picture1.rect().contains(at)) c = ValueFromColour(run.screen->picture1.pixel(at));
+  QString result = NumberToText(double(-c));
+  for (int code = 0; code < 8; ++code)
+    if (c == kPalette[code]) result = QString::number(code);
+  SetVariableValue(run, target, result);
+}

@@ -1,0 +1,42 @@
+#include "interpreter/screen.h"
+
+#include <QFont>
+#include <algorithm>
+
+#include "interpreter/numbers.h"
+#include "interpreter/operands.h"
+
+namespace {
+QImage BlackSurface() {
+  QImage image(Screen::kWidth, Screen::kHeight, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  // Point sizes turn into pixels at the usual 96 dots per inch.
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  return image;
+}
+}  // namespace
+
+Screen::Screen() : picture1(BlackSurface()), picture2(BlackSurface()) {
+  // The face that task texts name is not on Linux; IPAGothic is the closest.
+  static const bool substituted = [] {
+    QFont::insertSubstitution(kScreenFont, QStringLiteral("IPAGothic"));
+    return true;
+  }();
+  (void)substituted;
+}
+
+QColor ColourFromValue(uint32_t value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
+
+uint32_t ValueFromColour(QRgb rgb) { return uint32_t(qRed(rgb)) | uint32_t(qGreen(rgb)) << 8 | uint32_t(qBlue(rgb)) << 16; }
+
+bool ResolveNumbers(RunContext& run, std::initializer_list<QString*> texts) {
+  for (QString* text : texts)
+    if (!ResolveOperand(run, *text, true, false)) return false;
+  return true;
+}
+
+int PixelPosition(const QString& number) {
+  constexpr double kBand = 1 << 20;
+  return int(std::clamp(RoundHalfEven(TextToNumber(number)), -kBand, kBand));
+}

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "harness.h"
+#include "interpreter/screen.h"
+
+namespace {
+
+// A run whose own folder is a fresh copy of the bitmap fixtures.
+struct ImageRun {
+  QTemporaryDir dir;
+  Harness h;
+  Screen screen;
+  RunContext run;
+  ImageRun() : run((h.screen = &screen, h.folder = dir.path(), h.MakeRun())) {
+    for (const QString& name : QDir(TAVRIN_FIXTURES).entryList({"*.bmp"}))
+      QFile::copy(QString(TAVRIN_FIXTURES) + "/" + name, dir.filePath(name));
+  }
+  bool Exec(const QString& text) { return h.Exec(text, run); }
+  uint32_t At(int x, int y) const { return ValueFromColour(screen.picture1.pixel(x, y)); }
+  // Something on every pixel, different from place to place.
+  void Scribble() {
+    for (int y = 0; y < Screen::kHeight; ++y)
+      for (int x = 0; x < Screen::kWidth; ++x) screen.picture1.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
+  }
+};
+
+QString Put(int x, int y, const QString& file, const QString& mode) {
+  return Text("PUT", "", {{"X", QString::number(x)}, {"Y", QString::number(y)}, {"S1", file}, {"S2", mode}});
+}
+QString Get(int x, int y, const QString& file) {
+  return Text("GET", "", {{"X", QString::number(x)}, {"Y", QString::number(y)}, {"S1", file}});
+}
+
+TEST(Put, CombinationsThatLeaveTheScreenAlone) {
+  struct Case { QString file, mode; int times; };
+  for (const Case& c : {Case{"white32.bmp", "AND", 1}, Case{"black32.bmp", "OR", 1},
+                        Case{"pattern16x8.bmp", "XOR", 2}, Case{"white32.bmp", "XOR", 2}}) {
+    ImageRun s;
+    s.Scribble();
+    const QImage before = s.screen.picture1.copy();
+    for (int i = 0; i < c.times; ++i) ASSERT_TRUE(s.Exec(Put(100, 50, c.file, c.mode))) << c.mode.toStdString();
+    EXPECT_EQ(s.screen.picture1, before) << c.file.toStdString() << " " << c.mode.toStdString();
+  }
+}
+
+TEST(Put, EachModeCombinesBitByBit) {
+  // The pattern's left half is magenta, its right half 0x302010.
+  struct Case { QString mode; uint32_t left, right; };
+  const uint32_t under = 0x0F0F0F;
+  for (const Case& c : {Case{"COPY", 0xFF00FF, 0x302010}, Case{"AND", 0x0F000F, 0x000000},
+                        Case{"OR", 0xFF0FFF, 0x3F2F1F}, Case{"XOR", 0xF00FF0, 0x3F2F1F}}) {
+    ImageRun s;
+    s.screen.picture1.fill(ColourFromValue(under));
+    ASSERT_TRUE(s.Exec(Put(10, 20, "pattern16x8.bmp", c.mode)));
+    EXPECT_EQ(s.At(10, 20), c.left) << c.mode.toStdString();
+    EXPECT_EQ(s.At(25, 27), c.right) << c.mode.toStdString();
+    EXPECT_EQ(s.At(26, 27), under) << c.mode.toStdString();
+    EXPECT_EQ(s.At(25, 28), under) << c.mode.toStdString();
+    EXPECT_EQ(qAlpha(s.screen.picture1.pixel(10, 20)), 255);
+  }
+}
+
+TEST(Put, ModeWordsAreSearchedInTheWholeText) {
+  ImageRun s;
+  QFile::copy(s.dir.filePath("pattern16x8.bmp"), s.dir.filePath("COLOR.bmp"));
+  s.screen.picture1.fill(ColourFromValue(0x0F0F0F));
+  // "XOR" alone is not also "OR"; a file name with "OR" adds OR after XOR.
+  ASSERT_TRUE(s.Exec(Put(0, 0, "pattern16x8.bmp", "XOR")));
+  EXPECT_EQ(s.At(0, 0), 0xF00FF0u);
+  s.screen.picture1.fill(ColourFromValue(0x0F0F0F));
+  ASSERT_TRUE(s.Exec(Put(0, 0, "COLOR.bmp", "XOR")));
+  EXPECT_EQ(s.At(0, 0), (0x0F0F0Fu | 0xFF00FFu) ^ 0xFF00FFu);  // OR comes before XOR
+}
+
+TEST(Put, ClippedAtTheEdge) {
+  ImageRun s;
+  ASSERT_TRUE(s.Exec(Put(630, 476, "pattern16x8.bmp", "COPY")));
+  EXPECT_EQ(s.At(630, 476), 0xFF00FFu);
+  EXPECT_EQ(s.At(639, 479), 0x302010u);
+  ImageRun t;
+  ASSERT_TRUE(t.Exec(Put(-4, -4, "pattern16x8.bmp", "COPY")));
+  EXPECT_EQ(t.At(0, 0), 0xFF00FFu);
+  EXPECT_EQ(t.At(11, 3), 0x302010u);
+  EXPECT_EQ(t.At(12, 0), 0u);
+  ImageRun far;
+  EXPECT_TRUE(far.Exec(Text("PUT", "", {{"X", "1E+60"}, {"Y", "-1E+60"}, {"S1", "white32.bmp"}, {"S2", "COPY"}})));
+}
+
+TEST(Get, SavesTheRectangleIntoTheExistingFile) {
+  ImageRun s;
+  s.Scribble();
+  ASSERT_TRUE(s.Exec(Get(100, 50, "white32.bmp")));
+  QImage saved(s.dir.filePath("white32.bmp"), "bmp");
+  ASSERT_EQ(saved.size(), QSize(32, 32));
+  EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), s.screen.picture1.copy(100, 50, 32, 32));
+  // And PUT brings the same pixels back.
+  ImageRun back;
+  QFile::remove(back.dir.filePath("white32.bmp"));
+  QFile::copy(s.dir.filePath("white32.bmp"), back.dir.filePath("white32.bmp"));
+  ASSERT_TRUE(back.Exec(Put(100, 50, "white32.bmp", "COPY")));
+  EXPECT_EQ(back.screen.picture1.copy(100, 50, 32, 32), s.screen.picture1.copy(100, 50, 32, 32));
+}
+
+TEST(Get, PixelsOffTheSurfaceComeOutBlack) {
+  ImageRun s;
+  s.screen.picture1.fill(Qt::white);
+  ASSERT_TRUE(s.Exec(Get(620, 470, "white32.bmp")));
+  QImage saved(s.dir.filePath("white32.bmp"), "bmp");
+  EXPECT_EQ(ValueFromColour(saved.pixel(19, 9)), 0xFFFFFFu);
+  EXPECT_EQ(ValueFromColour(saved.pixel(20, 9)), 0u);
+  EXPECT_EQ(ValueFromColour(saved.pixel(19, 10)), 0u);
+}
+
+TEST(Images, SizeChecksAndRefusedFiles) {
+  struct Case { QString file, message; };
+  for (const Case& c : {Case{"side1024.bmp", ""}, Case{"topdown.bmp", ""}, Case{"wide1025.bmp", "画像サイズが不正です"},
+                        Case{"missing.bmp", "ファイルが見つかりません"}, Case{"../white32.bmp", "ファイルが見つかりません"},
+                        Case{"truncated.bmp", "画像ファイルが不正です"}, Case{"badmagic.bmp", "画像ファイルが不正です"},
+                        // The size is read before anything else: text gives a size from its letters.
+                        Case{"text.bmp", "画像サイズが不正です"}, Case{"png8.bmp", "画像サイズが不正です"}, Case{"liar.bmp", "画像ファイルが不正です"}}) {
+    for (bool put : {true, false}) {
+      ImageRun s;
+      s.Scribble();
+      const QImage before = s.screen.picture1.copy();
+      const QString path = s.dir.filePath(c.file);
+      QFile file(path);
+      const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+      file.close();
+      const bool ran = s.Exec(put ? Put(0, 0, c.file, "COPY") : Get(0, 0, c.file));
+      const QString what = c.file + (put ? " PUT" : " GET");
+      EXPECT_EQ(s.h.BoxTexts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message}) << what.toStdString();
+      EXPECT_EQ(ran, c.message.isEmpty()) << what.toStdString();
+      if (c.message.isEmpty()) continue;
+      EXPECT_EQ(s.screen.picture1, before) << what.toStdString();
+      EXPECT_EQ(QFile::exists(path), !bytes.isEmpty()) << what.toStdString();  // GET never creates a file
+      if (QFile check(path); check.open(QIODevice::ReadOnly)) EXPECT_EQ(check.readAll(), bytes) << what.toStdString();
+    }
+  }
+}
+
+TEST(Images, LargestBitmapLoadsWhole) {
+  ImageRun s;
+  ASSERT_TRUE(s.Exec(Put(0, 0, "side1024.bmp", "COPY")));
+  EXPECT_EQ(s.screen.getput.size(), QSize(1024, 1024));
+  EXPECT_EQ(s.At(511, 0), 0u);
+  EXPECT_EQ(s.At(512, 479), 0xFFFFFFu);
+}
+
+TEST(Ref, CopiesTheWholeSurfaceOnce) {
+  ImageRun s;
+  s.Scribble();
+  ASSERT_TRUE(s.Exec(Text("REF", "", {})));
+  EXPECT_EQ(s.screen.picture2, s.screen.picture1);
+  s.screen.picture1.fill(Qt::black);
+  EXPECT_NE(s.screen.picture2, s.screen.picture1);  // a copy, not the same surface
+}
+
+}  // namespace
