@@ -1,0 +1,166 @@
+// tavrin-run [--folder DIR] [--virtual-time] [--screen FILE.png] [--save FILE.tvr]
+//            [--hold-key HEX]... [--max-tasks N] PROGRAM.tvr
+//
+// Runs a program file exactly as Start does, without a window, and prints in
+// UTF-8: every message box as "box: TITLE: TEXT", then "variables:" and the
+// rows of the variables panel, then "data:" and the rows of the data store.
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "interpreter/clocks.h"
+#include "interpreter/run.h"
+#include "interpreter/run_loop.h"
+#include "interpreter/variables.h"
+#include "model/program.h"
+#include "model/program_file.h"
+
+namespace {
+
+constexpr int kUnusable = 2;
+
+void PrintLine(const QString& line) {
+  const QByteArray bytes = line.toUtf8();
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);  // boxes appear as they are shown, even if a run hangs
+}
+
+// Prints each box when it is shown; a CR LF inside a text becomes "\n".
+class PrintingPrompter : public Prompter {
+ public:
+  void Message(const QString& title, const QString& text) override {
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+    PrintLine(QStringLiteral("box: ") + title + QStringLiteral(": ") + shown);
+  }
+  bool Ask(const QString& title, const QString& text) override {
+    Message(title, text);
+    return false;  // the default button, No
+  }
+};
+
+class HeldKeys : public KeyState {
+ public:
+  std::set<int> held;
+  bool IsDown(int virtual_key) override { return held.count(virtual_key) > 0; }
+};
+
+struct Options {
+  QString program;
+  QString folder;
+  bool virtual_time = false;
+  QString screen_png;  // saved after the run once the run screen can be drawn headless
+  QString save;
+  std::set<int> held_keys;
+  uint64_t max_tasks = 0;
+};
+
+const char kUsage[] =
+    "usage: tavrin-run [--folder DIR] [--virtual-time] [--screen FILE.png] [--save FILE.tvr]\n"
+    "                  [--hold-key HEX]... [--max-tasks N] PROGRAM.tvr\n";
+
+int Unusable(const QString& message) {
+  std::fprintf(stderr, "tavrin-run: %s\n%s", message.toUtf8().constData(), kUsage);
+  return kUnusable;
+}
+
+// Fills options from the arguments; an error text when they are unusable.
+std::optional<QString> ParseArguments(const QStringList& args, Options& o) {
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    const QString& a = args[i];
+    auto value = [&]() -> std::optional<QString> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    if (a == u"--virtual-time") {
+      o.virtual_time = true;
+    } else if (a == u"--folder" || a == u"--screen" || a == u"--save" || a == u"--hold-key" || a == u"--max-tasks") {
+      const auto v = value();
+      if (!v) return a + QStringLiteral(" needs a value");
+      bool ok = true;
+      if (a == u"--folder") o.folder = *v;
+      else if (a == u"--screen") o.screen_png = *v;
+      else if (a == u"--save") o.save = *v;
+      else if (a == u"--hold-key") {
+        QString hex = *v;
+        if (hex.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) hex = hex.mid(2);
+        const int key = hex.toInt(&ok, 16);
+        if (!ok || key < 1 || key > 0xFE) return QStringLiteral("--hold-key takes a virtual-key code in hex: ") + *v;
+        o.held_keys.insert(key);
+      } else {
+        o.max_tasks = v->toULongLong(&ok);
+        if (!ok || o.max_tasks == 0) return QStringLiteral("--max-tasks takes a whole number above 0: ") + *v;
+      }
+    } else if (a.startsWith(u'-') && a.size() > 1) {
+      return QStringLiteral("unknown option ") + a;
+    } else if (o.program.isEmpty()) {
+      o.program = a;
+    } else {
+      return QStringLiteral("only one program file may be given");
+    }
+  }
+  if (o.program.isEmpty()) return QStringLiteral("no program file given");
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // No display is needed: Qt draws off screen.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+
+  Options o;
+  if (const auto error = ParseArguments(app.arguments(), o)) return Unusable(*error);
+  if (!o.screen_png.isEmpty()) return Unusable(QStringLiteral("--screen is not available in this build"));
+  if (o.folder.isEmpty()) o.folder = QFileInfo(o.program).absolutePath();
+  if (!QFileInfo(o.folder).isDir()) return Unusable(QStringLiteral("no such folder: ") + o.folder);
+
+  Program program;
+  if (!QFileInfo(o.program).isFile()) return Unusable(QStringLiteral("no such program file: ") + o.program);
+  if (const FileResult r = ReadProgramFile(program.tasks, o.program); !r.ok)
+    return Unusable(QString(r.message).replace(QStringLiteral("\r\n"), QStringLiteral(": ")));
+  program.SetPath(o.program);
+
+  // Real time unless asked otherwise: a wait sleeps on the system's clock.
+  SystemClock system_clock;
+  QtEventPump qt_pump;
+  VirtualClock virtual_clock;
+  VirtualPump virtual_pump(virtual_clock);
+  Clock& clock = o.virtual_time ? static_cast<Clock&>(virtual_clock) : system_clock;
+  EventPump& pump = o.virtual_time ? static_cast<EventPump&>(virtual_pump) : qt_pump;
+
+  PrintingPrompter prompter;
+  HeldKeys keys;
+  keys.held = o.held_keys;
+  NoGamePads pads;
+  SilentSound sound;
+  PadRecords pad_records;
+  VariableTable variables;
+  DataStore data;
+
+  RunContext run(program, variables, data,
+                 RunServices{clock, pump, prompter, keys, pads, sound, QDir(o.folder).absolutePath()}, pad_records);
+  run.task_limit = o.max_tasks;
+  RunTasks(run);
+  if (run.stopped_by_limit) PrintLine(QStringLiteral("stopped: task limit"));
+  FinishRun(run);
+
+  // The panels' rows, exactly as the panels show them.
+  PrintLine(QStringLiteral("variables:"));
+  for (int row = 0; row < variables.rowCount(); ++row)
+    PrintLine(variables.data(variables.index(row), Qt::DisplayRole).toString());
+  PrintLine(QStringLiteral("data:"));
+  for (int row = 0; row < data.rowCount(); ++row) PrintLine(data.data(data.index(row), Qt::DisplayRole).toString());
+
+  if (!o.save.isEmpty()) {
+    if (const FileResult r = WriteProgramFile(program.tasks, o.save); !r.ok)
+      return Unusable(QString(r.message).replace(QStringLiteral("\r\n"), QStringLiteral(": ")));
+  }
+  return 0;
+}
