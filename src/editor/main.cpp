@@ -1,13 +1,13 @@
 #include <QApplication>
-#include <QFont>
 
+#include "editor/fonts.h"
 #include "editor/main_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  // The face the program names is not on Linux; IPAGothic is the closest.
-  QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+  InstallFontSubstitution();
   MainWindow window;
   window.show();
+  window.ShowSplash();
   return app.exec();
 }

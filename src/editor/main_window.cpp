@@ -1,8 +1,359 @@
 #include "editor/main_window.h"
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+#include <QAction>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "editor/panels.h"
+#include "editor/run_window.h"
+#include "editor/splash.h"
+#include "editor/task_field.h"
+#include "editor/task_manager.h"
+#include "editor/task_map.h"
+#include "model/catalogue.h"
+#include "model/program_file.h"
+
+static void InitEditorResources() { Q_INIT_RESOURCE(editor); }
+
+namespace {
+
+const QString kDiscardWork = QStringLiteral("作業内容を全て削除しますか");
+const QString kNoSuchFile = QStringLiteral("ファイルが存在しません");
+const QString kFileGone = QStringLiteral("ファイルが削除されています");
+const QString kSaveFailed = QStringLiteral("保存に失敗しました");
+const QString kOverwrite = QStringLiteral("ファイルは既に存在します\r\n上書きしますか？");
+
+// The palette's twelve groups in button order.
+const char* const kPaletteIcons[12] = {"basic",   "variables", "flow",   "time",    "numbers", "strings",
+                                       "data",    "output",    "drawing", "images", "input",   "sound"};
+
+QIcon Icon(const QString& name) { return QIcon(QStringLiteral(":/icons/%1.svg").arg(name)); }
+
+}  // namespace
+
+MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent) : QMainWindow(parent), ui_(std::move(ui)) {
+  InitEditorResources();
+  if (!ui_) ui_ = MakeDesktopUi(this);
   setObjectName("Window_Parent");
+  setWindowIcon(Icon("logo"));
   resize(893, 599);
+  setContextMenuPolicy(Qt::PreventContextMenu);  // toolbars are not for the user to hide
+
+  mdi_ = new QMdiArea(this);
+  mdi_->setBackground(palette().brush(QPalette::Dark));  // the application-workspace colour
+  setCentralWidget(mdi_);
+  field_window_ = new TaskFieldWindow(program_.tasks, [this] { ui_->Beep(); });
+  field_window_->setWindowIcon(windowIcon());
+  mdi_->addSubWindow(field_window_);
+  field_window_->setGeometry(0, 0, 600, 420);
+  field_window_->show();
+  field()->on_select = [this](int slot) { ShowPaletteFor(slot); };
+
+  BuildMenus();
+  BuildToolbar();
+  BuildPalette();
+
+  SetSaveEnabled(false);
+  SetPaletteShown(false);
   program_.on_title = [this](const QString& title) { setWindowTitle(title); };
   program_.SetPath(Program::kUntitled);
+}
+
+MainWindow::~MainWindow() = default;
+
+TaskField* MainWindow::field() const { return field_window_->field(); }
+
+QAction* MainWindow::Action(const QString& name) const { return findChild<QAction*>(name); }
+
+bool MainWindow::PaletteShown() const { return !palette_->isHidden(); }
+
+bool MainWindow::AutoRefresh() const { return Action("L2_AutoRefresh")->isChecked(); }
+
+void MainWindow::BuildMenus() {
+  struct Item {
+    const char* menu;  // a new menu starts where this is set
+    const char* menu_caption;
+    const char* name;  // nullptr: a separator
+    const char* caption;
+    QKeySequence shortcut;
+    void (MainWindow::*command)();
+  };
+  const Item items[] = {
+      {"L1_File", "ﾌｧｲﾙ(&F)", "L2_New", "新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N), &MainWindow::New},
+      {nullptr, nullptr, "L2_Open", "開く(&O)...", QKeySequence(Qt::Key_F1), &MainWindow::Open},
+      {nullptr, nullptr, "L2_Save", "上書き保存(&S)", QKeySequence(Qt::Key_F6), &MainWindow::Save},
+      {nullptr, nullptr, "L2_SaveAS", "名前を付けて保存(&A)...", QKeySequence(Qt::Key_F12), &MainWindow::SaveAs},
+      {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
+      {nullptr, nullptr, "L2_Exit", "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", {}, nullptr},
+      {"L1_Edit", "編集(&E)", "L2_StateADD", "命令の追加(&A)", QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+       &MainWindow::AddTask},
+      {nullptr, nullptr, "L2_StateDEL", "命令を削除する(&D)", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+       &MainWindow::DeleteTask},
+      {nullptr, nullptr, "L2_JointOFF", "ｼﾞｮｲﾝﾄを外す(&R)", QKeySequence(Qt::Key_Delete), &MainWindow::RemoveJoint},
+      {"L1_Panel", "ﾊﾟﾈﾙ(&P)", "L2_TaskMap", "ﾀｽｸﾏｯﾌﾟ(&M)", QKeySequence(Qt::Key_F3), &MainWindow::OpenTaskMap},
+      {nullptr, nullptr, "L2_TaskManager", "ﾀｽｸ管理(&T)", QKeySequence(Qt::Key_F4), &MainWindow::OpenTaskManager},
+      {"L1_Run", "実行(&R)", "L2_Start", "開始(&S)", QKeySequence(Qt::Key_F5), &MainWindow::Start},
+      {nullptr, nullptr, "L2_AutoRefresh", "画面の自動更新", {}, nullptr},
+  };
+  QMenu* menu = nullptr;
+  for (const Item& item : items) {
+    if (item.menu) {
+      menu = menuBar()->addMenu(QString::fromUtf8(item.menu_caption));
+      menu->setObjectName(item.menu);
+    }
+    if (!item.name) {
+      menu->addSeparator()->setObjectName("mnuSeparator");
+      continue;
+    }
+    QAction* action = menu->addAction(QString::fromUtf8(item.caption));
+    action->setObjectName(item.name);
+    action->setShortcut(item.shortcut);
+    if (item.command) connect(action, &QAction::triggered, this, item.command);
+  }
+  connect(Action("L2_Exit"), &QAction::triggered, this, &QWidget::close);
+  QAction* auto_refresh = Action("L2_AutoRefresh");
+  auto_refresh->setCheckable(true);
+  auto_refresh->setChecked(true);
+}
+
+void MainWindow::BuildToolbar() {
+  toolbar_ = addToolBar(QStringLiteral("Toolbar1"));
+  toolbar_->setObjectName("Toolbar1");
+  toolbar_->setMovable(false);
+  toolbar_->setIconSize(QSize(24, 24));
+  struct Button {
+    const char* key;  // nullptr: a separator
+    const char* icon;
+    const char* tip;
+    void (MainWindow::*command)();
+  };
+  const Button buttons[] = {
+      {"Tool_New", "new", "新規作成", &MainWindow::New},
+      {"Tool_Open", "open", "開く", &MainWindow::Open},
+      {"Tool_Save", "save", "上書き保存", &MainWindow::Save},
+      {nullptr, nullptr, nullptr, nullptr},
+      {"Tool_StateADD", "add", "命令の追加", &MainWindow::AddTask},
+      {"Tool_StateDEL", "delete", "命令を削除する", &MainWindow::DeleteTask},
+      {"Tool_JointOFF", "joint_off", "ｼﾞｮｲﾝﾄを外す", &MainWindow::RemoveJoint},
+      {nullptr, nullptr, nullptr, nullptr},
+      {"Tool_TaskMap", "task_map", "ﾀｽｸﾏｯﾌﾟ", nullptr},
+      {"Tool_TaskManager", "task_manager", "ﾀｽｸ管理", nullptr},
+  };
+  for (const Button& b : buttons) {
+    if (!b.key) {
+      toolbar_->addSeparator();
+      continue;
+    }
+    QAction* action = toolbar_->addAction(Icon(b.icon), QString::fromUtf8(b.tip));
+    action->setObjectName(b.key);
+    action->setToolTip(QString::fromUtf8(b.tip));
+    if (b.command) connect(action, &QAction::triggered, this, b.command);
+  }
+  // Two-state buttons: the button has already toggled when its click arrives.
+  QAction* map = Action("Tool_TaskMap");
+  map->setCheckable(true);
+  connect(map, &QAction::triggered, this, [this](bool pressed) {
+    if (pressed) OpenTaskMap();
+    else if (task_map_) task_map_->close();
+  });
+  QAction* manager = Action("Tool_TaskManager");
+  manager->setCheckable(true);
+  connect(manager, &QAction::triggered, this, [this](bool pressed) {
+    if (pressed) OpenTaskManager();
+    else if (task_manager_) task_manager_->close();
+  });
+}
+
+void MainWindow::BuildPalette() {
+  palette_ = new QToolBar(QStringLiteral("Toolbar2"), this);
+  palette_->setObjectName("Toolbar2");
+  palette_->setMovable(false);
+  palette_->setIconSize(QSize(24, 24));
+  addToolBar(Qt::BottomToolBarArea, palette_);
+  QMenu* menus[12] = {};
+  for (int b = 0; b < 12; ++b) {
+    auto* button = new QToolButton(palette_);
+    button->setObjectName(QStringLiteral("Palette%1").arg(b + 1));
+    button->setIcon(Icon(kPaletteIcons[b]));
+    // The button itself does nothing; instructions come from its menu.
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    menus[b] = new QMenu(button);
+    button->setMenu(menus[b]);
+    palette_->addWidget(button);
+  }
+  for (const InstructionInfo& info : Catalogue()) {
+    const int b = info.palette_button - 1;
+    if (b < 0 || b >= 12) continue;
+    QAction* item = menus[b]->addAction(info.palette_item);
+    item->setData(info.mnemonic);
+    item->setObjectName(QStringLiteral("Palette_") + info.mnemonic);
+    const QString mnemonic = info.mnemonic;
+    connect(item, &QAction::triggered, this, [this, mnemonic] { PaletteChoice(mnemonic); });
+  }
+}
+
+void MainWindow::SetSaveEnabled(bool enabled) {
+  Action("L2_Save")->setEnabled(enabled);
+  Action("Tool_Save")->setEnabled(enabled);
+}
+
+void MainWindow::SetPaletteShown(bool shown) { palette_->setVisible(shown); }
+
+void MainWindow::ShowPaletteFor(int slot) {
+  const QString& text = program_.tasks[slot].text;
+  SetPaletteShown(text != kStartText && text != kJointText);
+}
+
+// ---- File commands ----
+
+void MainWindow::New() {
+  if (!ui_->prompter().Ask(kAppTitle, kDiscardWork)) return;
+  program_.tasks.ResetToInitial();
+  SetSaveEnabled(false);
+  SetPaletteShown(false);
+  program_.SetPath(Program::kUntitled);
+  field()->update();
+}
+
+void MainWindow::Open() {
+  const QString path = ui_->OpenFileName(this);
+  if (path.isEmpty()) return;
+  Prompter& prompter = ui_->prompter();
+  if (!QFileInfo::exists(path)) {
+    prompter.Message(kAppTitle, kNoSuchFile);
+    return;
+  }
+  if (!prompter.Ask(kAppTitle, kDiscardWork)) return;
+  if (!QFileInfo::exists(path)) {
+    prompter.Message(kAppTitle, kFileGone);
+    return;
+  }
+  // The file is read before anything else changes, so a refused file leaves
+  // the program, its path and Save as they were.
+  if (const FileResult read = ReadProgramFile(program_.tasks, path); !read.ok) {
+    prompter.Message(kAppTitle, read.message);
+    return;
+  }
+  SetSaveEnabled(true);
+  SetPaletteShown(false);
+  program_.SetPath(path);
+  field()->update();
+}
+
+void MainWindow::Save() {
+  // Save writes the current program; it refuses when that file has gone.
+  if (!QFileInfo::exists(program_.path())) {
+    ui_->prompter().Message(kAppTitle, kSaveFailed);
+    return;
+  }
+  if (const FileResult written = WriteProgramFile(program_.tasks, program_.path()); !written.ok)
+    ui_->prompter().Message(kAppTitle, written.message);
+}
+
+void MainWindow::SaveAs() {
+  const QString path = ui_->SaveFileName(this);
+  if (path.isEmpty()) return;
+  if (QFileInfo::exists(path) && !ui_->prompter().Ask(kAppTitle, kOverwrite)) return;
+  // Only a written file becomes the current program.
+  if (const FileResult written = WriteProgramFile(program_.tasks, path); !written.ok) {
+    ui_->prompter().Message(kAppTitle, written.message);
+    return;
+  }
+  SetSaveEnabled(true);
+  program_.SetPath(path);
+}
+
+// ---- Edit commands ----
+
+void MainWindow::AddTask() {
+  program_.tasks.StateADD(ui_->prompter());
+  field()->update();
+}
+
+void MainWindow::DeleteTask() {
+  if (program_.tasks.StateDEL(ui_->prompter())) SetPaletteShown(false);
+  field()->update();
+}
+
+void MainWindow::RemoveJoint() {
+  program_.tasks.JointOFF(ui_->prompter());
+  field()->update();
+}
+
+void MainWindow::PaletteChoice(const QString& mnemonic) {
+  if (program_.tasks.Selected() < 0) {
+    SetPaletteShown(false);
+    ui_->Beep();
+    return;
+  }
+  ui_->OpenInstruction(mnemonic, program_.tasks, this);
+  field()->update();
+}
+
+// ---- Run ----
+
+void MainWindow::ShowPanel(QPointer<RunPanel>& panel, const QString& name, const QString& caption,
+                           QAbstractItemModel& model, std::function<void()> clear, QPoint at) {
+  if (!panel) {
+    panel = new RunPanel(name, caption, model, std::move(clear));
+    mdi_->addSubWindow(panel);
+    panel->move(at);
+  }
+  panel->show();
+  panel->raise();
+}
+
+void MainWindow::Start() {
+  QAction* start = Action("L2_Start");
+  if (!start->isEnabled()) return;
+  SetPaletteShown(false);
+  const int right = field_window_->geometry().right() + 4;
+  ShowPanel(data_panel_, "DialogDATA", QStringLiteral("データ保管庫"), data_, [this] { data_.Clear(); },
+            {right, 215});
+  data_.Clear();
+  ShowPanel(variable_panel_, "DialogVARIABLE", QStringLiteral("変数内容"), variables_,
+            [this] { variables_.Clear(); }, {right, 0});
+  variables_.Clear();
+  start->setEnabled(false);
+  OpenRunWindow(program_, variables_, data_, AutoRefresh(), this);
+  start->setEnabled(true);
+  field()->update();
+}
+
+// ---- Panels ----
+
+void MainWindow::OpenTaskMap() {
+  if (!task_map_) {
+    task_map_ = new TaskMap(program_.tasks, field(), this);
+    connect(task_map_, &TaskMap::closed, this, [this] { Action("Tool_TaskMap")->setChecked(false); });
+    task_map_->move(mapToGlobal(QPoint(width() - 200, 80)));
+  }
+  task_map_->show();
+  task_map_->raise();
+  Action("Tool_TaskMap")->setChecked(true);
+}
+
+void MainWindow::OpenTaskManager() {
+  if (!task_manager_) {
+    task_manager_ = new TaskManager(program_.tasks, this);
+    task_manager_->on_select = [this](int slot) {
+      ShowPaletteFor(slot);
+      field()->update();
+    };
+    connect(task_manager_, &TaskManager::closed, this, [this] { Action("Tool_TaskManager")->setChecked(false); });
+    task_manager_->move(mapToGlobal(QPoint(width() - 390, 280)));
+  }
+  task_manager_->show();
+  task_manager_->raise();
+  Action("Tool_TaskManager")->setChecked(true);
+}
+
+void MainWindow::ShowSplash() {
+  auto* splash = new Splash(this);
+  splash->show();
+  splash->activateWindow();
+  splash->setFocus();
 }

@@ -1,15 +1,90 @@
 #pragma once
 #include <QMainWindow>
+#include <QPointer>
+#include <memory>
 
+#include "editor/editor_ui.h"
+#include "editor/panels.h"
+#include "editor/task_manager.h"
+#include "editor/task_map.h"
+#include "interpreter/variables.h"
 #include "model/program.h"
 
-// Window_Parent: the application's main window.
+class QAction;
+class QMdiArea;
+class QToolBar;
+class QToolButton;
+class Splash;
+class TaskField;
+class TaskFieldWindow;
+
+// Window_Parent: the application's main window. It holds the program, the
+// task field, the two run-time panels and their models, and starts every
+// editing, file and run command.
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit MainWindow(QWidget* parent = nullptr);
+  // Without a ui the window shows the system's own dialogs and boxes.
+  explicit MainWindow(std::unique_ptr<EditorUi> ui = nullptr, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
   Program& program() { return program_; }
+  VariableTable& variables() { return variables_; }
+  DataStore& data() { return data_; }
+  TaskField* field() const;
+  TaskFieldWindow* fieldWindow() const { return field_window_; }
+  QMdiArea* mdi() const { return mdi_; }
+  QToolBar* instructionPalette() const { return palette_; }
+  QToolBar* toolbar() const { return toolbar_; }
+  TaskMap* taskMap() const { return task_map_; }
+  TaskManager* taskManager() const { return task_manager_; }
+  RunPanel* dataPanel() const { return data_panel_; }
+  RunPanel* variablePanel() const { return variable_panel_; }
+  // A menu item (L2_…) or toolbar button (Tool_…) by its name.
+  QAction* Action(const QString& name) const;
+  bool PaletteShown() const;
+  bool AutoRefresh() const;
+
+  // File commands.
+  void New();
+  void Open();
+  void Save();
+  void SaveAs();
+  // Edit commands.
+  void AddTask();
+  void DeleteTask();
+  void RemoveJoint();
+  // Run command.
+  void Start();
+  // Panel commands.
+  void OpenTaskMap();
+  void OpenTaskManager();
+  // An instruction chosen in the palette.
+  void PaletteChoice(const QString& mnemonic);
+  // The palette follows the selection: shown for every task but the start
+  // task and joints.
+  void ShowPaletteFor(int slot);
+  void ShowSplash();
 
  private:
+  void BuildMenus();
+  void BuildToolbar();
+  void BuildPalette();
+  void SetSaveEnabled(bool enabled);
+  void SetPaletteShown(bool shown);
+  void ShowPanel(QPointer<RunPanel>& panel, const QString& name, const QString& caption, QAbstractItemModel& model,
+                 std::function<void()> clear, QPoint at);
+
+  std::unique_ptr<EditorUi> ui_;
   Program program_;
+  VariableTable variables_;
+  DataStore data_;
+  QMdiArea* mdi_ = nullptr;
+  TaskFieldWindow* field_window_ = nullptr;
+  QToolBar* toolbar_ = nullptr;
+  QToolBar* palette_ = nullptr;
+  QPointer<TaskMap> task_map_;
+  QPointer<TaskManager> task_manager_;
+  QPointer<RunPanel> data_panel_;
+  QPointer<RunPanel> variable_panel_;
 };

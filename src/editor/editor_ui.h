@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+#include "model/prompter.h"
+
+class QWidget;
+class TaskTable;
+
+// What the editor asks of the user and of the desktop: file dialogs, message
+// boxes and questions, the beep, and the instruction dialogs. The real one
+// shows system dialogs; tests put a scripted one in its place.
+class EditorUi {
+ public:
+  virtual ~EditorUi() = default;
+  // The chosen path, or an empty text when the dialog was cancelled.
+  virtual QString OpenFileName(QWidget* parent) = 0;
+  virtual QString SaveFileName(QWidget* parent) = 0;
+  virtual Prompter& prompter() = 0;
+  virtual void Beep() = 0;
+  // Opens the dialog of one instruction for the selected task.
+  virtual void OpenInstruction(const QString& mnemonic, TaskTable& table, QWidget* parent) = 0;
+};
+
+// System file dialogs, real message boxes, the system beep.
+std::unique_ptr<EditorUi> MakeDesktopUi(QWidget* parent);

@@ -1,0 +1,54 @@
+#include "editor/panels.h"
+
+#include <QCloseEvent>
+#include <QListView>
+#include <QMouseEvent>
+
+#include "editor/fonts.h"
+
+RunPanel::RunPanel(const QString& name, const QString& caption, QAbstractItemModel& model,
+                   std::function<void()> clear, QWidget* parent)
+    : QMdiSubWindow(parent, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      list_(new QListView),
+      clear_(std::move(clear)) {
+  setObjectName(name);
+  setWindowTitle(caption);
+  setAttribute(Qt::WA_DeleteOnClose);
+  list_->setObjectName("List1");
+  list_->setFont(GothicFont(9));
+  // A run may append thousands of rows: same-height rows laid out in
+  // batches keep the list from measuring every row as it arrives.
+  list_->setUniformItemSizes(true);
+  list_->setLayoutMode(QListView::Batched);
+  list_->setBatchSize(500);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setContextMenuPolicy(Qt::NoContextMenu);
+  list_->setModel(&model);
+  list_->viewport()->installEventFilter(this);
+  setWidget(list_);
+  resize(260, 300);
+}
+
+void RunPanel::Discard() {
+  if (clear_) clear_();
+  discarding_ = true;
+  close();
+}
+
+bool RunPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+    Discard();
+    return true;
+  }
+  return QMdiSubWindow::eventFilter(watched, event);
+}
+
+void RunPanel::closeEvent(QCloseEvent* event) {
+  // The right button is the only way to close a panel.
+  if (!discarding_) {
+    event->ignore();
+    return;
+  }
+  QMdiSubWindow::closeEvent(event);
+}

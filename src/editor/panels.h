@@ -1,0 +1,30 @@
+#pragma once
+#include <QMdiSubWindow>
+#include <functional>
+
+class QAbstractItemModel;
+class QListView;
+
+// DialogDATA and DialogVARIABLE: MDI children that show one of the
+// interpreter's list models directly (no copy of its rows) in a fixed-pitch
+// list. They have no close box; releasing the right button over the list
+// empties the model and closes the panel.
+class RunPanel : public QMdiSubWindow {
+  Q_OBJECT
+ public:
+  RunPanel(const QString& name, const QString& caption, QAbstractItemModel& model, std::function<void()> clear,
+           QWidget* parent = nullptr);
+
+  QListView* list() const { return list_; }
+  // What a right-button release over the list does.
+  void Discard();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QListView* list_;
+  std::function<void()> clear_;
+  bool discarding_ = false;
+};

@@ -1,0 +1,83 @@
+#include "editor/task_manager.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "editor/fonts.h"
+#include "model/task_table.h"
+
+namespace {
+
+enum Column { kNumber, kText, kLink, kX, kY, kColumns };
+
+}  // namespace
+
+TaskManager::TaskManager(TaskTable& table, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
+      table_(table),
+      grid_(new QTableWidget(kSlotCount, kColumns, this)) {
+  setObjectName("DialogTASKMANAGER");
+  setWindowTitle(QStringLiteral("ﾀｽｸ管理"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFixedSize(370, 378);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(grid_);
+
+  // The header row is the grid's row 0; rows below show slots 0 to 511.
+  grid_->setObjectName("Grid1");
+  grid_->setHorizontalHeaderLabels({QStringLiteral("番号"), QStringLiteral("タスク内容"), QStringLiteral("接続先"),
+                                    QStringLiteral("Ｘ"), QStringLiteral("Ｙ")});
+  grid_->verticalHeader()->hide();
+  grid_->verticalHeader()->setDefaultSectionSize(18);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->setSelectionMode(QAbstractItemView::NoSelection);
+  grid_->setAutoScroll(false);  // the red cell must not pull the view while the user scrolls
+  grid_->setWordWrap(false);
+  const int widths[kColumns] = {47, 133, 47, 47, 47};
+  for (int c = 0; c < kColumns; ++c) grid_->setColumnWidth(c, widths[c]);
+  const QBrush fixed = palette().button();
+  for (int r = 0; r < kSlotCount; ++r)
+    for (int c = 0; c < kColumns; ++c) {
+      auto* item = new QTableWidgetItem;
+      if (c == kNumber) {
+        item->setText(QString::number(r));
+        item->setBackground(fixed);
+      }
+      grid_->setItem(r, c, item);
+    }
+  connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int) { SelectRow(row); });
+  connect(&timer_, &QTimer::timeout, this, &TaskManager::Refresh);
+  timer_.start(1000);
+  Refresh();
+}
+
+void TaskManager::Refresh() {
+  grid_->setUpdatesEnabled(false);
+  for (int i = 0; i < kSlotCount; ++i) {
+    const TaskRecord& r = table_[i];
+    const bool used = !r.Free();
+    grid_->item(i, kText)->setText(used ? r.text : QString());
+    grid_->item(i, kLink)->setText(used ? r.link : QString());
+    grid_->item(i, kX)->setText(used ? QString::number(qint64(r.left)) : QString());  // toward zero
+    grid_->item(i, kY)->setText(used ? QString::number(qint64(r.top)) : QString());
+    const bool red = used && r.red;
+    grid_->item(i, kText)->setBackground(red ? QBrush(QColor(255, 0, 0)) : QBrush());
+    if (red) grid_->setCurrentCell(i, kText);
+  }
+  grid_->setUpdatesEnabled(true);
+}
+
+void TaskManager::SelectRow(int row) {
+  if (row < 0 || row >= kSlotCount) return;
+  table_.Select(row);
+  if (on_select) on_select(row);
+  Refresh();
+}
+
+void TaskManager::closeEvent(QCloseEvent* event) {
+  emit closed();
+  QWidget::closeEvent(event);
+}

@@ -1,0 +1,85 @@
+#include "editor/task_map.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "editor/task_field.h"
+#include "model/task_table.h"
+
+namespace {
+
+constexpr int kSurface = 169;  // the drawing surface inside the window
+constexpr double kMargin = 5;
+constexpr double kDot = 2;
+
+}  // namespace
+
+TaskMap::TaskMap(const TaskTable& table, const QWidget* canvas, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
+      table_(table),
+      canvas_(canvas),
+      surface_(kSurface, kSurface) {
+  setObjectName("DialogTASKMAP");
+  setWindowTitle(QStringLiteral("ﾀｽｸﾏｯﾌﾟ"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFixedSize(186, 186);
+  connect(&timer_, &QTimer::timeout, this, &TaskMap::Refresh);
+  timer_.start(1000);
+  Refresh();
+}
+
+QPointF TaskMap::MapPoint(QPointF p) const {
+  const double pw = surface_.width(), ph = surface_.height();
+  // The 0.01 keeps the divisor above zero.
+  return {kMargin + (p.x() - min_x_) * (pw - 2 * kMargin) / (max_x_ - min_x_ + 0.01),
+          kMargin + (p.y() - min_y_) * (ph - 2 * kMargin) / (max_y_ - min_y_ + 0.01)};
+}
+
+void TaskMap::Refresh() {
+  // The bounds always hold the visible area and the centre of every task.
+  const double w = canvas_->width(), h = canvas_->height();
+  min_x_ = 0, max_x_ = w, min_y_ = 0, max_y_ = h;
+  for (int i = 0; i < kSlotCount; ++i) {
+    if (table_[i].Free()) continue;
+    const QPointF c = TaskField::Centre(table_[i]);
+    min_x_ = std::min(min_x_, c.x()), max_x_ = std::max(max_x_, c.x());
+    min_y_ = std::min(min_y_, c.y()), max_y_ = std::max(max_y_, c.y());
+  }
+
+  surface_.fill(Qt::white);
+  QPainter painter(&surface_);
+  painter.setPen(QColor(255, 255, 0));
+  painter.drawRect(QRectF(MapPoint({0, 0}), MapPoint({w, h})));
+  for (int i = 0; i < kSlotCount; ++i) {
+    const TaskRecord& r = table_[i];
+    if (r.Free()) continue;
+    const QPointF c = MapPoint(TaskField::Centre(r));
+    painter.setPen(Qt::black);
+    painter.drawEllipse(c, kDot, kDot);
+    if (r.red) {
+      painter.setPen(QColor(255, 0, 0));
+      painter.drawEllipse(c, kDot, kDot);
+    }
+    if (const int j = table_.Next(i); j >= 0) {
+      painter.setPen(Qt::black);
+      painter.drawLine(c, MapPoint(TaskField::Centre(table_[j])));
+    }
+  }
+  painter.end();
+  update();
+}
+
+void TaskMap::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().window());
+  const QPoint at((width() - kSurface) / 2, (height() - kSurface) / 2);
+  painter.drawPixmap(at, surface_);
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawRect(QRect(at - QPoint(1, 1), QSize(kSurface + 1, kSurface + 1)));
+}
+
+void TaskMap::closeEvent(QCloseEvent* event) {
+  emit closed();
+  QWidget::closeEvent(event);
+}

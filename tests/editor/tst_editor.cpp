@@ -1,0 +1,699 @@
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListView>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <deque>
+
+#include "editor/fonts.h"
+#include "editor/main_window.h"
+#include "editor/panels.h"
+#include "editor/splash.h"
+#include "editor/task_field.h"
+#include "editor/task_manager.h"
+#include "editor/task_map.h"
+#include "model/catalogue.h"
+#include "model/program_file.h"
+
+namespace {
+
+// Answers the editor's dialogs and questions from a script and records what
+// it was asked.
+class ScriptedUi : public EditorUi {
+ public:
+  class Prompts : public RecordingPrompter {
+   public:
+    std::function<void()> while_asking;
+    bool Ask(const QString& title, const QString& text) override {
+      if (while_asking) while_asking();
+      return RecordingPrompter::Ask(title, text);
+    }
+  };
+  std::deque<QString> open_names, save_names;
+  Prompts prompts;
+  int beeps = 0;
+  QStringList dialogs;  // instructions whose dialog was opened
+
+  QString OpenFileName(QWidget*) override { return Next(open_names); }
+  QString SaveFileName(QWidget*) override { return Next(save_names); }
+  Prompter& prompter() override { return prompts; }
+  void Beep() override { ++beeps; }
+  void OpenInstruction(const QString& mnemonic, TaskTable&, QWidget*) override { dialogs << mnemonic; }
+
+  QStringList Texts() const {
+    QStringList texts;
+    for (const auto& box : prompts.boxes) texts << box.text;
+    return texts;
+  }
+
+ private:
+  static QString Next(std::deque<QString>& names) {
+    if (names.empty()) return {};
+    QString name = names.front();
+    names.pop_front();
+    return name;
+  }
+};
+
+void Mouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+  QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+
+// A press, moves and a release with the left button, as a real drag sends them.
+void Drag(QWidget* widget, QPointF from, QPointF to) {
+  Mouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  Mouse(widget, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+  Mouse(widget, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  Mouse(widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+void Press(QWidget* widget, QPointF at, Qt::MouseButton button) {
+  Mouse(widget, QEvent::MouseButtonPress, at, button, button);
+  Mouse(widget, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+}
+
+QString Task(const QString& mnemonic, const QString& value, const QString& variant = {}) {
+  return ComposeTaskText(FindTemplate(mnemonic, variant)->pattern, {{"S1", value}});
+}
+
+const QString kTitleStart = QStringLiteral("Quobble【 Tavrin 】 - ");
+
+}  // namespace
+
+class EditorTest : public QObject {
+  Q_OBJECT
+
+  ScriptedUi* ui_ = nullptr;
+  std::unique_ptr<MainWindow> window_;
+  TaskTable& tasks() { return window_->program().tasks; }
+  TaskField* field() { return window_->field(); }
+
+ private slots:
+  void initTestCase() { InstallFontSubstitution(); }
+
+  void init() {
+    auto ui = std::make_unique<ScriptedUi>();
+    ui_ = ui.get();
+    window_ = std::make_unique<MainWindow>(std::move(ui));
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  }
+  void cleanup() { window_.reset(); }
+
+  void startUp() {
+    QVERIFY(!window_->PaletteShown());
+    QVERIFY(!window_->Action("L2_Save")->isEnabled());
+    QVERIFY(!window_->Action("Tool_Save")->isEnabled());
+    QCOMPARE(window_->windowTitle(), kTitleStart + "無題.tvr");
+    QVERIFY(window_->AutoRefresh());
+    QCOMPARE(window_->fieldWindow()->windowTitle(), QStringLiteral("ﾀｽｸﾌｨｰﾙﾄﾞ"));
+    QCOMPARE(window_->toolBarArea(window_->instructionPalette()), Qt::BottomToolBarArea);
+  }
+
+  void menusAndToolbar() {
+    struct Row {
+      const char* name;
+      const char* caption;
+      QKeySequence shortcut;
+    };
+    const Row rows[] = {
+        {"L2_New", "新規作成(&N)", QKeySequence("Ctrl+N")},
+        {"L2_Open", "開く(&O)...", QKeySequence("F1")},
+        {"L2_Save", "上書き保存(&S)", QKeySequence("F6")},
+        {"L2_SaveAS", "名前を付けて保存(&A)...", QKeySequence("F12")},
+        {"L2_Exit", "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", {}},
+        {"L2_StateADD", "命令の追加(&A)", QKeySequence("Shift+Ins")},
+        {"L2_StateDEL", "命令を削除する(&D)", QKeySequence("Shift+Del")},
+        {"L2_JointOFF", "ｼﾞｮｲﾝﾄを外す(&R)", QKeySequence("Del")},
+        {"L2_TaskMap", "ﾀｽｸﾏｯﾌﾟ(&M)", QKeySequence("F3")},
+        {"L2_TaskManager", "ﾀｽｸ管理(&T)", QKeySequence("F4")},
+        {"L2_Start", "開始(&S)", QKeySequence("F5")},
+        {"L2_AutoRefresh", "画面の自動更新", {}},
+    };
+    for (const Row& row : rows) {
+      QAction* action = window_->Action(row.name);
+      QVERIFY2(action, row.name);
+      QCOMPARE(action->text(), QString::fromUtf8(row.caption));
+      QCOMPARE(action->shortcut(), row.shortcut);
+    }
+    QStringList keys;
+    for (QAction* action : window_->toolbar()->actions())
+      keys << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
+    QCOMPARE(keys, QStringList({"Tool_New", "Tool_Open", "Tool_Save", "|", "Tool_StateADD", "Tool_StateDEL",
+                                "Tool_JointOFF", "|", "Tool_TaskMap", "Tool_TaskManager"}));
+    QVERIFY(window_->Action("Tool_TaskMap")->isCheckable());
+    QVERIFY(window_->Action("Tool_TaskManager")->isCheckable());
+
+    // Toggling the check mark twice sets it again.
+    window_->Action("L2_AutoRefresh")->trigger();
+    QVERIFY(!window_->AutoRefresh());
+    window_->Action("L2_AutoRefresh")->trigger();
+    QVERIFY(window_->AutoRefresh());
+  }
+
+  // The palette is built from the catalogue: twelve buttons holding the 47
+  // instructions in order.
+  void paletteMenus() {
+    const auto buttons = window_->instructionPalette()->findChildren<QToolButton*>(
+        QRegularExpression("^Palette\\d+$"), Qt::FindDirectChildrenOnly);
+    QCOMPARE(buttons.size(), 12);
+    QStringList items;
+    for (int b = 1; b <= 12; ++b) {
+      auto* button = window_->instructionPalette()->findChild<QToolButton*>(QStringLiteral("Palette%1").arg(b));
+      QVERIFY(!button->icon().isNull());
+      for (QAction* item : button->menu()->actions()) items << item->data().toString();
+    }
+    QStringList expected;
+    for (const auto& info : Catalogue()) expected << info.mnemonic;
+    QCOMPARE(items.size(), 47);
+    QCOMPARE(items, expected);
+    auto* flow = window_->instructionPalette()->findChild<QToolButton*>("Palette3");
+    QCOMPARE(flow->menu()->actions().first()->text(), QStringLiteral("ﾗﾍﾞﾙの新規作成"));
+  }
+
+  void paletteChoice() {
+    QAction* mov = window_->findChild<QAction*>("Palette_MOV");
+    QVERIFY(mov);
+    // No selection: hidden palette, a beep, no dialog.
+    mov->trigger();
+    QCOMPARE(ui_->beeps, 1);
+    QVERIFY(ui_->dialogs.isEmpty());
+    QVERIFY(!window_->PaletteShown());
+
+    window_->AddTask();  // NOP in slot 2 on top at (0, 0)
+    Press(field(), {20, 20}, Qt::LeftButton);
+    QCOMPARE(tasks().Selected(), 2);
+    QVERIFY(window_->PaletteShown());
+    mov->trigger();
+    QCOMPARE(ui_->dialogs, QStringList{"MOV"});
+    QCOMPARE(ui_->beeps, 1);
+  }
+
+  // Any button selects the box on top; the palette is shown for every task
+  // but the start task and joints.
+  void selectionByPress() {
+    tasks()[0].left = 300;  // uncover the joint in slot 1
+    Press(field(), {10, 10}, Qt::RightButton);
+    QCOMPARE(tasks().Selected(), 1);
+    QCOMPARE(tasks()[1].left, 0.f);  // the right button does not drag
+    QVERIFY(!window_->PaletteShown());
+
+    window_->AddTask();  // slots 2 and 3 at (0, 0), the task on top
+    Press(field(), {10, 10}, Qt::MiddleButton);
+    QCOMPARE(tasks().Selected(), 2);
+    QVERIFY(window_->PaletteShown());
+    QVERIFY(tasks()[2].red && !tasks()[1].red);
+
+    Press(field(), {310, 10}, Qt::LeftButton);
+    QCOMPARE(tasks().Selected(), 0);
+    QVERIFY(!window_->PaletteShown());
+
+    // A press on the empty canvas selects nothing new.
+    Press(field(), {500, 300}, Qt::LeftButton);
+    QCOMPARE(tasks().Selected(), 0);
+  }
+
+  void dragMovesCentreToPointer() {
+    window_->AddTask();  // slot 2 on top at (0, 0)
+    Drag(field(), {200, 40}, {300, 250});  // grabbed near its right edge
+    QCOMPARE(tasks()[2].left, float(300 - 108.5));
+    QCOMPARE(tasks()[2].top, float(250 - 24.5));
+    QCOMPARE(tasks().StackingOrder().back(), 2);
+    QCOMPARE(tasks()[0].left, 0.f);
+
+    // A drag with another button also held moves nothing.
+    Mouse(field(), QEvent::MouseButtonPress, {300, 250}, Qt::LeftButton, Qt::LeftButton);
+    Mouse(field(), QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+    Mouse(field(), QEvent::MouseButtonRelease, {100, 100}, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(tasks()[2].left, float(300 - 108.5));
+  }
+
+  // A joint dropped with its top-left corner at most 10 pixels from a task's
+  // attaches its chain to that task.
+  void dropWithinTenPixels_data() {
+    QTest::addColumn<double>("dx");
+    QTest::addColumn<double>("dy");
+    QTest::addColumn<bool>("links");
+    QTest::newRow("10 across") << 10.0 << 0.0 << true;
+    QTest::newRow("6, 8") << 6.0 << 8.0 << true;
+    QTest::newRow("11 across") << 11.0 << 0.0 << false;
+    QTest::newRow("8, 7") << -8.0 << 7.0 << false;
+  }
+  void dropWithinTenPixels() {
+    QFETCH(double, dx);
+    QFETCH(double, dy);
+    QFETCH(bool, links);
+    window_->AddTask();  // task 2 -> joint 3
+    tasks()[0].top = 100;
+    tasks()[2].left = tasks()[2].top = 300.5f;
+    tasks()[3].left = 600;
+    // The pointer carries the joint's centre: its corner lands at (dx, dy)
+    // from the task's corner.
+    const QPointF to(300.5 + dx + 108.5, 300.5 + dy + 24.5);
+    Drag(field(), {10, 10}, to);
+    QCOMPARE(tasks()[1].left, float(300.5 + dx));
+    QCOMPARE(tasks()[0].link, links ? QStringLiteral("2") : QStringLiteral("1"));
+    QCOMPARE(tasks()[1].Free(), links);
+  }
+
+  void dropOnStartTaskIsRefused() {
+    window_->AddTask();  // task 2 -> joint 3
+    tasks()[2].left = 400;
+    tasks()[3].left = 400, tasks()[3].top = 100;
+    // Joint 3 dropped right onto the start task's corner: slot 0 never takes a link.
+    Drag(field(), {410, 110}, {108.5 + 2, 24.5 + 2});
+    QCOMPARE(tasks()[2].link, QStringLiteral("3"));
+    QVERIFY(!tasks()[3].Free());
+  }
+
+  void panMovesOnlyTasks() {
+    window_->AddTask();
+    tasks()[2].left = 350;
+    tasks()[5].left = 7;  // a free slot not yet reset
+    Drag(field(), {500, 400}, {530, 390});
+    QCOMPARE(tasks()[0].left, 30.f);
+    QCOMPARE(tasks()[0].top, -10.f);
+    QCOMPARE(tasks()[2].left, 380.f);
+    QCOMPARE(tasks()[3].top, -10.f);
+    QCOMPARE(tasks()[5].left, 7.f);
+    QCOMPARE(tasks()[5].top, 0.f);
+  }
+
+  void refreshResetsFreedSlots() {
+    window_->AddTask();
+    tasks()[2].left = 40, tasks()[2].red = true;
+    tasks()[2].text.clear();  // freed
+    QCOMPARE(tasks()[2].link, QStringLiteral("3"));
+    QTRY_VERIFY_WITH_TIMEOUT(tasks()[2].link == "-1", 500);  // the 100 ms timer
+    QCOMPARE(tasks()[2].left, 0.f);
+    QVERIFY(!tasks()[2].red);
+    QCOMPARE(tasks()[3].link, QStringLiteral("-1"));
+    QCOMPARE(tasks()[3].text, kJointText);
+  }
+
+  void taskFieldRefusesToClose() {
+    QVERIFY(!window_->fieldWindow()->close());
+    QCOMPARE(ui_->beeps, 1);
+    QVERIFY(window_->fieldWindow()->isVisible());
+  }
+
+  void editCommands() {
+    window_->Action("Tool_StateADD")->trigger();
+    QCOMPARE(tasks()[2].text, kNopText);
+    tasks().Select(2);
+    window_->ShowPaletteFor(2);
+    QVERIFY(window_->PaletteShown());
+    window_->Action("L2_StateDEL")->trigger();
+    QVERIFY(tasks()[2].Free() && tasks()[3].Free());
+    QVERIFY(!window_->PaletteShown());
+    // The start task cannot be deleted: no box, nothing changes.
+    tasks().Select(0);
+    window_->Action("Tool_StateDEL")->trigger();
+    QVERIFY(ui_->prompts.boxes.empty());
+  }
+
+  // ---- File commands ----
+
+  void newAsksFirst() {
+    window_->AddTask();
+    ui_->prompts.answer = false;
+    window_->Action("Tool_New")->trigger();
+    QCOMPARE(ui_->Texts(), QStringList{"作業内容を全て削除しますか"});
+    QCOMPARE(ui_->prompts.boxes[0].title, QStringLiteral("Tavrin"));
+    QCOMPARE(tasks()[2].text, kNopText);
+
+    ui_->prompts.answer = true;
+    window_->Action("L2_New")->trigger();
+    QVERIFY(tasks()[2].Free());
+    QCOMPARE(tasks()[0].link, QStringLiteral("1"));
+    QCOMPARE(window_->windowTitle(), kTitleStart + "無題.tvr");
+    QVERIFY(!window_->Action("L2_Save")->isEnabled());
+  }
+
+  void openFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("prog.tvr");
+    TaskTable saved;
+    saved.StateADD(ui_->prompts);
+    saved[2].left = 123;
+    QVERIFY(WriteProgramFile(saved, path).ok);
+
+    // Cancelled dialog: nothing.
+    window_->Action("L2_Open")->trigger();
+    QVERIFY(ui_->prompts.boxes.empty());
+
+    // A missing file.
+    ui_->open_names = {dir.filePath("none.tvr")};
+    window_->Open();
+    QCOMPARE(ui_->Texts(), QStringList{"ファイルが存在しません"});
+
+    // No to the question.
+    ui_->prompts.boxes.clear();
+    ui_->open_names = {path};
+    ui_->prompts.answer = false;
+    window_->Open();
+    QCOMPARE(ui_->Texts(), QStringList{"作業内容を全て削除しますか"});
+    QVERIFY(tasks()[2].Free());
+
+    // The file goes while the question is up.
+    ui_->prompts.boxes.clear();
+    const QString gone = dir.filePath("gone.tvr");
+    QVERIFY(QFile::copy(path, gone));
+    ui_->open_names = {gone};
+    ui_->prompts.answer = true;
+    ui_->prompts.while_asking = [&] { QFile::remove(gone); };
+    window_->Open();
+    ui_->prompts.while_asking = nullptr;
+    QCOMPARE(ui_->Texts(), QStringList({"作業内容を全て削除しますか", "ファイルが削除されています"}));
+    QVERIFY(!window_->Action("L2_Save")->isEnabled());
+
+    // Yes: the program is read, Save enabled, the palette hidden.
+    ui_->prompts.boxes.clear();
+    window_->ShowPaletteFor(2);
+    tasks()[2].text = kNopText;
+    window_->ShowPaletteFor(2);
+    ui_->open_names = {path};
+    window_->Action("Tool_Open")->trigger();
+    QCOMPARE(tasks()[2].left, 123.f);
+    QCOMPARE(window_->windowTitle(), kTitleStart + path);
+    QVERIFY(window_->Action("L2_Save")->isEnabled());
+    QVERIFY(window_->Action("Tool_Save")->isEnabled());
+    QVERIFY(!window_->PaletteShown());
+  }
+
+  // A file that is no program leaves the program, its title and Save alone.
+  void openRefusedFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bad.tvr");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a program\r\n");
+    file.close();
+    window_->AddTask();
+    ui_->open_names = {path};
+    ui_->prompts.answer = true;
+    window_->Open();
+    QCOMPARE(ui_->prompts.boxes.size(), size_t(2));
+    QCOMPARE(ui_->prompts.boxes[1].title, QStringLiteral("Tavrin"));
+    QVERIFY(!ui_->prompts.boxes[1].text.isEmpty());
+    QCOMPARE(tasks()[2].text, kNopText);
+    QCOMPARE(window_->windowTitle(), kTitleStart + "無題.tvr");
+    QVERIFY(!window_->Action("L2_Save")->isEnabled());
+  }
+
+  void saveAs() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.tvr");
+    // Cancelled: nothing.
+    window_->Action("L2_SaveAS")->trigger();
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!window_->Action("L2_Save")->isEnabled());
+
+    ui_->save_names = {path};
+    window_->SaveAs();
+    QVERIFY(ui_->prompts.boxes.empty());  // a new file needs no question
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(window_->windowTitle(), kTitleStart + path);
+    QVERIFY(window_->Action("L2_Save")->isEnabled());
+    QVERIFY(window_->Action("Tool_Save")->isEnabled());
+
+    // An existing file and No: nothing written, nothing changed.
+    const QString other = dir.filePath("b.tvr");
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("keep");
+    file.close();
+    ui_->save_names = {other};
+    ui_->prompts.answer = false;
+    window_->SaveAs();
+    QCOMPARE(ui_->Texts(), QStringList{"ファイルは既に存在します\r\n上書きしますか？"});
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("keep"));
+    file.close();
+    QCOMPARE(window_->windowTitle(), kTitleStart + path);
+
+    // Yes overwrites.
+    ui_->save_names = {other};
+    ui_->prompts.answer = true;
+    window_->SaveAs();
+    QCOMPARE(QFileInfo(other).size(), QFileInfo(path).size());
+    QCOMPARE(window_->windowTitle(), kTitleStart + other);
+  }
+
+  void save() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.tvr");
+    ui_->save_names = {path};
+    window_->SaveAs();
+    window_->AddTask();
+    window_->Action("Tool_Save")->trigger();
+    TaskTable read;
+    QVERIFY(ReadProgramFile(read, path).ok);
+    QCOMPARE(read[2].text, kNopText);
+
+    // The file was deleted behind our back.
+    QFile::remove(path);
+    window_->Action("L2_Save")->trigger();
+    QCOMPARE(ui_->Texts(), QStringList{"保存に失敗しました"});
+    QVERIFY(!QFile::exists(path));
+  }
+
+  // A task text that code page 932 cannot store: the message is shown and
+  // the file on disk stays as it was.
+  void refusedWriteKeepsOldFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.tvr");
+    ui_->save_names = {path};
+    window_->SaveAs();
+    const qint64 before = QFileInfo(path).size();
+    window_->AddTask();
+    tasks()[2].text = QStringLiteral("NOP：\U0001F600");
+    window_->Save();
+    QCOMPARE(ui_->prompts.boxes.size(), size_t(1));
+    QCOMPARE(ui_->prompts.boxes[0].title, QStringLiteral("Tavrin"));
+    QCOMPARE(QFileInfo(path).size(), before);
+
+    const QString other = dir.filePath("b.tvr");
+    ui_->save_names = {other};
+    window_->SaveAs();
+    QCOMPARE(ui_->prompts.boxes.size(), size_t(2));
+    QVERIFY(!QFile::exists(other));
+    QCOMPARE(window_->windowTitle(), kTitleStart + path);
+  }
+
+  // ---- Task map and task manager ----
+
+  void taskMapInitialProgram() {
+    window_->Action("L2_TaskMap")->trigger();
+    TaskMap* map = window_->taskMap();
+    QVERIFY(map);
+    QVERIFY(window_->Action("Tool_TaskMap")->isChecked());
+    const double w = field()->width(), h = field()->height();
+    QVERIFY(w >= 109 && h >= 25);
+    const double pw = map->surface().width(), ph = map->surface().height();
+    const QPointF centre = map->MapPoint({108.5, 24.5});
+    QCOMPARE(centre.x(), 5 + 108.5 * (pw - 10) / (w + 0.01));
+    QCOMPARE(centre.y(), 5 + 24.5 * (ph - 10) / (h + 0.01));
+    // The visible area fills the map within its margin.
+    const QImage image = map->surface().toImage();
+    QCOMPARE(image.pixelColor(5, int(ph / 2)), QColor(255, 255, 0));
+    QCOMPARE(image.pixelColor(int(pw / 2), int(ph) - 6), QColor(255, 255, 0));
+
+    // A task far to the right lands on the right margin; the visible area shrinks.
+    window_->AddTask();
+    tasks()[2].left = float(4 * w);
+    map->Refresh();
+    QVERIFY(qAbs(map->MapPoint(TaskField::Centre(tasks()[2])).x() - (pw - 5)) < 0.5);
+    QVERIFY(map->MapPoint({w, 0}).x() < pw / 2);
+
+    // The button and the window go together; F3 on an open map keeps it pressed.
+    window_->Action("L2_TaskMap")->trigger();
+    QCOMPARE(window_->taskMap(), map);
+    QVERIFY(window_->Action("Tool_TaskMap")->isChecked());
+    map->close();
+    QVERIFY(!window_->Action("Tool_TaskMap")->isChecked());
+    window_->Action("Tool_TaskMap")->trigger();  // pressed again
+    QVERIFY(window_->taskMap());
+    window_->Action("Tool_TaskMap")->trigger();  // released
+    QTRY_VERIFY(!window_->taskMap());
+  }
+
+  void taskManagerRows() {
+    tasks()[0].left = -3.7f;
+    window_->Action("L2_TaskManager")->trigger();
+    TaskManager* manager = window_->taskManager();
+    QVERIFY(manager);
+    QVERIFY(window_->Action("Tool_TaskManager")->isChecked());
+    QTableWidget* grid = manager->grid();
+    QCOMPARE(grid->rowCount(), 512);
+    QCOMPARE(grid->columnCount(), 5);
+    QStringList headers;
+    for (int c = 0; c < 5; ++c) headers << grid->horizontalHeaderItem(c)->text();
+    QCOMPARE(headers, QStringList({"番号", "タスク内容", "接続先", "Ｘ", "Ｙ"}));
+    auto row = [&](int r) {
+      QStringList cells;
+      for (int c = 0; c < 5; ++c) cells << grid->item(r, c)->text();
+      return cells;
+    };
+    QCOMPARE(row(0), QStringList({"0", kStartText, "1", "-3", "0"}));
+    QCOMPARE(row(1), QStringList({"1", kJointText, "-1", "0", "0"}));
+    QCOMPARE(row(511), QStringList({"511", "", "", "", ""}));
+    QCOMPARE(grid->item(0, 1)->background().color() == QColor(255, 0, 0), false);
+
+    // A click on a row selects its slot, shows the palette for a task and
+    // paints the task cell red at once.
+    window_->AddTask();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(2, 2)).center());
+    QCOMPARE(tasks().Selected(), 2);
+    QVERIFY(window_->PaletteShown());
+    QCOMPARE(grid->item(2, 1)->background().color(), QColor(255, 0, 0));
+    QCOMPARE(grid->currentRow(), 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 0)).center());
+    QCOMPARE(tasks().Selected(), 0);
+    QVERIFY(!window_->PaletteShown());
+    QCOMPARE(grid->item(2, 1)->background().style(), Qt::NoBrush);
+
+    window_->Action("Tool_TaskManager")->trigger();  // released: closes
+    QTRY_VERIFY(!window_->taskManager());
+    QVERIFY(!window_->Action("Tool_TaskManager")->isChecked());
+  }
+
+  // ---- Splash ----
+
+  void splashClosesThreeWays() {
+    auto open = [&] {
+      auto* splash = new Splash(window_.get());
+      splash->show();
+      return QPointer<Splash>(splash);
+    };
+    QPointer<Splash> by_key = open();
+    QTest::keyClick(by_key.data(), Qt::Key_A);
+    QTRY_VERIFY(by_key.isNull());
+
+    QPointer<Splash> by_click = open();
+    auto* product = by_click->findChild<QWidget*>("lblProduct");
+    QTest::mouseClick(product, Qt::LeftButton, {}, {5, 5});  // a label does not react
+    QTest::qWait(50);
+    QVERIFY(!by_click.isNull());
+    QTest::mouseClick(by_click.data(), Qt::LeftButton, {}, {5, 160});
+    QTRY_VERIFY(by_click.isNull());
+
+    QPointer<Splash> by_time = open();
+    QTest::qWait(2700);
+    QVERIFY(!by_time.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(by_time.isNull(), 1500);
+  }
+
+  // ---- Start ----
+
+  void startRunsAndShowsPanels() {
+    // start -> VAR a -> joint
+    window_->AddTask();
+    tasks()[2].text = Task("VAR", "a");
+    QVERIFY(tasks().JointON(1, 2));
+    window_->data().Append("5");  // rows of an earlier run go
+    window_->ShowPaletteFor(2);
+    tasks().Select(2);
+
+    bool start_enabled_during_run = true;
+    QStringList boxes;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        start_enabled_during_run = window_->Action("L2_Start")->isEnabled();
+        boxes << box->text();
+        box->accept();
+      }
+    });
+    closer.start(20);
+    window_->Action("L2_Start")->trigger();
+    closer.stop();
+
+    QCOMPARE(boxes, QStringList{"終了しました"});
+    QVERIFY(!start_enabled_during_run);
+    QVERIFY(window_->Action("L2_Start")->isEnabled());
+    QVERIFY(!window_->PaletteShown());
+    QCOMPARE(tasks().Selected(), -1);
+    RunPanel* variables = window_->variablePanel();
+    RunPanel* data = window_->dataPanel();
+    QVERIFY(variables && data);
+    QCOMPARE(variables->windowTitle(), QStringLiteral("変数内容"));
+    QCOMPARE(data->windowTitle(), QStringLiteral("データ保管庫"));
+    QCOMPARE(variables->list()->model(), &window_->variables());
+    QCOMPARE(variables->list()->model()->rowCount(), 1);
+    QVERIFY(variables->list()->model()->index(0, 0).data().toString().startsWith("a              "));
+    QCOMPARE(data->list()->model()->rowCount(), 0);
+
+    // Releasing the right button over the list closes the panel and drops its rows.
+    QPointer<RunPanel> closing = variables;
+    QTest::mouseRelease(variables->list()->viewport(), Qt::RightButton, {}, {10, 10});
+    QTRY_VERIFY(closing.isNull());
+    QCOMPARE(window_->variables().Count(), 0);
+    QVERIFY(window_->dataPanel());
+    // Nothing else closes it.
+    QVERIFY(!data->close());
+  }
+
+  // ---- Speed ----
+
+  void paintWith512Boxes() {
+    TaskTable& t = tasks();
+    for (int i = 0; i < kSlotCount; ++i) {
+      t[i].text = i == 0 ? kStartText : Task("MOV", "a", "number").replace("{S2}", QString::number(i));
+      t[i].link = QString::number((i + 1) % kSlotCount);
+      t[i].left = float((i % 16) * 30);
+      t[i].top = float((i / 16) * 12);
+    }
+    t.Select(511);
+    field()->resize(800, 600);
+    QElapsedTimer timer;
+    timer.start();
+    QImage image;
+    constexpr int kFrames = 20;
+    for (int n = 0; n < kFrames; ++n) image = field()->grab().toImage();
+    qInfo("task field, 512 boxes on screen: %.1f ms per paint", double(timer.elapsed()) / kFrames);
+    // The last box drawn is the top one.
+    QCOMPARE(image.pixelColor(int(t[511].left + 100), int(t[511].top + 40)), QColor(255, 0, 0));
+  }
+
+  // A run appends variables one by one and processes events after every
+  // task; the open panel must not make that much slower.
+  void panelKeepsUpWithManyVariables() {
+    VariableTable& variables = window_->variables();
+    auto append = [&] {
+      variables.Clear();
+      QElapsedTimer timer;
+      timer.start();
+      for (int i = 0; i < VariableTable::kMaxRows; ++i) {
+        variables.Append(QStringLiteral("v%1").arg(i), QStringLiteral("0"));
+        QCoreApplication::processEvents();
+      }
+      return timer.elapsed();
+    };
+    const qint64 bare = append();
+    auto* panel = new RunPanel("DialogVARIABLE", QStringLiteral("変数内容"), variables, [&] { variables.Clear(); });
+    window_->mdi()->addSubWindow(panel);
+    panel->show();
+    const qint64 shown = append();
+    qInfo("10000 variables appended, events after each: %lld ms without the panel, %lld ms with it", bare, shown);
+    QCOMPARE(panel->list()->model()->rowCount(), VariableTable::kMaxRows);
+    // Every task of a run takes at least a millisecond; the panel's share
+    // must stay well below that.
+    const double per_row = double(shown - bare) / VariableTable::kMaxRows;
+    QVERIFY2(per_row < 0.8, qPrintable(QStringLiteral("%1 ms per row").arg(per_row)));
+  }
+};
+
+QTEST_MAIN(EditorTest)
+#include "tst_editor.moc"
