@@ -137,7 +137,9 @@ TEST(Images, SizeChecksAndRefusedFiles) {
       if (c.message.isEmpty()) continue;
       EXPECT_EQ(s.screen.picture1, before) << what.toStdString();
       EXPECT_EQ(QFile::exists(path), !bytes.isEmpty()) << what.toStdString();  // GET never creates a file
-      if (QFile check(path); check.open(QIODevice::ReadOnly)) EXPECT_EQ(check.readAll(), bytes) << what.toStdString();
+      if (QFile check(path); check.open(QIODevice::ReadOnly)) {
+        EXPECT_EQ(check.readAll(), bytes) << what.toStdString();
+      }
     }
   }
 }

@@ -1,0 +1,120 @@
+#include "platform/key_state.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QPointer>
+#include <bitset>
+
+namespace platform {
+namespace {
+
+std::bitset<256> held;
+// The code each physical key was pressed as, so that its release finds it
+// even when a modifier has changed the key's meaning meanwhile (Shift+1).
+QHash<quint32, int> pressed_as;
+
+int VirtualKeyOfQtKey(int key, bool keypad) {
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z)) return key;  // the same codes, 0x41..0x5A
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return keypad ? 0x60 + (key - Qt::Key_0) : key;
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + (key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return 0x09;
+    case Qt::Key_Clear: return 0x0C;
+    case Qt::Key_Return: case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Shift: return 0x10;
+    case Qt::Key_Control: return 0x11;
+    case Qt::Key_Alt: return 0x12;
+    case Qt::Key_Pause: return 0x13;
+    case Qt::Key_CapsLock: return 0x14;
+    case Qt::Key_Escape: return 0x1B;
+    case Qt::Key_Space: return 0x20;
+    case Qt::Key_PageUp: return 0x21;
+    case Qt::Key_PageDown: return 0x22;
+    case Qt::Key_End: return 0x23;
+    case Qt::Key_Home: return 0x24;
+    case Qt::Key_Left: return 0x25;
+    case Qt::Key_Up: return 0x26;
+    case Qt::Key_Right: return 0x27;
+    case Qt::Key_Down: return 0x28;
+    case Qt::Key_Print: return 0x2C;
+    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Delete: return 0x2E;
+    case Qt::Key_Meta: return 0x5B;
+    case Qt::Key_Menu: return 0x5D;
+    case Qt::Key_Asterisk: return keypad ? 0x6A : 0xBA;
+    case Qt::Key_Plus: return keypad ? 0x6B : 0xBB;
+    case Qt::Key_Minus: return keypad ? 0x6D : 0xBD;
+    case Qt::Key_Period: return keypad ? 0x6E : 0xBE;
+    case Qt::Key_Slash: return keypad ? 0x6F : 0xBF;
+    case Qt::Key_NumLock: return 0x90;
+    case Qt::Key_ScrollLock: return 0x91;
+    case Qt::Key_Comma: return 0xBC;
+    case Qt::Key_Semicolon: case Qt::Key_Colon: return 0xBA;
+    case Qt::Key_At: case Qt::Key_QuoteLeft: return 0xC0;
+    case Qt::Key_BracketLeft: return 0xDB;
+    case Qt::Key_Backslash: case Qt::Key_yen: return 0xDC;
+    case Qt::Key_BracketRight: return 0xDD;
+    case Qt::Key_AsciiCircum: case Qt::Key_Apostrophe: return 0xDE;
+    case Qt::Key_Underscore: return 0xE2;
+    default: return 0;
+  }
+}
+
+class KeyStateFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Auto-repeat sends release and press pairs while the key stays down.
+        if (key->isAutoRepeat()) break;
+        const bool down = event->type() == QEvent::KeyPress;
+        const quint32 scan = key->nativeScanCode();
+        int vk = VirtualKeyOf(*key);
+        if (scan != 0) {
+          if (down) pressed_as.insert(scan, vk);
+          else vk = pressed_as.take(scan);
+        }
+        if (vk > 0 && vk < int(held.size())) held[size_t(vk)] = down;
+        break;
+      }
+      case QEvent::ApplicationDeactivate:
+        ReleaseAllKeys();
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+int16_t GetKeyState(int virtual_key) {
+  return virtual_key > 0 && virtual_key < int(held.size()) && held[size_t(virtual_key)] ? int16_t(0xFF80) : 0;
+}
+
+int VirtualKeyOf(const QKeyEvent& event) {
+  return VirtualKeyOfQtKey(event.key(), event.modifiers() & Qt::KeypadModifier);
+}
+
+void InstallKeyStateFilter() {
+  static QPointer<QObject> filter;  // goes with the application
+  if (filter || !QCoreApplication::instance()) return;
+  filter = new KeyStateFilter(QCoreApplication::instance());
+  QCoreApplication::instance()->installEventFilter(filter);
+}
+
+void ReleaseAllKeys() {
+  held.reset();
+  pressed_as.clear();
+}
+
+}  // namespace platform

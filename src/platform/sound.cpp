@@ -1,0 +1,83 @@
+#include "platform/sound.h"
+
+#include <QFile>
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+namespace {
+
+// The audio device is opened on first use and kept for the whole session.
+bool AudioOpen() {
+  static const bool open = [] {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
+    Mix_AllocateChannels(MixerSound::kEffectChannel + 1);
+    return true;
+  }();
+  return open;
+}
+
+}  // namespace
+
+MixerSound::MixerSound(std::function<void()> beep) : beep_(std::move(beep)) {}
+
+MixerSound::~MixerSound() { StopAll(); }
+
+bool MixerSound::HasDevice() { return AudioOpen(); }
+
+void MixerSound::Beep() {
+  if (beep_) beep_();
+}
+
+void MixerSound::PlayMusic(const QString& path) {
+  StopMusic();
+  if (!AudioOpen()) return;
+  music_ = Mix_LoadMUS(QFile::encodeName(path).constData());
+  if (!music_) return;
+  if (Mix_PlayMusic(music_, -1) != 0) {
+    StopMusic();
+    return;
+  }
+  music_path_ = path;
+}
+
+void MixerSound::PlayEffect(const QString& path) {
+  StopEffect();
+  if (!AudioOpen()) return;
+  effect_ = Mix_LoadWAV(QFile::encodeName(path).constData());
+  if (!effect_) return;
+  if (Mix_PlayChannel(kEffectChannel, effect_, 0) < 0) {
+    StopEffect();
+    return;
+  }
+  effect_path_ = path;
+}
+
+void MixerSound::StopAll() {
+  StopMusic();
+  StopEffect();
+}
+
+void MixerSound::StopMusic() {
+  if (music_) {
+    Mix_HaltMusic();
+    Mix_FreeMusic(music_);
+    music_ = nullptr;
+  }
+  music_path_.clear();
+}
+
+void MixerSound::StopEffect() {
+  if (effect_) {
+    Mix_HaltChannel(kEffectChannel);
+    Mix_FreeChunk(effect_);
+    effect_ = nullptr;
+  }
+  effect_path_.clear();
+}
+
+QString MixerSound::MusicPlaying() const { return music_ && Mix_PlayingMusic() ? music_path_ : QString(); }
+
+QString MixerSound::EffectPlaying() const {
+  return effect_ && Mix_Playing(kEffectChannel) && Mix_GetChunk(kEffectChannel) == effect_ ? effect_path_ : QString();
+}

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "../interpreter/harness.h"
+#include "platform/sound.h"
+
+namespace {
+
+const QString kFixtures = TAVRIN_PLATFORM_FIXTURES;
+const QString kTone = kFixtures + "/tone.wav";  // 1.5 s
+const QString kBlip = kFixtures + "/blip.wav";  // 50 ms
+
+void Sleep(int ms) { QThread::msleep(ms); }
+
+struct Sound : testing::Test {
+  MixerSound sound;
+  void SetUp() override {
+    if (qEnvironmentVariable("SDL_AUDIODRIVER") == "none") GTEST_SKIP() << "run without an audio device";
+    ASSERT_TRUE(sound.HasDevice());
+  }
+};
+
+TEST_F(Sound, MusicLoopsAndEffectPlaysOnce) {
+  sound.PlayMusic(kBlip);
+  sound.PlayEffect(kBlip);
+  EXPECT_EQ(sound.MusicPlaying(), kBlip);
+  EXPECT_EQ(sound.EffectPlaying(), kBlip);
+  Sleep(400);  // eight times the blip
+  EXPECT_EQ(sound.MusicPlaying(), kBlip);
+  EXPECT_EQ(sound.EffectPlaying(), QString());
+}
+
+TEST_F(Sound, EachChannelReplacesOnlyItsOwnSound) {
+  sound.PlayMusic(kTone);
+  sound.PlayEffect(kTone);
+  sound.PlayEffect(kBlip);
+  EXPECT_EQ(sound.EffectPlaying(), kBlip);
+  EXPECT_EQ(sound.MusicPlaying(), kTone);
+  sound.PlayMusic(kBlip);
+  EXPECT_EQ(sound.MusicPlaying(), kBlip);
+  EXPECT_EQ(sound.EffectPlaying(), kBlip);
+  sound.StopAll();
+  EXPECT_EQ(sound.MusicPlaying(), QString());
+  EXPECT_EQ(sound.EffectPlaying(), QString());
+}
+
+TEST_F(Sound, FileThatIsNoWaveIsPassedOver) {
+  sound.PlayMusic(kTone);
+  sound.PlayMusic(kFixtures + "/text.wav");
+  sound.PlayEffect(kFixtures + "/text.wav");
+  sound.PlayEffect(kFixtures + "/missing.wav");
+  EXPECT_EQ(sound.MusicPlaying(), QString());
+  EXPECT_EQ(sound.EffectPlaying(), QString());
+}
+
+TEST_F(Sound, BeepGoesToTheInjectedFunction) {
+  int beeps = 0;
+  MixerSound with_beep([&] { ++beeps; });
+  with_beep.Beep();
+  EXPECT_EQ(beeps, 1);
+  sound.Beep();  // no function: nothing
+}
+
+// Checks what plays while the finish message is up.
+class WatchingPrompter : public RecordingPrompter {
+ public:
+  explicit WatchingPrompter(MixerSound& sound) : sound_(sound) {}
+  QStringList heard;
+  void Message(const QString& title, const QString& text) override {
+    RecordingPrompter::Message(title, text);
+    heard << QFileInfo(sound_.MusicPlaying()).fileName() + "|" + QFileInfo(sound_.EffectPlaying()).fileName();
+  }
+
+ private:
+  MixerSound& sound_;
+};
+
+TEST_F(Sound, RunKeepsPlayingUntilTheFinishMessageIsClosed) {
+  QTemporaryDir dir;
+  QFile::copy(kTone, dir.filePath("tone.wav"));
+  Harness h;
+  h.folder = dir.path();
+  h.sound = &sound;
+  WatchingPrompter prompter(sound);
+  h.Chain({Text("MUS", "", {{"S1", "tone.wav"}}), Text("SND", "", {{"S1", "tone.wav"}})});
+  RunContext run(h.program, h.variables, h.data,
+                 RunServices{h.clock, h.pump, prompter, *h.keys, *h.gamepads, sound, h.folder}, h.pads);
+  RunLoop(run);
+  EXPECT_EQ(prompter.heard, QStringList{"tone.wav|tone.wav"});
+  EXPECT_EQ(sound.MusicPlaying(), QString());
+  EXPECT_EQ(sound.EffectPlaying(), QString());
+}
+
+// Started with SDL_AUDIODRIVER=none: no device, and the run goes on.
+TEST(NoAudioDevice, RunGoesOnSilently) {
+  if (qEnvironmentVariable("SDL_AUDIODRIVER") != "none") GTEST_SKIP() << "needs SDL_AUDIODRIVER=none";
+  MixerSound sound;
+  EXPECT_FALSE(sound.HasDevice());
+  QTemporaryDir dir;
+  QFile::copy(kTone, dir.filePath("tone.wav"));
+  Harness h;
+  h.folder = dir.path();
+  h.sound = &sound;
+  h.RunChain({Text("MUS", "", {{"S1", "tone.wav"}}), Text("SND", "", {{"S1", "tone.wav"}})});
+  EXPECT_EQ(h.BoxTexts(), QStringList{"終了しました"});
+  EXPECT_EQ(sound.MusicPlaying(), QString());
+}
+
+}  // namespace
