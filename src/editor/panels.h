@@ -1,5 +1,6 @@
 #pragma once
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <functional>
 
 class QAbstractItemModel;
@@ -24,7 +25,10 @@ class RunPanel : public QMdiSubWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void HoldUpdates();
+
   QListView* list_;
+  QTimer hold_;
   std::function<void()> clear_;
   bool discarding_ = false;
 };

@@ -598,11 +598,15 @@ class EditorTest : public QObject {
   // ---- Start ----
 
   void startRunsAndShowsPanels() {
-    // start -> VAR a -> joint
+    // start -> VAR a -> DAT 5 -> joint
+    window_->AddTask();
     window_->AddTask();
     tasks()[2].text = Task("VAR", "a");
+    tasks()[4].text = Task("DAT", "5", "number");
     QVERIFY(tasks().JointON(1, 2));
-    window_->data().Append("5");  // rows of an earlier run go
+    QVERIFY(tasks().JointON(3, 4));
+    window_->data().Append("7");  // rows of an earlier run go
+    window_->variables().Append("old", "1");
     window_->ShowPaletteFor(2);
     tasks().Select(2);
 
@@ -633,7 +637,9 @@ class EditorTest : public QObject {
     QCOMPARE(variables->list()->model(), &window_->variables());
     QCOMPARE(variables->list()->model()->rowCount(), 1);
     QVERIFY(variables->list()->model()->index(0, 0).data().toString().startsWith("a              "));
-    QCOMPARE(data->list()->model()->rowCount(), 0);
+    QCOMPARE(data->list()->model(), &window_->data());
+    QCOMPARE(data->list()->model()->rowCount(), 1);
+    QCOMPARE(data->list()->model()->index(0, 0).data().toString(), QStringLiteral("1              5"));
 
     // Releasing the right button over the list closes the panel and drops its rows.
     QPointer<RunPanel> closing = variables;
@@ -688,6 +694,9 @@ class EditorTest : public QObject {
     const qint64 shown = append();
     qInfo("10000 variables appended, events after each: %lld ms without the panel, %lld ms with it", bare, shown);
     QCOMPARE(panel->list()->model()->rowCount(), VariableTable::kMaxRows);
+    // Held repaints come back: the panel shows the rows.
+    QTRY_VERIFY(panel->list()->updatesEnabled());
+    QCOMPARE(panel->list()->indexAt({5, 5}).row(), 0);
     // Every task of a run takes at least a millisecond; the panel's share
     // must stay well below that.
     const double per_row = double(shown - bare) / VariableTable::kMaxRows;
