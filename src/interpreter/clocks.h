@@ -1,7 +1,9 @@
 #pragma once
 #include <QEventLoop>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <functional>
+#include <memory>
 
 #include "interpreter/services.h"
 
@@ -11,18 +13,24 @@ class SystemClock : public Clock {
   uint32_t Now() override;
 };
 
-// Qt's event pump. A wait runs a nested event loop that a precise one-shot
-// timer or Wake() quits, so the thread sleeps between events instead of
-// spinning (QCoreApplication::processEvents with a time limit busy-loops).
+// Qt's event pump. A wait runs a nested event loop, so the thread sleeps
+// between events instead of spinning (QCoreApplication::processEvents with
+// a time limit busy-loops). A timer on the monotonic clock quits the loop at
+// the very moment the tick counter moves on, so a task with line wait 0
+// lasts one tick, not one tick plus the timer's lateness.
 class QtEventPump : public EventPump {
  public:
+  QtEventPump();
+  ~QtEventPump() override;
   void ProcessPendingEvents() override;
-  void WaitForEvents(uint32_t ms) override;
+  void WaitForEvents(uint32_t ticks) override;
   // Ends a wait early, e.g. when the run window closes.
   void Wake();
 
  private:
   QPointer<QEventLoop> loop_;
+  int timer_fd_ = -1;  // -1: fall back to a Qt timer, late by up to a tick
+  std::unique_ptr<QSocketNotifier> timer_notifier_;
 };
 
 // Virtual time for tests and the headless runner: a wait advances the
@@ -39,7 +47,7 @@ class VirtualPump : public EventPump {
   void ProcessPendingEvents() override {
     if (on_events) on_events();
   }
-  void WaitForEvents(uint32_t ms) override { clock_.now += ms; }
+  void WaitForEvents(uint32_t ticks) override { clock_.now += ticks; }
   // Called where real events would be handled (tests use it to act mid-run).
   std::function<void()> on_events;
 

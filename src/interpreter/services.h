@@ -18,8 +18,9 @@ class EventPump {
   virtual ~EventPump() = default;
   // Handles every window event that is waiting.
   virtual void ProcessPendingEvents() = 0;
-  // Sleeps (never spins) until an event has been handled or `ms` have passed.
-  virtual void WaitForEvents(uint32_t ms) = 0;
+  // Sleeps (never spins), handling events as they come, until the tick
+  // counter has moved on `ticks` times; it may return earlier.
+  virtual void WaitForEvents(uint32_t ticks) = 0;
 };
 
 // Whether the key with a Windows virtual-key code is held down now.

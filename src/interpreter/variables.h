@@ -19,6 +19,7 @@ class VariableTable : public QAbstractListModel {
   void Clear();
   int Count() const { return int(rows_.size()); }
   QString RowText(int row) const { return rows_[size_t(row)].key + rows_[size_t(row)].value; }
+  const QString& KeyAt(int row) const { return rows_[size_t(row)].key; }
 
   bool VariableExists(const QString& name) const { return index_.contains(Key(name)); }
   // Only after VariableExists has answered true.

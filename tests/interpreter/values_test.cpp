@@ -178,3 +178,29 @@ TEST(Operands, ResolveChecksInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The index answers exactly as a scan from the first row would, also for
+// names that share a 15-character key and for arrays built by VAR.
+TEST(Variables, IndexAgreesWithAScan) {
+  Harness h;
+  RunContext run = h.MakeRun();
+  std::mt19937 rng(7);
+  const QStringList pool = {"a", "b", "abcdefghijklmnop", "abcdefghijklmnoq", "a(1)", "x", "abcdefghijklmno"};
+  for (int step = 0; step < 400; ++step) {
+    const QString name = pool[rng() % pool.size()];
+    if (rng() % 2) ASSERT_TRUE(h.Exec(Text("VAR", "", {{"S1", name}}), run));
+    else h.variables.SetValue(name, QString::number(step));
+    for (const QString& probe : pool + QStringList{"a(2)", "a(3)", "zz"}) {
+      const QString key = VariableTable::Key(probe);
+      int first = -1;
+      for (int row = 0; row < h.variables.Count() && first < 0; ++row)
+        if (h.variables.KeyAt(row) == key) first = row;
+      ASSERT_EQ(h.variables.VariableExists(probe), first >= 0) << probe.toStdString();
+      if (first >= 0) ASSERT_EQ(h.variables.GetVariableValue(probe), h.variables.RowText(first).mid(15));
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// How fast the interpreter runs tasks, how its variable look-up compares
+// with scanning the rows, and how well real time paces it.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <ctime>
+
+#include "interpreter/clocks.h"
+#include "interpreter/run.h"
+#include "interpreter/run_loop.h"
+#include "interpreter/variables.h"
+#include "model/catalogue.h"
+
+namespace {
+
+QString T(const QString& mnemonic, const std::vector<Field>& fields, const QString& variant = {}) {
+  return ComposeTaskText(FindTemplate(mnemonic, variant)->pattern, fields);
+}
+
+// A program and what a run needs around it, on either clock.
+struct Bench {
+  Program program;
+  VariableTable variables;
+  DataStore data;
+  RecordingPrompter prompter;
+  NoKeys keys;
+  NoGamePads pads;
+  SilentSound sound;
+  PadRecords pad_records;
+
+  // slot 0 -> 1 -> 2 ...; the last task links to `loop_to` (-1: a joint ends it).
+  void Lay(const QStringList& texts, int loop_to) {
+    program.tasks.Clear();
+    QStringList all = QStringList{kStartText} + texts;
+    for (int i = 0; i < all.size(); ++i)
+      program.tasks[i] = TaskRecord{all[i], QString::number(i + 1 < all.size() ? i + 1 : loop_to)};
+  }
+  RunContext Run(Clock& clock, EventPump& pump) {
+    return RunContext(program, variables, data, RunServices{clock, pump, prompter, keys, pads, sound, "."}, pad_records);
+  }
+};
+
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+double WallSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Raw executor speed: an INC / CAL / CMP loop on virtual time.
+void BM_ExecutorLoop(benchmark::State& state) {
+  const int64_t rounds = 10000;
+  uint64_t tasks = 0;
+  for (auto _ : state) {
+    Bench b;
+    b.Lay({T("VAR", {{"S1", "i"}}), T("VAR", {{"S1", "j"}}), T("MOV", {{"S1", "i"}, {"S2", "0"}}, "number"),
+           T("LBL", {{"S1", "top"}}), T("INC", {{"S1", "i"}, {"S2", "1"}}),
+           T("CAL", {{"L", "i"}, {"OP", "×"}, {"R", "3"}, {"S2", "j"}}),
+           T("CMP", {{"L", "i"}, {"OP", "＜"}, {"R", QString::number(rounds)}, {"S2", "top"}}), kJointText},
+          -1);
+    VirtualClock clock;
+    VirtualPump pump(clock);
+    RunContext run = b.Run(clock, pump);
+    uint64_t count = 0;
+    pump.on_events = [&] { ++count; };
+    RunTasks(run);
+    tasks += count;
+  }
+  state.counters["tasks/s"] = benchmark::Counter(double(tasks), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ExecutorLoop)->Unit(benchmark::kMillisecond);
+
+// 10 000 variables; every look-up asks for one of them in turn.
+struct Filled {
+  VariableTable table;
+  QStringList names;
+  Filled() {
+    for (int i = 0; i < VariableTable::kMaxRows; ++i) {
+      names << QStringLiteral("v%1").arg(i);
+      table.Append(names.back(), QString::number(i));
+    }
+  }
+};
+
+void BM_VariableIndexed(benchmark::State& state) {
+  static Filled f;
+  int i = 0;
+  for (auto _ : state) {
+    const QString& name = f.names[i];
+    benchmark::DoNotOptimize(f.table.VariableExists(name) ? f.table.GetVariableValue(name) : QString());
+    i = (i + 7919) % VariableTable::kMaxRows;
+  }
+}
+BENCHMARK(BM_VariableIndexed);
+
+// The same answer by scanning from the first row.
+void BM_VariableLinearScan(benchmark::State& state) {
+  static Filled f;
+  int i = 0;
+  for (auto _ : state) {
+    const QString key = VariableTable::Key(f.names[i]);
+    QString value;
+    for (int row = 0; row < f.table.Count(); ++row)
+      if (f.table.KeyAt(row) == key) {
+        value = f.table.RowText(row).mid(VariableTable::kKeyWidth);
+        break;
+      }
+    benchmark::DoNotOptimize(value);
+    i = (i + 7919) % VariableTable::kMaxRows;
+  }
+}
+BENCHMARK(BM_VariableLinearScan);
+
+// Line wait 0 on the real clock: each task lasts until the tick counter
+// moves on, so at best 1000 tasks a second.
+void BM_RealTimePacing(benchmark::State& state) {
+  const uint64_t tasks = 3000;
+  double wall = 0;
+  for (auto _ : state) {
+    Bench b;
+    b.Lay({kNopText, kNopText}, 1);
+    SystemClock clock;
+    QtEventPump pump;
+    RunContext run = b.Run(clock, pump);
+    run.task_limit = tasks;
+    const double start = WallSeconds();
+    RunTasks(run);
+    wall += WallSeconds() - start;
+  }
+  const double per_second = double(tasks * state.iterations()) / wall;
+  state.counters["tasks/s"] = per_second;
+  state.counters["of_tick_limit"] = per_second / 1000;
+}
+BENCHMARK(BM_RealTimePacing)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A run that only pauses: HLT 3000. The process should sleep, not spin.
+void BM_HaltCpuShare(benchmark::State& state) {
+  double cpu = 0, wall = 0;
+  for (auto _ : state) {
+    Bench b;
+    b.Lay({T("HLT", {{"S1", "3000"}}), kJointText}, -1);
+    SystemClock clock;
+    QtEventPump pump;
+    RunContext run = b.Run(clock, pump);
+    const double cpu0 = CpuSeconds(), wall0 = WallSeconds();
+    RunTasks(run);
+    cpu += CpuSeconds() - cpu0;
+    wall += WallSeconds() - wall0;
+  }
+  state.counters["cpu_share_percent"] = 100 * cpu / wall;
+}
+BENCHMARK(BM_HaltCpuShare)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);  // the real event pump needs an event loop
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
