@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -31,6 +32,17 @@ const char* const kPaletteIcons[12] = {"basic",   "variables", "flow",   "time",
                                        "data",    "output",    "drawing", "images", "input",   "sound"};
 
 QIcon Icon(const QString& name) { return QIcon(QStringLiteral(":/icons/%1.svg").arg(name)); }
+
+// Tool windows open beside the main window's right edge, kept on the screen.
+void PlaceBeside(QWidget* tool, const QWidget* owner, int y) {
+  QPoint at = owner->frameGeometry().topRight() + QPoint(8, y);
+  if (const QScreen* screen = owner->screen()) {
+    const QRect room = screen->availableGeometry();
+    at.setX(std::min(at.x(), room.right() - tool->frameGeometry().width()));
+    at.setY(std::min(at.y(), room.bottom() - tool->frameGeometry().height()));
+  }
+  tool->move(at);
+}
 
 }  // namespace
 
@@ -62,7 +74,12 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent) : QMainWin
   program_.SetPath(Program::kUntitled);
 }
 
-MainWindow::~MainWindow() = default;
+// The windows that show the program go before the program itself.
+MainWindow::~MainWindow() {
+  delete task_map_;
+  delete task_manager_;
+  delete mdi_;
+}
 
 TaskField* MainWindow::field() const { return field_window_->field(); }
 
@@ -329,7 +346,7 @@ void MainWindow::OpenTaskMap() {
   if (!task_map_) {
     task_map_ = new TaskMap(program_.tasks, field(), this);
     connect(task_map_, &TaskMap::closed, this, [this] { Action("Tool_TaskMap")->setChecked(false); });
-    task_map_->move(mapToGlobal(QPoint(width() - 200, 80)));
+    PlaceBeside(task_map_, this, 0);
   }
   task_map_->show();
   task_map_->raise();
@@ -344,7 +361,7 @@ void MainWindow::OpenTaskManager() {
       field()->update();
     };
     connect(task_manager_, &TaskManager::closed, this, [this] { Action("Tool_TaskManager")->setChecked(false); });
-    task_manager_->move(mapToGlobal(QPoint(width() - 390, 280)));
+    PlaceBeside(task_manager_, this, 220);
   }
   task_manager_->show();
   task_manager_->raise();
