@@ -4,17 +4,22 @@
 #include "interpreter/run.h"
 
 class DataStore;
+class Screen;
 class VariableTable;
-class QLabel;
 
-// DialogRUN: the modal window of one run. Its 10 ms timer starts the run
-// loop once; closing it clears the run flag.
+// DialogRUN: the modal window of one run. It shows the drawing surface
+// Picture1, or the display copy Picture2 in front of it when the screen is
+// not refreshed automatically. Its 10 ms timer starts the run loop once;
+// closing it clears the run flag, except during a pause.
 class DialogRUN : public QDialog {
   Q_OBJECT
  public:
   DialogRUN(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, bool auto_refresh,
             QWidget* parent);
   ~DialogRUN() override;
+
+  Screen& screen();
+  RunContext& run();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -13,6 +13,7 @@ namespace {
 // every query updates the states itself.
 bool Started() {
   static const bool started = [] {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C stays Qt's
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
     SDL_JoystickEventState(SDL_IGNORE);
     return true;

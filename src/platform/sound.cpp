@@ -9,6 +9,7 @@ namespace {
 // The audio device is opened on first use and kept for the whole session.
 bool AudioOpen() {
   static const bool open = [] {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C stays Qt's
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
     Mix_AllocateChannels(MixerSound::kEffectChannel + 1);
