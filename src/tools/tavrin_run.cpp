@@ -15,6 +15,7 @@
 #include "interpreter/clocks.h"
 #include "interpreter/run.h"
 #include "interpreter/run_loop.h"
+#include "interpreter/screen.h"
 #include "interpreter/variables.h"
 #include "model/program.h"
 #include "model/program_file.h"
@@ -54,7 +55,7 @@ struct Options {
   QString program;
   QString folder;
   bool virtual_time = false;
-  QString screen_png;  // saved after the run once the run screen can be drawn headless
+  QString screen_png;  // the drawing surface, saved after the run
   QString save;
   std::set<int> held_keys;
   uint64_t max_tasks = 0;
@@ -117,7 +118,6 @@ int main(int argc, char* argv[]) {
 
   Options o;
   if (const auto error = ParseArguments(app.arguments(), o)) return Unusable(*error);
-  if (!o.screen_png.isEmpty()) return Unusable(QStringLiteral("--screen is not available in this build"));
   if (o.folder.isEmpty()) o.folder = QFileInfo(o.program).absolutePath();
   if (!QFileInfo(o.folder).isDir()) return Unusable(QStringLiteral("no such folder: ") + o.folder);
 
@@ -143,9 +143,11 @@ int main(int argc, char* argv[]) {
   PadRecords pad_records;
   VariableTable variables;
   DataStore data;
+  Screen screen;
 
   RunContext run(program, variables, data,
-                 RunServices{clock, pump, prompter, keys, pads, sound, QDir(o.folder).absolutePath()}, pad_records);
+                 RunServices{clock, pump, prompter, keys, pads, sound, QDir(o.folder).absolutePath()}, pad_records,
+                 &screen);
   run.task_limit = o.max_tasks;
   RunTasks(run);
   if (run.stopped_by_limit) PrintLine(QStringLiteral("stopped: task limit"));
@@ -158,6 +160,8 @@ int main(int argc, char* argv[]) {
   PrintLine(QStringLiteral("data:"));
   for (int row = 0; row < data.rowCount(); ++row) PrintLine(data.data(data.index(row), Qt::DisplayRole).toString());
 
+  if (!o.screen_png.isEmpty() && !screen.picture1.save(o.screen_png, "PNG"))
+    return Unusable(QStringLiteral("cannot write the screen to ") + o.screen_png);
   if (!o.save.isEmpty()) {
     if (const FileResult r = WriteProgramFile(program.tasks, o.save); !r.ok)
       return Unusable(QString(r.message).replace(QStringLiteral("\r\n"), QStringLiteral(": ")));
