@@ -58,6 +58,9 @@ struct RunContext {
   uint64_t task_limit = 0;
   uint64_t tasks_done = 0;
   bool stopped_by_limit = false;
+  // Ends every wait at once and stops the run after the current task
+  // (a headless run that has used up its time).
+  bool abandoned = false;
 
   // The run window withdraws its close command while a pause runs.
   std::function<void(bool)> set_close_enabled;

@@ -10,25 +10,36 @@ namespace {
 
 constexpr int kEscape = 27;
 
-// Sleeps until the tick counter has moved more than `ms` past `start`,
-// handling events; `keep_waiting` may cut the wait short.
+// Sleeps until the tick counter has moved more than `ms` past the start,
+// handling events; `keep_waiting` may cut the wait short. Differences are
+// taken on the unsigned 32-bit counter and summed, so neither its wrap nor a
+// wait longer than the counter's range goes wrong.
 template <typename KeepWaiting>
-void WaitTicks(RunContext& run, uint32_t start, double ms, KeepWaiting keep_waiting) {
+void WaitTicks(RunContext& run, double ms, KeepWaiting keep_waiting) {
+  Clock& clock = run.services.clock;
+  uint32_t last = clock.Now();
+  uint64_t elapsed = 0;
+  auto tick = [&] {
+    const uint32_t now = clock.Now();
+    elapsed += uint32_t(now - last);
+    last = now;
+  };
   for (;;) {
     if (ms < 0) ms = 0;  // a negative wait would never let events through
-    const uint32_t elapsed = run.services.clock.Now() - start;
-    if (double(elapsed) > ms) return;
+    tick();
+    if (double(elapsed) > ms || run.abandoned) return;
     run.services.pump.ProcessPendingEvents();
     if (!keep_waiting()) ms = 0;
-    const double left = std::floor(ms) + 1 - double(run.services.clock.Now() - start);
-    if (left >= 1) run.services.pump.WaitForEvents(uint32_t(std::min(left, 1000.0)));
+    tick();
+    const double left = std::floor(ms) + 1 - double(elapsed);
+    if (left >= 1) run.services.pump.WaitForEvents(uint32_t(std::min(left, 1e9)));
   }
 }
 
 }  // namespace
 
 void WaitMilliseconds(RunContext& run, double ms) {
-  WaitTicks(run, run.services.clock.Now(), ms, [] { return true; });
+  WaitTicks(run, ms, [] { return true; });
 }
 
 void RunTasks(RunContext& run) {
@@ -41,7 +52,7 @@ void RunTasks(RunContext& run) {
     tasks[run.slot].red = true;
     if (Executor exec = FindExecutor(Mnemonic(run.Text()))) exec(run);
     tasks[run.slot].red = true;  // the routine may have moved to another task
-    WaitTicks(run, run.services.clock.Now(), run.line_wait, [&] {
+    WaitTicks(run, run.line_wait, [&] {
       if (!run.running) run.line_wait = 0;
       return run.running;
     });
@@ -49,7 +60,7 @@ void RunTasks(RunContext& run) {
     const int next = tasks.Next(run.slot);
     if (next < 0) run.running = false;  // "-1", or a link that names no slot
     else run.slot = next;
-    if (run.services.keys.IsDown(kEscape)) run.running = false;
+    if (run.services.keys.IsDown(kEscape) || run.abandoned) run.running = false;
     if (run.task_limit && ++run.tasks_done >= run.task_limit && run.running) {
       run.stopped_by_limit = true;
       run.running = false;

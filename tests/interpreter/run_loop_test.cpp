@@ -147,3 +147,34 @@ TEST(RunLoop, WaitMillisecondsIgnoresTheRunFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RunLoop, WaitsBeyondTheCounterRangeEnd) {
+  Harness h;
+  RunContext run = h.MakeRun();
+  uint64_t advanced = 0;
+  uint32_t last = h.clock.now;
+  h.pump.on_events = [&] {
+    advanced += uint32_t(h.clock.now - last);
+    last = h.clock.now;
+  };
+  WaitMilliseconds(run, 5e9);  // about 58 days: longer than the 32-bit counter's range
+  advanced += uint32_t(h.clock.now - last);
+  EXPECT_EQ(advanced, uint64_t(5e9) + 1);
+}
+
+TEST(RunLoop, AbandonedRunEndsEveryWaitAtOnce) {
+  Harness h;
+  h.Chain({Text("HLT", "", {{"S1", "99999999"}}), kNopText, kNopText});
+  RunContext run = h.MakeRun();
+  int events = 0;
+  h.pump.on_events = [&] {
+    if (++events == 5) run.abandoned = true;  // a headless run out of time
+  };
+  RunLoop(run);
+  EXPECT_LT(events, 10);
+  EXPECT_EQ(h.BoxTexts(), QStringList{"終了しました"});
+}
+
+}  // namespace
