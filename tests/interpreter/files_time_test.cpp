@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "../faults.h"
 #include "harness.h"
 #include "interpreter/time_texts.h"
 
@@ -82,10 +83,10 @@ TEST_F(ByteFiles, Refusals) {
 }
 
 TEST_F(ByteFiles, UnwritableFileIsReported) {
-  QFile::setPermissions(dir_.filePath("data.bin"), QFile::ReadOwner);
-  QFile probe(dir_.filePath("data.bin"));
-  if (probe.open(QIODevice::ReadWrite)) GTEST_SKIP() << "running with rights that ignore file permissions";
+  faults::WriteProtected guard(dir_.filePath("data.bin"));
+  if (!guard.ok()) GTEST_SKIP() << guard.why_not().toStdString();
   EXPECT_EQ(Run(Write("data.bin", "1", "1")), "ファイルに書き込めません");
+  EXPECT_EQ(Bytes(), QByteArray("\x01\x02\x03", 3));
 }
 
 TEST(Message, ShowsTheValueWithoutQuotes) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "../faults.h"
 #include "model/program.h"
 #include "model/program_file.h"
 
@@ -141,13 +142,15 @@ TEST(ProgramFile, FailedWriteLeavesTheOldFile) {
 }
 
 TEST(ProgramFile, SaveIntoReadOnlyFolderLeavesTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   QTemporaryDir dir;
   const QString path = dir.filePath("p.tvr");
   Spit(path, "old contents");
-  chmod(QFile::encodeName(dir.path()).constData(), 0555);
-  const FileResult r = WriteProgramFile(TaskTable{}, path);
-  chmod(QFile::encodeName(dir.path()).constData(), 0755);
+  FileResult r;
+  {
+    faults::WriteProtected guard(dir.path());
+    if (!guard.ok()) GTEST_SKIP() << guard.why_not().toStdString();
+    r = WriteProgramFile(TaskTable{}, path);
+  }
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(Slurp(path), "old contents");
 }

@@ -58,6 +58,19 @@ TEST_F(Sound, FileThatIsNoWaveIsPassedOver) {
   EXPECT_EQ(sound.EffectPlaying(), QString());
 }
 
+// In a run, a wave file that is not a wave plays nothing and stops nothing.
+TEST_F(Sound, RunWithAFileThatIsNoWaveGoesOn) {
+  QTemporaryDir dir;
+  QFile::copy(kFixtures + "/text.wav", dir.filePath("text.wav"));
+  Harness h;
+  h.folder = dir.path();
+  h.sound = &sound;
+  EXPECT_EQ(h.RunChain({Text("MUS", "", {{"S1", "text.wav"}}), Text("SND", "", {{"S1", "text.wav"}}),
+                        Text("VAR", "", {{"S1", "a"}})}),
+            QStringList{"終了しました"});
+  EXPECT_TRUE(h.variables.VariableExists("a"));
+}
+
 TEST_F(Sound, BeepGoesToTheInjectedFunction) {
   int beeps = 0;
   MixerSound with_beep([&] { ++beeps; });
@@ -94,21 +107,6 @@ TEST_F(Sound, RunKeepsPlayingUntilTheFinishMessageIsClosed) {
   EXPECT_EQ(prompter.heard, QStringList{"tone.wav|tone.wav"});
   EXPECT_EQ(sound.MusicPlaying(), QString());
   EXPECT_EQ(sound.EffectPlaying(), QString());
-}
-
-// Started with SDL_AUDIODRIVER=none: no device, and the run goes on.
-TEST(NoAudioDevice, RunGoesOnSilently) {
-  if (qEnvironmentVariable("SDL_AUDIODRIVER") != "none") GTEST_SKIP() << "needs SDL_AUDIODRIVER=none";
-  MixerSound sound;
-  EXPECT_FALSE(sound.HasDevice());
-  QTemporaryDir dir;
-  QFile::copy(kTone, dir.filePath("tone.wav"));
-  Harness h;
-  h.folder = dir.path();
-  h.sound = &sound;
-  h.RunChain({Text("MUS", "", {{"S1", "tone.wav"}}), Text("SND", "", {{"S1", "tone.wav"}})});
-  EXPECT_EQ(h.BoxTexts(), QStringList{"終了しました"});
-  EXPECT_EQ(sound.MusicPlaying(), QString());
 }
 
 }  // namespace

@@ -1,0 +1,108 @@
+// Saving through the editor when the disk says no: a folder that refuses
+// writes and a full file system. The old file stays byte for byte and the
+// user is told.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "../faults.h"
+#include "editor/fonts.h"
+#include "editor/main_window.h"
+
+namespace {
+
+// Hands out the names the test chose and records the boxes.
+class FileUi : public EditorUi {
+ public:
+  RecordingPrompter prompts;
+  QString save_name;
+
+  QString OpenFileName(QWidget*) override { return {}; }
+  QString SaveFileName(QWidget*) override { return save_name; }
+  Prompter& prompter() override { return prompts; }
+  void Beep() override {}
+  void OpenInstruction(const QString&, TaskTable&, QWidget*) override {}
+};
+
+QByteArray Slurp(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+}  // namespace
+
+class EditorFaultTest : public QObject {
+  Q_OBJECT
+
+  FileUi* ui_ = nullptr;
+  std::unique_ptr<MainWindow> window_;
+
+  // Saves the program as `path`, then changes it, so a later Save has
+  // something new to write.
+  void SavedThenEdited(const QString& path) {
+    ui_->save_name = path;
+    window_->SaveAs();
+    QVERIFY(QFile::exists(path));
+    window_->AddTask();
+    ui_->prompts.boxes.clear();
+  }
+
+  // Save was refused: one box that says so, the old bytes, and in the folder
+  // only the files that were there (no temporary left behind).
+  void CheckRefusedSave(const QString& path, const QByteArray& old_bytes, const QStringList& files) {
+    window_->Action("L2_Save")->trigger();
+    QCOMPARE(ui_->prompts.boxes.size(), size_t(1));
+    QCOMPARE(ui_->prompts.boxes[0].title, QStringLiteral("Tavrin"));
+    QVERIFY2(ui_->prompts.boxes[0].text.startsWith(QStringLiteral("保存に失敗しました")),
+             qPrintable(ui_->prompts.boxes[0].text));
+    QCOMPARE(Slurp(path), old_bytes);
+    QCOMPARE(QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden), files);
+  }
+
+ private slots:
+  void initTestCase() { InstallFontSubstitution(); }
+  void init() {
+    auto ui = std::make_unique<FileUi>();
+    ui_ = ui.get();
+    window_ = std::make_unique<MainWindow>(std::move(ui));
+  }
+  void cleanup() { window_.reset(); }
+
+  void saveIntoReadOnlyFolder() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.tvr");
+    SavedThenEdited(path);
+    const QByteArray old_bytes = Slurp(path);
+    {
+      faults::WriteProtected guard(dir.path());
+      if (!guard.ok()) QSKIP(qPrintable(guard.why_not()));
+      CheckRefusedSave(path, old_bytes, {"a.tvr"});
+    }
+    // Once the folder takes writes again, Save works.
+    ui_->prompts.boxes.clear();
+    window_->Save();
+    QVERIFY(ui_->prompts.boxes.empty());
+    QVERIFY(Slurp(path) != old_bytes);
+  }
+
+  void saveIntoFullFileSystem() {
+    QTemporaryDir dir;
+    faults::FullFileSystem disk(dir.path());
+    if (!disk.ok()) QSKIP(qPrintable(disk.why_not()));
+    const QString path = dir.filePath("p.tvr");
+    SavedThenEdited(path);
+    const QByteArray old_bytes = Slurp(path);
+    disk.Fill();
+    CheckRefusedSave(path, old_bytes, {"filler", "p.tvr"});
+  }
+};
+
+int main(int argc, char** argv) {
+  faults::PrivateMounts();  // before Qt starts any thread
+  QApplication app(argc, argv);
+  EditorFaultTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_editor_faults.moc"

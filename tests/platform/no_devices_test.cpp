@@ -1,0 +1,39 @@
+// A run on a machine with no audio device and no game pad: started with
+// SDL_AUDIODRIVER=none, which opens no device, and with no pad attached.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "../interpreter/harness.h"
+#include "platform/game_pads.h"
+#include "platform/sound.h"
+
+namespace {
+
+const QString kFixtures = TAVRIN_PLATFORM_FIXTURES;
+
+TEST(NoDevices, RunGoesOnSilently) {
+  ASSERT_EQ(qEnvironmentVariable("SDL_AUDIODRIVER"), "none") << "run this test through ctest";
+  MixerSound sound;
+  ASSERT_FALSE(sound.HasDevice());
+  QTemporaryDir dir;
+  QFile::copy(kFixtures + "/tone.wav", dir.filePath("tone.wav"));
+  QFile::copy(kFixtures + "/text.wav", dir.filePath("text.wav"));
+  Harness h;
+  h.folder = dir.path();
+  h.sound = &sound;
+  SystemGamePads pads;
+  h.gamepads = &pads;
+  const QStringList boxes = h.RunChain({
+      Text("MUS", "", {{"S1", "tone.wav"}}), Text("SND", "", {{"S1", "tone.wav"}}),
+      Text("MUS", "", {{"S1", "text.wav"}}), Text("SND", "", {{"S1", "text.wav"}}), Text("BEP", "", {}),
+      Text("VAR", "", {{"S1", "p"}}), Text("JOY", "", {{"S1", "p"}, {"S2", "1"}, {"S3", "ボタン01"}})});
+  // Sound is passed over; the pad that is not there is refused by JOY only.
+  EXPECT_EQ(boxes, QStringList({"ゲームコントローラのリセットが出来ていません", "終了しました"}));
+  for (const PadRecord& pad : h.pads) EXPECT_FALSE(pad.ready);
+  EXPECT_EQ(sound.MusicPlaying(), QString());
+  EXPECT_EQ(sound.EffectPlaying(), QString());
+}
+
+}  // namespace
