@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <cmath>
+#include <limits>
 
 #include "platform/cp932.h"
 
@@ -17,7 +18,9 @@ FileResult Fail(const QString& message) { return {false, message}; }
 bool ParsePosition(const QString& line, float& out) {
   bool ok = false;
   const double v = line.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return false;
+  // Beyond the float range the position would be saved as "inf", which no
+  // later read accepts.
+  if (!ok || !(std::fabs(v) <= std::numeric_limits<float>::max())) return false;
   out = float(v);
   return true;
 }

@@ -90,11 +90,16 @@ TEST(ProgramFile, RejectedFilesLeaveTheTableUnchanged) {
   bad_position.replace(good.indexOf(" 0 \r\n"), 3, "abc");
   QByteArray empty_position = good;
   empty_position.replace(good.indexOf(" 0 \r\n"), 3, "");
+  // A position beyond what a position can hold would be saved as "inf",
+  // which no later Open reads.
+  QByteArray huge_position = good;
+  huge_position.replace(good.indexOf(" 0 \r\n"), 3, " 1e300 ");
   struct Case { const char* what; QByteArray bytes; };
   for (const Case& c : {Case{"empty", ""}, Case{"truncated", good.left(last_record)},
                         Case{"cut inside a record", good.left(good.size() - 8)},
                         Case{"not code page 932", QByteArray("\x81\x20") + good},
-                        Case{"position not a number", bad_position}, Case{"empty position", empty_position}}) {
+                        Case{"position not a number", bad_position}, Case{"empty position", empty_position},
+                        Case{"position out of range", huge_position}}) {
     TaskTable t = Edited();
     const FileResult r = ParseProgram(c.bytes, t);
     EXPECT_FALSE(r.ok) << c.what;
