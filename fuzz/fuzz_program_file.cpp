@@ -1,6 +1,7 @@
 // The program-file reader on arbitrary bytes: it either refuses the file and
 // leaves the table alone, or reads it whole, and what it read saves and
-// reads back to the same table.
+// reads back to the same table (positions without their fractions).
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -19,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TaskTable again;
   if (!ParseProgram(saved, again).ok) std::abort();
   for (int i = 0; i < kSlotCount; ++i)
-    if (again[i].text != table[i].text || again[i].link != table[i].link) std::abort();
+    if (again[i].text != table[i].text || again[i].link != table[i].link ||
+        again[i].left != std::trunc(table[i].left) || again[i].top != std::trunc(table[i].top))
+      std::abort();
   return 0;
 }
