@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils imagemagick sox
+  xvfb xauth x11-utils xdotool imagemagick sox
   clang libclang-rt-14-dev
 )
 

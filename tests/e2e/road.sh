@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The typical road with the real tavrin and real X input: add three tasks,
+# link start → A → B → C → joint by dragging joints onto tasks, fill A with
+# VAR a, B with MOV a 4, C with DOT (10, 20) colour a through the palette and
+# the dialogs, run with F5, and find the green point and the finish box.
+#   road.sh TAVRIN
+set -uo pipefail
+source "$(dirname "$0")/x11.sh"
+
+"$1" &
+pid=$!
+trap 'kill $pid 2>/dev/null' EXIT
+
+main=$(wait_window "Quobble【 Tavrin 】 - 無題.tvr" 20) || fail "no main window"
+# A key press closes the splash, which has the focus; its timer would too.
+sleep 0.5
+xdotool key space
+wait_size 486x169 6 gone || fail "the splash stays open"
+
+# Without a window manager the main window stands frameless at its own
+# position; the canvas and the palette stand at fixed places inside it.
+read -r mx my _ _ < <(geometry "$main")
+ox=$((mx + 4)) oy=$((my + 82))  # the canvas's top-left corner
+at() { echo $((ox + $1)) $((oy + $2)); }
+[ "$(pixel root $((ox + 100)) $((oy + 40)))" = "239,239,239" ] &&
+  [ "$(pixel root $((ox + 300)) $((oy + 200)))" = "255,255,255" ] ||
+  fail "the start task is not at the canvas's top-left corner"
+
+# Boxes in canvas pixels: new pairs appear at the corner (the new task above
+# its joint); a chain's open joint waits at the parking place.
+corner="100 24" park="120 330"
+drag $(at $corner) $(at 400 40)  # the start task moves away, its joint shows
+drag $(at $corner) $(at $park)
+for y in 110 180 250; do
+  focus "$main"
+  xdotool key shift+Insert  # 命令の追加
+  sleep 0.3
+  drag $(at $corner) $(at 400 $y)  # the new task
+  drag $(at $park) $(at 400 $y)    # the chain's joint onto it
+  [ $y -lt 250 ] && drag $(at $corner) $(at $park)  # its own joint waits
+done
+
+# Chooses an instruction from palette button BUTTON (item ITEM) for the task
+# whose box is centred at canvas (X, Y) and prints the dialog's id.
+instruction() {
+  local x=$1 y=$2 button=$3 item=$4 caption=$5 id
+  click $(at "$x" "$y")
+  # The arrow of each palette button opens its menu.
+  click $((mx + 41 + 45 * (button - 1))) $((my + 578))
+  sleep 0.3
+  for ((k = 0; k < item; k++)); do xdotool key Down; done
+  xdotool key Return
+  id=$(wait_window "$caption" 10) || fail "dialog $caption did not open"
+  sleep 0.3
+  echo "$id"
+}
+# Frame i of a dialog: its text box and its number option.
+text_box() { click $(($2 + 70 + 137 * $1)) $(($3 + 40)); }
+number_option() { click $(($2 + 25 + 137 * $1)) $(($3 + 75)); }
+confirm() {
+  xdotool key Return
+  wait_gone "$1" 5 || fail "dialog $1 did not close"
+}
+
+step "A: VAR a"
+dialog=$(instruction 400 110 2 1 "変数の準備") || exit 1
+read -r dx dy _ _ < <(geometry "$dialog")
+text_box 0 $dx $dy
+xdotool type a
+confirm "変数の準備"
+
+step "B: MOV a 4"
+dialog=$(instruction 400 180 2 2 "変数の値を変更") || exit 1
+read -r dx dy _ _ < <(geometry "$dialog")
+text_box 0 $dx $dy
+xdotool type a
+number_option 1 $dx $dy
+text_box 1 $dx $dy
+xdotool type 4
+confirm "変数の値を変更"
+
+step "C: DOT (10, 20) a"
+dialog=$(instruction 400 250 9 2 "点の描画") || exit 1
+read -r dx dy _ _ < <(geometry "$dialog")
+number_option 0 $dx $dy
+number_option 1 $dx $dy
+text_box 0 $dx $dy
+xdotool type 10
+text_box 1 $dx $dy
+xdotool type 20
+text_box 2 $dx $dy
+xdotool type a
+confirm "点の描画"
+
+step "run"
+focus "$main"
+xdotool key F5
+for ((i = 0; i < 100; i++)); do
+  box=$(window_named "Tavrin")
+  [ -n "$box" ] && break
+  [ -n "$(window_named "実行時エラー")" ] && fail "the run stopped with a run-time error"
+  sleep 0.1
+done
+[ -n "$box" ] || fail "no finish box"
+run=$(window_named "実行画面") || true
+[ -n "$run" ] || fail "the run window closed before the finish box"
+read -r _ _ rw rh < <(geometry "$run")
+[ "$rw x $rh" = "640 x 480" ] || fail "run window is $rw x $rh"
+# The finish box stands in the middle; the corner of the picture is clear.
+[ "$(pixel "$run" 10 20)" = "0,255,0" ] || fail "pixel (10, 20) is $(pixel "$run" 10 20), not green"
+for p in "9 20" "11 20" "10 19" "10 21"; do
+  [ "$(pixel "$run" $p)" = "0,0,0" ] || fail "pixel ($p) is not black"
+done
+focus "$box"
+xdotool key Return
+wait_gone "実行画面" 5 || fail "the run window stays open after the finish box"
+wait_gone "Tavrin" 2 || fail "the finish box stays open"
+kill -0 $pid 2>/dev/null || fail "tavrin ended"
+echo "PASS"

@@ -1,0 +1,107 @@
+# Helpers for driving the real programs on an X server without a window
+# manager: windows stand where the program puts them, with no frame, and
+# keys go to the window that holds the input focus. Sourced by the e2e tests.
+
+# xwininfo prints window names in the locale's encoding.
+export LC_ALL=C.UTF-8
+export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
+
+fail() {
+  echo "FAIL: $*" >&2
+  import -window root "e2e_failure_$(basename "$0" .sh).png" 2>/dev/null &&
+    echo "screen saved as $PWD/e2e_failure_$(basename "$0" .sh).png" >&2
+  exit 1
+}
+
+step() { echo "-- $*"; }
+
+# The id of the first window whose name is exactly NAME, or nothing. Qt's
+# hidden 1 x 1 group leader carries the application's name; it is skipped.
+window_named() {
+  xwininfo -root -tree | grep -F "\"$1\":" | grep -v " 1x1+" | awk '{print $1; exit}'
+}
+
+# Waits up to SECONDS (default 10) for a window named NAME and prints its id.
+wait_window() {
+  local name=$1 seconds=${2:-10} id
+  for ((i = 0; i < seconds * 10; i++)); do
+    id=$(window_named "$name")
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to SECONDS for no window to be named NAME.
+wait_gone() {
+  local name=$1 seconds=${2:-10}
+  for ((i = 0; i < seconds * 10; i++)); do
+    [ -z "$(window_named "$name")" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to SECONDS for a window of exactly WIDTHxHEIGHT to exist (or, with
+# "gone", to have gone).
+wait_size() {
+  local size=$1 seconds=$2 want=${3:-there}
+  for ((i = 0; i < seconds * 10; i++)); do
+    if xwininfo -root -tree | grep -q " ${size}+"; then
+      [ "$want" = there ] && return 0
+    else
+      [ "$want" = gone ] && return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# "r,g,b" of one pixel of a window (or "root"), read from the screen.
+pixel() {
+  import -window "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -1 | sed -E 's/^[^(]*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
+}
+
+# Window geometry as X Y WIDTH HEIGHT in screen coordinates.
+geometry() {
+  local which=(-id "$1")
+  [ "$1" = root ] && which=(-root)
+  timeout 5 xwininfo "${which[@]}" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+                           /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
+}
+
+click() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.05
+  xdotool click 1
+  sleep 0.2
+}
+
+# Presses the left button at (X1, Y1), moves in steps to (X2, Y2), releases.
+drag() {
+  local x1=$1 y1=$2 x2=$3 y2=$4
+  xdotool mousemove "$x1" "$y1"
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.1
+  for k in 1 2 3 4; do
+    xdotool mousemove $((x1 + (x2 - x1) * k / 4)) $((y1 + (y2 - y1) * k / 4))
+    sleep 0.05
+  done
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 0.2
+}
+
+# Gives the keyboard focus to a window (there is no window manager to do it).
+focus() {
+  xdotool windowfocus --sync "$1"
+  sleep 0.1
+}
+
+# The darkest red level in a rectangle of a window: text drawn there makes
+# it low, an empty field leaves it high.
+darkest() {
+  import -window "$1" -crop "$4x$5+$2+$3" -depth 8 txt:- |
+    sed -En 's/^[^(]*\(([0-9]+),.*/\1/p' | sort -n | head -1
+}
