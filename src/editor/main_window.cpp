@@ -328,8 +328,10 @@ void MainWindow::Start() {
   if (!start->isEnabled()) return;
   SetPaletteShown(false);
   const int right = field_window_->geometry().right() + 4;
+  // The data store stands below the variables panel: overlapping, the
+  // variables panel in front would hide its caption.
   ShowPanel(data_panel_, "DialogDATA", QStringLiteral("データ保管庫"), data_, [this] { data_.Clear(); },
-            {right, 215});
+            {right, RunPanel::kHeight + 4});
   data_.Clear();
   ShowPanel(variable_panel_, "DialogVARIABLE", QStringLiteral("変数内容"), variables_,
             [this] { variables_.Clear(); }, {right, 0});

@@ -32,7 +32,7 @@ RunPanel::RunPanel(const QString& name, const QString& caption, QAbstractItemMod
   list_->setModel(&model);
   list_->viewport()->installEventFilter(this);
   setWidget(list_);
-  resize(260, 300);
+  resize(260, kHeight);
 }
 
 void RunPanel::HoldUpdates() {

@@ -16,6 +16,10 @@ class RunPanel : public QMdiSubWindow {
   RunPanel(const QString& name, const QString& caption, QAbstractItemModel& model, std::function<void()> clear,
            QWidget* parent = nullptr);
 
+  // Two panels, one above the other, fit beside the task field in the main
+  // window's first size.
+  static constexpr int kHeight = 260;
+
   QListView* list() const { return list_; }
   // What a right-button release over the list does.
   void Discard();
