@@ -12,13 +12,13 @@ trap 'kill $pid 2>/dev/null; rm -rf "$dir"' EXIT
 printf 'Kelvo ｶﾀｶﾅ テスト\r\n' | iconv -f UTF-8 -t CP932 >"$dir/sjis.txt" || fail "iconv"
 
 main=$(wait_window "Kelvo" 20) || fail "no window titled Kelvo"
-sleep 0.5  # painted
 read -r _ _ w h < <(geometry "$main")
 top=$((h - 386))  # below the menu bar: the client area is 313 x 386
 # The inside of cell k (from 0) of the upper grid's row at Y, without its frame.
 cell() { echo $((64 + 3 + 24 * $1)) $((top + $2 + 3)) 19 12; }
 lower() { cell "$1" 216; }
-[ "$(darkest "$main" $(cell 0 48))" -gt 200 ] || fail "a cell shows something before a file is open"
+# Light once painted: no file, no text.
+within 10 light "$main" $(cell 0 48) 200 || fail "a cell shows something before a file is open"
 
 focus "$main"
 xdotool key alt+f
@@ -29,13 +29,12 @@ sleep 0.3
 focus "$dialog"
 xdotool type "$dir/sjis.txt"
 xdotool key Return
-wait_gone "Open" 5 || fail "the open dialog stays"
-sleep 0.5
+wait_gone "Open" 10 || fail "the open dialog stays"
 # "K" is 75 and the half-width "ｶ" a single byte, 182: both cells show text.
-[ "$(darkest "$main" $(cell 0 48))" -lt 100 ] || fail "no number in the first cell"
-[ "$(darkest "$main" $(lower 0))" -lt 100 ] || fail "no character in the first cell"
-[ "$(darkest "$main" $(lower 6))" -lt 100 ] || fail "no character for byte 182"
-[ "$(darkest "$main" $(cell 0 $((48 + 16 * 3))))" -gt 200 ] || fail "row 4 shows bytes beyond the file's end"
+within 10 dark "$main" $(cell 0 48) 100 || fail "no number in the first cell"
+dark "$main" $(lower 0) 100 || fail "no character in the first cell"
+dark "$main" $(lower 6) 100 || fail "no character for byte 182"
+light "$main" $(cell 0 $((48 + 16 * 3))) 200 || fail "row 4 shows bytes beyond the file's end"
 
 rm "$dir/sjis.txt"
 for ((i = 0; i < 50; i++)); do

@@ -22,9 +22,11 @@ wait_size 486x169 6 gone || fail "the splash stays open"
 read -r mx my _ _ < <(geometry "$main")
 ox=$((mx + 4)) oy=$((my + 82))  # the canvas's top-left corner
 at() { echo $((ox + $1)) $((oy + $2)); }
-[ "$(pixel root $((ox + 100)) $((oy + 40)))" = "239,239,239" ] &&
-  [ "$(pixel root $((ox + 300)) $((oy + 200)))" = "255,255,255" ] ||
-  fail "the start task is not at the canvas's top-left corner"
+layout() {
+  [ "$(pixel root $((ox + 100)) $((oy + 40)))" = "239,239,239" ] &&
+    [ "$(pixel root $((ox + 300)) $((oy + 200)))" = "255,255,255" ]
+}
+within 10 layout || fail "the start task is not at the canvas's top-left corner"
 
 # Boxes in canvas pixels: new pairs appear at the corner (the new task above
 # its joint); a chain's open joint waits at the parking place.
@@ -107,7 +109,8 @@ run=$(window_named "実行画面") || true
 read -r _ _ rw rh < <(geometry "$run")
 [ "$rw x $rh" = "640 x 480" ] || fail "run window is $rw x $rh"
 # The finish box stands in the middle; the corner of the picture is clear.
-[ "$(pixel "$run" 10 20)" = "0,255,0" ] || fail "pixel (10, 20) is $(pixel "$run" 10 20), not green"
+green() { [ "$(pixel "$run" 10 20)" = "0,255,0" ]; }
+within 5 green || fail "pixel (10, 20) is $(pixel "$run" 10 20), not green"
 for p in "9 20" "11 20" "10 19" "10 21"; do
   [ "$(pixel "$run" $p)" = "0,0,0" ] || fail "pixel ($p) is not black"
 done

@@ -105,3 +105,18 @@ darkest() {
   import -window "$1" -crop "$4x$5+$2+$3" -depth 8 txt:- |
     sed -En 's/^[^(]*\(([0-9]+),.*/\1/p' | sort -n | head -1
 }
+
+# Retries a check for up to SECONDS: windows paint a moment after they map,
+# and later still when the machine is busy.
+within() {
+  local seconds=$1
+  shift
+  for ((i = 0; i < seconds * 10; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Whether the darkest level in a rectangle is below (or, with "-gt", above) a limit.
+dark() { [ "$(darkest "$1" $2 $3 $4 $5)" -lt "$6" ]; }
+light() { [ "$(darkest "$1" $2 $3 $4 $5)" -gt "$6" ]; }
