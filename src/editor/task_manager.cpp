@@ -38,6 +38,8 @@ TaskManager::TaskManager(TaskTable& table, QWidget* parent)
   grid_->setWordWrap(false);
   const int widths[kColumns] = {47, 133, 47, 47, 47};
   for (int c = 0; c < kColumns; ++c) grid_->setColumnWidth(c, widths[c]);
+  // The task text takes whatever width the window has beyond the fixed columns.
+  grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   const QBrush fixed = palette().button();
   for (int r = 0; r < kSlotCount; ++r)
     for (int c = 0; c < kColumns; ++c) {

@@ -101,7 +101,9 @@ inline void CheckCase(const ExecCase& c, Harness& h) {
   } else {
     EXPECT_FALSE(running) << c.what;
     EXPECT_EQ(h.BoxTexts(), QStringList{c.error}) << c.what;
-    if (!h.prompter.boxes.empty()) EXPECT_EQ(h.prompter.boxes[0].title, "実行時エラー") << c.what;
+    if (!h.prompter.boxes.empty()) {
+      EXPECT_EQ(h.prompter.boxes[0].title, "実行時エラー") << c.what;
+    }
   }
   for (const auto& [name, value] : c.after) {
     EXPECT_TRUE(h.variables.VariableExists(name)) << c.what << ": " << name.toStdString();

@@ -198,7 +198,9 @@ TEST(Variables, IndexAgreesWithAScan) {
       for (int row = 0; row < h.variables.Count() && first < 0; ++row)
         if (h.variables.KeyAt(row) == key) first = row;
       ASSERT_EQ(h.variables.VariableExists(probe), first >= 0) << probe.toStdString();
-      if (first >= 0) ASSERT_EQ(h.variables.GetVariableValue(probe), h.variables.RowText(first).mid(15));
+      if (first >= 0) {
+        ASSERT_EQ(h.variables.GetVariableValue(probe), h.variables.RowText(first).mid(15));
+      }
     }
   }
 }
