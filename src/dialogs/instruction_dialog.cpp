@@ -254,9 +254,11 @@ void InstructionDialog::ComposeTaskText() {
 QString InstructionDialog::Preview() const { return preview_->toPlainText(); }
 
 bool InstructionDialog::PassesChecks() {
+  // A field is empty by its typed text: the quotes of a string do not count.
   for (int i = 0; i < int(frames_.size()); ++i) {
-    if (frames_[size_t(i)].combo) continue;
-    if (FieldText(i).isEmpty()) {
+    const FrameControls& c = frames_[size_t(i)];
+    if (c.combo) continue;
+    if (c.text ? c.text->text().isEmpty() : FieldText(i).isEmpty()) {
       Beep();
       return false;
     }

@@ -498,6 +498,30 @@ class DialogsTest : public QObject {
     QCOMPARE(bin.table[2].text, kNopText);
   }
 
+  // A string field needs at least one character: its quotes are not a text.
+  void emptyStringBeeps_data() {
+    QTest::addColumn<QString>("mnemonic");
+    QTest::addColumn<QStringList>("script");
+    QTest::newRow("MOV") << "MOV" << QStringList{"T0=a", "K1=string"};
+    QTest::newRow("CAT") << "CAT" << QStringList{"T0=s", "K1=string"};
+    QTest::newRow("INS") << "INS" << QStringList{"T0=s", "T2=p"};
+    QTest::newRow("DAT") << "DAT" << QStringList{"K0=string"};
+    QTest::newRow("MSG") << "MSG" << QStringList{"K0=string"};
+    QTest::newRow("POS") << "POS" << QStringList{"T0=x", "T1=y", "K2=string"};
+    QTest::newRow("CMP") << "CMP" << QStringList{"T0=s", "K2=string", "T3=next"};
+  }
+  void emptyStringBeeps() {
+    QFETCH(QString, mnemonic);
+    QFETCH(QStringList, script);
+    Fixture f(mnemonic);
+    Play(f, script);
+    f.ClickOK();
+    QCOMPARE(beeps_, 1);
+    QVERIFY(messages_.isEmpty());
+    QVERIFY(f.dialog->isVisible());
+    QCOMPARE(f.table[2].text, kNopText);
+  }
+
   void listsTheFolder() {
     Fixture bin("BIN", folder_.path());
     QListWidget* all = bin.Control<QListWidget>("File", 0);
