@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "editor/fonts.h"
+#include "model/program_file.h"
 #include "model/task_table.h"
 
 namespace {
@@ -63,8 +64,10 @@ void TaskManager::Refresh() {
     const bool used = !r.Free();
     grid_->item(i, kText)->setText(used ? r.text : QString());
     grid_->item(i, kLink)->setText(used ? r.link : QString());
-    grid_->item(i, kX)->setText(used ? QString::number(qint64(r.left)) : QString());  // toward zero
-    grid_->item(i, kY)->setText(used ? QString::number(qint64(r.top)) : QString());
+    // Truncated toward zero as the program file writes them, also beyond the
+    // range of a 64-bit integer (a hand-edited file).
+    grid_->item(i, kX)->setText(used ? NumberLine(r.left).trimmed() : QString());
+    grid_->item(i, kY)->setText(used ? NumberLine(r.top).trimmed() : QString());
     const bool red = used && r.red;
     grid_->item(i, kText)->setBackground(red ? QBrush(QColor(255, 0, 0)) : QBrush());
     if (red) grid_->setCurrentCell(i, kText);

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <cmath>
 #include <deque>
 
 #include "editor/fonts.h"
@@ -531,6 +532,7 @@ class EditorTest : public QObject {
 
   void taskManagerRows() {
     tasks()[0].left = -3.7f;
+    tasks()[1].top = std::ldexp(1.f, 70);  // far beyond a 64-bit integer
     window_->Action("L2_TaskManager")->trigger();
     TaskManager* manager = window_->taskManager();
     QVERIFY(manager);
@@ -547,7 +549,7 @@ class EditorTest : public QObject {
       return cells;
     };
     QCOMPARE(row(0), QStringList({"0", kStartText, "1", "-3", "0"}));
-    QCOMPARE(row(1), QStringList({"1", kJointText, "-1", "0", "0"}));
+    QCOMPARE(row(1), QStringList({"1", kJointText, "-1", "0", "1180591620717411303424"}));
     QCOMPARE(row(511), QStringList({"511", "", "", "", ""}));
     QCOMPARE(grid->item(0, 1)->background().color() == QColor(255, 0, 0), false);
 
