@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "editor/fonts.h"
 #include "editor/task_field.h"
 #include "model/catalogue.h"
 
@@ -42,7 +43,7 @@ BENCHMARK(BM_TaskFieldPaint512)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+  InstallFontSubstitution();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

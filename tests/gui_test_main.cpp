@@ -1,4 +1,4 @@
-// Test main for executors that render text: fonts need a QGuiApplication.
+// Test main for tests that need a QGuiApplication: text rendering and key events.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
