@@ -2,6 +2,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -48,6 +49,10 @@ class VirtualPump : public EventPump {
     if (on_events) on_events();
   }
   void WaitForEvents(uint32_t ticks) override { clock_.now += ticks; }
+  bool PassTime(double ms) override {
+    clock_.now += uint32_t(std::fmod(ms, 4294967296.0));  // the counter wraps
+    return true;
+  }
   // Called where real events would be handled (tests use it to act mid-run).
   std::function<void()> on_events;
 

@@ -1,4 +1,6 @@
 // Conditional jumps, function calls and returns, and program chaining.
+#include <cstring>
+
 #include "interpreter/executors.h"
 #include "interpreter/numbers.h"
 #include "interpreter/operands.h"
@@ -54,9 +56,12 @@ void ExecCMP(RunContext& run) {
   const QString label = Operand(run, 2);
   QString a = e.left, b = e.right;
   if (!ResolveSide(run, a) || !ResolveSide(run, b)) return;
-  bool holds = false;
-  for (QChar op : kConditionOperators)
-    if (text.contains(op)) holds = holds || Holds(op, a, b);
+  // A hand-edited text with several operators outside quotes holds when
+  // any operator that it contains holds.
+  bool holds = e.single && Holds(e.op, a, b);
+  if (!e.single)
+    for (QChar op : kConditionOperators)
+      if (text.contains(op)) holds = holds || Holds(op, a, b);
   if (!holds) return;
   const int target = FindTask(run.tasks(), QStringLiteral("LBL：ラベル [ ") + label + QStringLiteral(" ]"));
   if (target < 0) {
@@ -92,13 +97,19 @@ void ExecRET(RunContext& run) {
 }
 
 void ExecMRG(RunContext& run) {
-  const auto path = ExistingFolderFile(run, Operand(run, 1));
-  if (!path) return;
+  auto task_file = OpenTaskFile(run, Operand(run, 1), platform::FolderAccess::kRead);
+  if (!task_file) return;
+  QFile file;
+  if (!task_file->OpenAs(file, QIODevice::ReadOnly)) {
+    ReportError(run, QStringLiteral("ファイルを開けません\r\n%1\r\n%2")
+                         .arg(task_file->path, QString::fromLocal8Bit(strerror(task_file->opened.error))));
+    return;
+  }
   // A damaged file is refused whole: the running program stays as it was.
-  if (const FileResult r = ReadProgramFile(run.tasks(), *path); !r.ok) {
+  if (const FileResult r = ReadProgramFile(run.tasks(), file, task_file->path); !r.ok) {
     ReportError(run, r.message);
     return;
   }
-  run.program.SetPath(*path);
+  run.program.SetPath(task_file->path);
   run.slot = 0;
 }

@@ -1,9 +1,9 @@
 // Screen refresh, and bitmap files drawn onto and saved from the screen.
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QtEndian>
 #include <cstdlib>
 #include <optional>
@@ -20,7 +20,7 @@ constexpr int kMaxSide = 1024;
 
 struct ImageTask {
   QPoint at;
-  QString path;
+  QString name;  // the file's bare name in Tavrin's folder
 };
 
 // Whether the file holds all the pixel rows that its header announces: Qt's
@@ -37,15 +37,14 @@ bool HoldsItsPixels(const QByteArray& header, qint64 file_size, qint32 width, qi
 // Reads the width and height from the bitmap header (bytes 18 and 22), checks
 // them, and loads the file into the scratch surface. A file that is not a
 // whole bitmap is refused rather than half drawn.
-bool LoadScratch(RunContext& run, Screen& screen, const QString& path) {
-  QFile file(path);
+bool LoadScratch(RunContext& run, Screen& screen, TaskFile& task_file) {
+  QFile file;
   QByteArray header;
   qint64 file_size = 0;
-  if (file.open(QIODevice::ReadOnly)) {
+  if (task_file.OpenAs(file, QIODevice::ReadOnly)) {
     header = file.read(34);
     file_size = file.size();
   }
-  file.close();
   const QString bad_file = QStringLiteral("画像ファイルが不正です");
   if (header.size() < 26) {
     ReportError(run, bad_file);
@@ -60,8 +59,8 @@ bool LoadScratch(RunContext& run, Screen& screen, const QString& path) {
   // A negative height is a top-down bitmap; beyond that no picture fits.
   QImage image;
   if (header.size() == 34 && header.startsWith("BM") && width > 0 && height != 0 && height >= -kMaxSide &&
-      HoldsItsPixels(header, file_size, width, height)) {
-    QImageReader reader(path, "bmp");
+      HoldsItsPixels(header, file_size, width, height) && file.seek(0)) {
+    QImageReader reader(&file, "bmp");
     image = reader.read();
   }
   if (image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide) {
@@ -78,9 +77,10 @@ std::optional<ImageTask> OpenImageTask(RunContext& run) {
   const QString task = run.Text();
   auto [x, y] = ReadCoordinatePair(task);
   if (!ResolveNumbers(run, {&x, &y})) return std::nullopt;
-  const auto path = ExistingFolderFile(run, GetOperandText(task, 1));
-  if (!path || !run.screen || !LoadScratch(run, *run.screen, *path)) return std::nullopt;
-  return ImageTask{QPoint(PixelPosition(x), PixelPosition(y)), *path};
+  const QString name = GetOperandText(task, 1);
+  auto file = OpenTaskFile(run, name, platform::FolderAccess::kRead);
+  if (!file || !run.screen || !LoadScratch(run, *run.screen, *file)) return std::nullopt;
+  return ImageTask{QPoint(PixelPosition(x), PixelPosition(y)), name};
 }
 
 // "OR" inside "XOR" is not a mode word of its own.
@@ -110,8 +110,11 @@ void ExecGET(RunContext& run) {
     painter.drawImage(-image->at, screen.picture1);
   }
   // The old file stays whole until the new one is complete.
-  QSaveFile file(image->path);
-  if (!file.open(QIODevice::WriteOnly) || !QImageWriter(&file, "bmp").write(screen.getput) || !file.commit())
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!QImageWriter(&buffer, "bmp").write(screen.getput) ||
+      !platform::ReplaceFolderFile(run.services.folder, image->name, bytes))
     ReportError(run, QStringLiteral("画像の保存に失敗しました"));
 }
 
@@ -119,12 +122,13 @@ void ExecPUT(RunContext& run) {
   const auto image = OpenImageTask(run);
   if (!image) return;
   Screen& screen = *run.screen;
-  const QString task = run.Text();
+  // Every mode word of the mode slot applies, in this order.
+  const QString mode = GetOperandText(run.Text(), 2);
   const std::pair<bool, QPainter::CompositionMode> modes[] = {
-      {task.contains(u"COPY"), QPainter::CompositionMode_Source},
-      {task.contains(u"AND"), QPainter::RasterOp_SourceAndDestination},
-      {HasOr(task), QPainter::RasterOp_SourceOrDestination},
-      {task.contains(u"XOR"), QPainter::RasterOp_SourceXorDestination},
+      {mode.contains(u"COPY"), QPainter::CompositionMode_Source},
+      {mode.contains(u"AND"), QPainter::RasterOp_SourceAndDestination},
+      {HasOr(mode), QPainter::RasterOp_SourceOrDestination},
+      {mode.contains(u"XOR"), QPainter::RasterOp_SourceXorDestination},
   };
   {
     QPainter painter(&screen.picture1);

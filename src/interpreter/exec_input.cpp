@@ -28,9 +28,10 @@ void ExecKEY(RunContext& run) {
   const QString task = run.Text();
   const QString target = GetOperandText(task, 1);
   // The code stands between "0x" and the ":" of the key entry ("0x41 : A").
-  const qsizetype hex = task.indexOf(u"0x");
-  const qsizetype colon = task.indexOf(u':');
-  const QString digits = hex >= 0 && colon >= 0 ? SafeMid(task, hex + 2, colon - hex - 3) : QString();
+  const QString entry = GetOperandText(task, 2);
+  const qsizetype hex = entry.indexOf(u"0x");
+  const qsizetype colon = entry.indexOf(u':');
+  const QString digits = hex >= 0 && colon >= 0 ? SafeMid(entry, hex + 2, colon - hex - 3) : QString();
   SetVariableValue(run, target, Bit(run.services.keys.IsDown(LeadingHex(digits))));
 }
 

@@ -68,10 +68,11 @@ void ExecPOS(RunContext& run) {
   if (IsString(text)) text = text.mid(1, text.size() - 2);  // the string's quotes
   Screen* screen = run.screen;
   if (!screen) return;
-  // Every colour name in the whole text counts; the last of the palette wins.
+  // Every colour name in the colour slot counts; the last of the palette wins.
+  const QString colour = GetOperandText(task, 3);
   const QStringList names = choices::ColourNames();
   for (int code = 0; code < names.size(); ++code)
-    if (task.contains(names[code])) screen->fore_colour = ColourFromValue(kPalette[code]);
+    if (colour.contains(names[code])) screen->fore_colour = ColourFromValue(kPalette[code]);
   screen->position = QPointF(TextToNumber(x), TextToNumber(y));
   screen->font_size = TextToNumber(size);
   if (Near({screen->position.x(), screen->position.y()})) {
@@ -119,10 +120,11 @@ void ExecLIN(RunContext& run) {
   if (Near({from.x(), from.y(), to.x(), to.y()})) {
     SurfacePainter painter(*run.screen, *colour);
     const QRectF box = QRectF(from, to).normalized();
-    if (rest.contains(QStringLiteral("直線"))) painter.drawLine(from, to);
-    if (rest.contains(QStringLiteral("四角"))) painter.drawRect(box);
+    const QString shape = GetOperandText(rest, 2);
+    if (shape.contains(QStringLiteral("直線"))) painter.drawLine(from, to);
+    if (shape.contains(QStringLiteral("四角"))) painter.drawRect(box);
     // Edge and inside: both corners included, like the outline.
-    if (rest.contains(QStringLiteral("塗り"))) painter.fillRect(box.adjusted(0, 0, 1, 1), *colour);
+    if (shape.contains(QStringLiteral("塗り"))) painter.fillRect(box.adjusted(0, 0, 1, 1), *colour);
   }
   run.screen->Changed();
 }

@@ -6,17 +6,20 @@
 
 void ExecBEP(RunContext& run) { run.services.sound.Beep(); }
 
+// The sound device gets the bytes of the file that was checked, never a path
+// to open again.
 void ExecMUS(RunContext& run) {
-  if (const auto path = ExistingFolderFile(run, GetOperandText(run.Text(), 1))) run.services.sound.PlayMusic(*path);
+  auto file = OpenTaskFile(run, GetOperandText(run.Text(), 1), platform::FolderAccess::kRead);
+  if (file) run.services.sound.PlayMusic(file->path, ReadAll(*file));
 }
 
 void ExecSND(RunContext& run) {
-  const auto path = ExistingFolderFile(run, GetOperandText(run.Text(), 1));
-  if (!path) return;
+  auto file = OpenTaskFile(run, GetOperandText(run.Text(), 1), platform::FolderAccess::kRead);
+  if (!file) return;
   // The effect channel takes its path unquoted, so a blank anywhere in it is refused.
-  if (path->contains(u' ')) {
-    ReportError(run, QStringLiteral("パスが不正です\r\n[ ") + *path + QStringLiteral(" ]"));
+  if (file->path.contains(u' ')) {
+    ReportError(run, QStringLiteral("パスが不正です\r\n[ ") + file->path + QStringLiteral(" ]"));
     return;
   }
-  run.services.sound.PlayEffect(*path);
+  run.services.sound.PlayEffect(file->path, ReadAll(*file));
 }

@@ -111,12 +111,8 @@ void ExecCAL(RunContext& run) {
   double a = 0, b = 0;
   if (!ResolveNumber(run, e.left, a) || !ResolveNumber(run, e.right, b)) return;
   if (!e.found) return;  // no operator: nothing to compute
-  // The last operator present supplied both sides; it is the one applied.
-  QChar op;
-  for (QChar c : operators)
-    if (text.contains(c)) op = c;
   double value = 0;
-  if (!Calculate(op, a, b, value)) {
+  if (!Calculate(e.op, a, b, value)) {
     ReportError(run, QStringLiteral("０で除算しました"));
     return;
   }

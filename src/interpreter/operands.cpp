@@ -1,6 +1,6 @@
 #include "interpreter/operands.h"
 
-#include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 
 #include "interpreter/numbers.h"
@@ -57,18 +57,22 @@ bool SetVariableValue(RunContext& run, const QString& name, const QString& value
   return false;
 }
 
-std::optional<QString> FolderFile(const RunContext& run, const QString& name) {
-  if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(u'\\') ||
-      name.contains(QChar(0)))
-    return std::nullopt;
-  return run.services.folder + u'/' + name;
+bool TaskFile::OpenAs(QFile& file, QIODevice::OpenMode mode) {
+  if (!opened.fd) return false;
+  return file.open(opened.fd.Release(), mode, QFileDevice::AutoCloseHandle);
 }
 
-std::optional<QString> ExistingFolderFile(RunContext& run, const QString& name) {
-  const auto path = FolderFile(run, name);
-  if (!path || !QFileInfo(*path).isFile()) {
-    ReportError(run, QStringLiteral("ファイルが見つかりません"));
-    return std::nullopt;
+std::optional<TaskFile> OpenTaskFile(RunContext& run, const QString& name, platform::FolderAccess access) {
+  // The backslash is refused too: it separates folders where programs come from.
+  if (!name.contains(u'\\')) {
+    TaskFile file{run.services.folder + u'/' + name, platform::OpenFolderFile(run.services.folder, name, access)};
+    if (file.opened.error != ENOENT) return file;
   }
-  return path;
+  ReportError(run, QStringLiteral("ファイルが見つかりません"));
+  return std::nullopt;
+}
+
+QByteArray ReadAll(TaskFile& task_file) {
+  QFile file;
+  return task_file.OpenAs(file, QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -1,6 +1,9 @@
 #pragma once
+#include <QFile>
 #include <QString>
 #include <optional>
+
+#include "platform/folder_file.h"
 
 struct RunContext;
 
@@ -23,8 +26,18 @@ bool ResolveString(RunContext& run, QString text, QString& content);
 // Stores into a declared variable; reports "変数が見つかりません" otherwise.
 bool SetVariableValue(RunContext& run, const QString& name, const QString& value);
 
-// The path of a file named by a task text: a bare name inside Tavrin's own
-// folder. A name with a path separator, "." or ".." names no file.
-std::optional<QString> FolderFile(const RunContext& run, const QString& name);
-// The path when such a file exists; otherwise reports "ファイルが見つかりません".
-std::optional<QString> ExistingFolderFile(RunContext& run, const QString& name);
+// A file named by a task text: a bare name inside Tavrin's own folder (a
+// name with a path separator, "." or ".." names no file), opened as a regular
+// file without following a link, so nothing outside the folder is reached.
+struct TaskFile {
+  QString path;
+  platform::FolderFile opened;  // the descriptor, or the system's reason
+  // A QFile over the descriptor (which it then owns); false when not open.
+  bool OpenAs(QFile& file, QIODevice::OpenMode mode);
+};
+// Reports "ファイルが見つかりません" when the name is no regular file of the
+// folder; otherwise gives the file, open or with the reason it could not be
+// opened (a file without read or write permission) for the caller to report.
+std::optional<TaskFile> OpenTaskFile(RunContext& run, const QString& name, platform::FolderAccess access);
+// The whole content of a file opened for reading (empty when it is not open).
+QByteArray ReadAll(TaskFile& file);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -21,6 +22,9 @@ class EventPump {
   // Sleeps (never spins), handling events as they come, until the tick
   // counter has moved on `ticks` times; it may return earlier.
   virtual void WaitForEvents(uint32_t ticks) = 0;
+  // Virtual time only: lets `ms` milliseconds pass at once, however many,
+  // and returns true. A real pump lets time pass by waiting and returns false.
+  virtual bool PassTime(double /*ms*/) { return false; }
 };
 
 // Whether the key with a Windows virtual-key code is held down now.
@@ -43,13 +47,14 @@ class GamePads {
   virtual bool joyGetPos(int id, JoyInfo& info) = 0;
 };
 
-// Two independent channels: looping music and a one-shot effect.
+// Two independent channels: looping music and a one-shot effect. A sound
+// comes as the bytes of its wave file; the path only names it.
 class SoundOut {
  public:
   virtual ~SoundOut() = default;
   virtual void Beep() = 0;
-  virtual void PlayMusic(const QString& path) = 0;   // loops, replacing the music
-  virtual void PlayEffect(const QString& path) = 0;  // once, replacing the effect
+  virtual void PlayMusic(const QString& path, const QByteArray& wave) = 0;   // loops, replacing the music
+  virtual void PlayEffect(const QString& path, const QByteArray& wave) = 0;  // once, replacing the effect
   virtual void StopAll() = 0;
 };
 
@@ -65,7 +70,7 @@ class NoGamePads : public GamePads {
 class SilentSound : public SoundOut {
  public:
   void Beep() override {}
-  void PlayMusic(const QString&) override {}
-  void PlayEffect(const QString&) override {}
+  void PlayMusic(const QString&, const QByteArray&) override {}
+  void PlayEffect(const QString&, const QByteArray&) override {}
   void StopAll() override {}
 };

@@ -96,8 +96,16 @@ FileResult ReadProgramFile(TaskTable& table, const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return Fail(QStringLiteral("ファイルを開けません\r\n%1\r\n%2").arg(path, file.errorString()));
-  const QByteArray bytes = file.readAll();
+  return ReadProgramFile(table, file, path);
+}
+
+FileResult ReadProgramFile(TaskTable& table, QFile& file, const QString& path) {
+  const QString too_large = QStringLiteral("ファイルが大きすぎます\r\n%1").arg(path);
+  if (file.size() > kMaxProgramFileBytes) return Fail(too_large);
+  // A device reports no size: its reading stops one byte past the bound.
+  const QByteArray bytes = file.read(kMaxProgramFileBytes + 1);
   if (file.error() != QFileDevice::NoError)
     return Fail(QStringLiteral("ファイルを読み込めません\r\n%1\r\n%2").arg(path, file.errorString()));
+  if (bytes.size() > kMaxProgramFileBytes) return Fail(too_large);
   return ParseProgram(bytes, table);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include "model/task_table.h"
@@ -20,8 +21,12 @@ FileResult ParseProgram(const QByteArray& bytes, TaskTable& table);
 
 // Writes through a temporary file, so a failed save leaves the old file as it was.
 FileResult WriteProgramFile(const TaskTable& table, const QString& path);
-// Leaves the table unchanged unless the file was read whole.
+// Leaves the table unchanged unless the file was read whole. A file larger
+// than any program (a real one is about 20 KB) is refused unread.
 FileResult ReadProgramFile(TaskTable& table, const QString& path);
+// The same from a file that is already open; `path` names it in messages.
+FileResult ReadProgramFile(TaskTable& table, QFile& file, const QString& path);
+inline constexpr qint64 kMaxProgramFileBytes = 4 * 1024 * 1024;
 
 // One number line: the integer part with a leading blank or "-", then a blank.
 QString NumberLine(float value);

@@ -34,18 +34,55 @@ QString TextAfterFirstPair(const QString& text) {
   return close < 0 ? QString() : text.mid(close + 1);
 }
 
+namespace {
+
+// The position of the only operator character outside double quotes, or -1
+// when there is none or more than one.
+qsizetype SingleOperatorOutsideQuotes(const QString& text, QStringView operators) {
+  qsizetype found = -1;
+  bool quoted = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'"') quoted = !quoted;
+    else if (!quoted && operators.contains(text[i])) {
+      if (found >= 0) return -1;
+      found = i;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
 Expression ReadExpression(const QString& text, QStringView operators) {
   Expression e;
   const qsizetype open = text.indexOf(u'[');
   const qsizetype close = text.indexOf(u']');
-  for (QChar op : operators) {
-    const qsizetype at = text.indexOf(op);
-    if (at < 0) continue;
+  auto take_sides = [&](qsizetype at) {
     e.found = true;
+    e.op = text[at];
     e.left = open < 0 ? QString() : SafeMid(text, open + 2, at - open - 2);
     e.right = close < 0 ? QString() : SafeMid(text, at + 1, close - at - 2);
+  };
+  if (const qsizetype at = SingleOperatorOutsideQuotes(text, operators); at >= 0) {
+    take_sides(at);
+    e.single = true;
+    return e;
   }
+  for (QChar op : operators)
+    if (const qsizetype at = text.indexOf(op); at >= 0) take_sides(at);
   return e;
+}
+
+QString FixedWording(const QString& text) {
+  QString out;
+  qsizetype i = 0;
+  for (;;) {
+    const qsizetype open = text.indexOf(u'[', i);
+    const qsizetype close = open < 0 ? -1 : text.indexOf(u']', open);
+    if (close < 0) return out + text.mid(i);
+    out += text.mid(i, open - i + 1);
+    i = close;
+  }
 }
 
 Element ReadElementSlot(const QString& text) {

@@ -23,17 +23,25 @@ CoordinatePair ReadCoordinatePair(const QString& text);
 // line task are read from.
 QString TextAfterFirstPair(const QString& text);
 
-// The expression slot of a calculation or comparison. For each operator of
-// `operators` that occurs anywhere in the text, in that order, the left and
-// right sides are taken around its first occurrence; the last operator found
-// supplies both. `found` is false when none occurs.
+// The expression slot of a calculation or comparison. When exactly one
+// operator character of `operators` stands outside double quotes, the sides
+// are taken around it and it is the expression's operator (`single`), so a
+// string may hold operator characters. Otherwise (only a hand-edited text)
+// for each operator that occurs anywhere in the text, in that order, the
+// sides are taken around its first occurrence and the last one found
+// supplies both sides and `op`. `found` is false when none occurs.
 struct Expression {
   QString left, right;
+  QChar op;
   bool found = false;
+  bool single = false;
 };
 Expression ReadExpression(const QString& text, QStringView operators);
-// Whether operator op occurs anywhere in the text.
-inline bool HasOperator(const QString& text, QChar op) { return text.contains(op); }
+
+// The text with every slot's content dropped ("[ a ]" becomes "[]"): the
+// template's own wording, where words that choose a form are looked for, so
+// that a name or a string in a slot never changes what a task does.
+QString FixedWording(const QString& text);
 
 // The element slot "base(index)" of slot 2 of an array exchange.
 struct Element {

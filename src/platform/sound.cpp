@@ -1,6 +1,5 @@
 #include "platform/sound.h"
 
-#include <QFile>
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -30,11 +29,15 @@ void MixerSound::Beep() {
   if (beep_) beep_();
 }
 
-void MixerSound::PlayMusic(const QString& path) {
+void MixerSound::PlayMusic(const QString& path, const QByteArray& wave) {
   StopMusic();
-  if (!AudioOpen()) return;
-  music_ = Mix_LoadMUS(QFile::encodeName(path).constData());
-  if (!music_) return;
+  if (!AudioOpen() || wave.isEmpty()) return;
+  music_wave_ = wave;
+  music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(music_wave_.constData(), int(music_wave_.size())), 1);
+  if (!music_) {
+    music_wave_.clear();
+    return;
+  }
   if (Mix_PlayMusic(music_, -1) != 0) {
     StopMusic();
     return;
@@ -42,10 +45,10 @@ void MixerSound::PlayMusic(const QString& path) {
   music_path_ = path;
 }
 
-void MixerSound::PlayEffect(const QString& path) {
+void MixerSound::PlayEffect(const QString& path, const QByteArray& wave) {
   StopEffect();
-  if (!AudioOpen()) return;
-  effect_ = Mix_LoadWAV(QFile::encodeName(path).constData());
+  if (!AudioOpen() || wave.isEmpty()) return;
+  effect_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(wave.constData(), int(wave.size())), 1);
   if (!effect_) return;
   if (Mix_PlayChannel(kEffectChannel, effect_, 0) < 0) {
     StopEffect();
@@ -65,6 +68,7 @@ void MixerSound::StopMusic() {
     Mix_FreeMusic(music_);
     music_ = nullptr;
   }
+  music_wave_.clear();
   music_path_.clear();
 }
 

@@ -21,8 +21,8 @@ class MixerSound : public SoundOut {
   MixerSound& operator=(const MixerSound&) = delete;
 
   void Beep() override;
-  void PlayMusic(const QString& path) override;
-  void PlayEffect(const QString& path) override;
+  void PlayMusic(const QString& path, const QByteArray& wave) override;
+  void PlayEffect(const QString& path, const QByteArray& wave) override;
   void StopAll() override;
 
   // What plays now (empty when nothing does), for tests and diagnostics.
@@ -40,5 +40,6 @@ class MixerSound : public SoundOut {
   std::function<void()> beep_;
   Mix_Music* music_ = nullptr;
   Mix_Chunk* effect_ = nullptr;
+  QByteArray music_wave_;  // the music streams from these bytes while it plays
   QString music_path_, effect_path_;
 };

@@ -64,16 +64,19 @@ TEST(Put, EachModeCombinesBitByBit) {
   }
 }
 
-TEST(Put, ModeWordsAreSearchedInTheWholeText) {
-  ImageRun s;
-  QFile::copy(s.dir.filePath("pattern16x8.bmp"), s.dir.filePath("COLOR.bmp"));
-  s.screen.picture1.fill(ColourFromValue(0x0F0F0F));
-  // "XOR" alone is not also "OR"; a file name with "OR" adds OR after XOR.
-  ASSERT_TRUE(s.Exec(Put(0, 0, "pattern16x8.bmp", "XOR")));
-  EXPECT_EQ(s.At(0, 0), 0xF00FF0u);
-  s.screen.picture1.fill(ColourFromValue(0x0F0F0F));
-  ASSERT_TRUE(s.Exec(Put(0, 0, "COLOR.bmp", "XOR")));
-  EXPECT_EQ(s.At(0, 0), (0x0F0F0Fu | 0xFF00FFu) ^ 0xFF00FFu);  // OR comes before XOR
+TEST(Put, ModeWordsComeFromTheModeSlotOnly) {
+  // "XOR" alone is not also "OR"; a mode word in the file name counts for
+  // nothing; a hand-edited slot with several words applies each, OR before XOR.
+  struct Case { QString file, mode; uint32_t expected; };
+  for (const Case& c : {Case{"pattern16x8.bmp", "XOR", 0xF00FF0u}, Case{"COLOR.bmp", "XOR", 0xF00FF0u},
+                        Case{"XOR.bmp", "COPY", 0xFF00FFu}, Case{"OR.bmp", "XOR", 0xF00FF0u},
+                        Case{"pattern16x8.bmp", "XOR OR", (0x0F0F0Fu | 0xFF00FFu) ^ 0xFF00FFu}}) {
+    ImageRun s;
+    QFile::copy(s.dir.filePath("pattern16x8.bmp"), s.dir.filePath(c.file));
+    s.screen.picture1.fill(ColourFromValue(0x0F0F0F));
+    ASSERT_TRUE(s.Exec(Put(0, 0, c.file, c.mode)));
+    EXPECT_EQ(s.At(0, 0), c.expected) << c.file.toStdString() << " " << c.mode.toStdString();
+  }
 }
 
 TEST(Put, ClippedAtTheEdge) {

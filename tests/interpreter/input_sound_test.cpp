@@ -34,8 +34,8 @@ class SoundLog : public SoundOut {
   explicit SoundLog(RecordingPrompter& boxes) : boxes_(boxes) {}
   QStringList calls;
   void Beep() override { calls << "beep"; }
-  void PlayMusic(const QString& path) override { calls << "music " + QFileInfo(path).fileName(); }
-  void PlayEffect(const QString& path) override { calls << "effect " + QFileInfo(path).fileName(); }
+  void PlayMusic(const QString& path, const QByteArray&) override { calls << "music " + QFileInfo(path).fileName(); }
+  void PlayEffect(const QString& path, const QByteArray&) override { calls << "effect " + QFileInfo(path).fileName(); }
   void StopAll() override { calls << QStringLiteral("stop after %1 boxes").arg(boxes_.boxes.size()); }
 
  private:

@@ -150,18 +150,44 @@ TEST(RunLoop, WaitMillisecondsIgnoresTheRunFlag) {
 
 namespace {
 
+// A pump that lets time pass only by waiting, as the real one does.
+struct WaitingPump : VirtualPump {
+  using VirtualPump::VirtualPump;
+  bool PassTime(double) override { return false; }
+};
+
 TEST(RunLoop, WaitsBeyondTheCounterRangeEnd) {
   Harness h;
-  RunContext run = h.MakeRun();
+  WaitingPump pump(h.clock);
+  RunContext run(h.program, h.variables, h.data,
+                 RunServices{h.clock, pump, h.prompter, h.no_keys, h.no_pads, h.silence, h.folder}, h.pads);
   uint64_t advanced = 0;
   uint32_t last = h.clock.now;
-  h.pump.on_events = [&] {
+  pump.on_events = [&] {
     advanced += uint32_t(h.clock.now - last);
     last = h.clock.now;
   };
   WaitMilliseconds(run, 5e9);  // about 58 days: longer than the 32-bit counter's range
   advanced += uint32_t(h.clock.now - last);
   EXPECT_EQ(advanced, uint64_t(5e9) + 1);
+}
+
+// Virtual time lets what is left pass at once: waits beyond what a double
+// counts in single milliseconds end too, in a few steps.
+TEST(RunLoop, VirtualTimeEndsEveryWaitInAFewSteps) {
+  for (const QString& wait : {"9007199254740992", "1E+16", "1E+68", "5000000000"}) {
+    for (const QString& text : {Text("HLT", "", {{"S1", wait}}), Text("DLY", "", {{"S1", wait}})}) {
+      Harness h;
+      int events = 0;
+      h.pump.on_events = [&] { ++events; };
+      EXPECT_EQ(h.RunChain({text, kNopText}), QStringList{"終了しました"}) << text.toStdString();
+      EXPECT_LT(events, 20) << text.toStdString();
+    }
+  }
+  Harness h;
+  RunContext run = h.MakeRun();
+  WaitMilliseconds(run, 5e9);
+  EXPECT_EQ(h.clock.now, uint32_t(uint64_t(5e9) + 1));  // the counter wrapped like the real one
 }
 
 TEST(RunLoop, AbandonedRunEndsEveryWaitAtOnce) {

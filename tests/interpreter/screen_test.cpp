@@ -173,11 +173,15 @@ TEST(Drawing, FarCoordinatesDoNotHang) {
   EXPECT_TRUE(s.h.prompter.boxes.empty());
 }
 
-TEST(Text, ColourIsTheLastPaletteNameInTheWholeText) {
+TEST(Text, ColourComesFromTheColourSlotOnly) {
   ScreenRun s;
-  // The shown string "白色" comes later in the palette than the chosen "黒色".
-  ASSERT_TRUE(s.Exec(Pos("string", "\"白色\"", "12", "黒色")));
-  EXPECT_GT(s.Count(0xFFFFFF), 20);
+  // A colour name in the shown string counts for nothing.
+  ASSERT_TRUE(s.Exec(Pos("string", "\"黄色\"", "12", "青色")));
+  EXPECT_GT(s.Count(0xFF0000), 20);
+  EXPECT_EQ(s.Count(0x00FFFF), 0);
+  EXPECT_EQ(s.screen.fore_colour, QColor(Qt::blue));
+  // Several names in a hand-edited slot: the last of the palette wins.
+  ASSERT_TRUE(s.Exec(Pos("string", "\"A\"", "12", "白色黒色")));
   EXPECT_EQ(s.screen.fore_colour, QColor(Qt::white));
 
   ScreenRun red;

@@ -115,6 +115,25 @@ TEST(ProgramFile, RejectedFilesLeaveTheTableUnchanged) {
   EXPECT_TRUE(ParseProgram(good.left(good.size() - 2), t).ok);
 }
 
+// A file far larger than any program is refused by its size, before a byte
+// is read (the file here is sparse: it takes no disk space).
+TEST(ProgramFile, OversizedFileRefusedUnread) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("huge.tvr");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(file.resize(qint64(1) << 40));  // a terabyte
+  file.close();
+  TaskTable t = Edited();
+  const FileResult r = ReadProgramFile(t, path);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "ファイルが大きすぎます\r\n" + path);
+  EXPECT_TRUE(SameTable(t, Edited()));
+  // Just past the bound is refused; a real program is far below it.
+  ASSERT_TRUE(file.resize(kMaxProgramFileBytes + 1));
+  EXPECT_EQ(ReadProgramFile(t, path).message, "ファイルが大きすぎます\r\n" + path);
+}
+
 TEST(ProgramFile, UnencodableCharacterRefusesTheSaveAndNamesTheSlot) {
   QTemporaryDir dir;
   const QString path = dir.filePath("p.tvr");

@@ -57,16 +57,32 @@ TEST(TaskText, ExpressionSlot) {
   EXPECT_EQ(e.left, "s");
   EXPECT_EQ(e.right, "\"ab\"");
 
-  // Several operators: the last of the search order supplies both sides.
+  // An operator inside a string is part of its side.
   e = ReadExpression("CMP：[ a＝\"≠\" ] の", u"＝≠");
-  EXPECT_EQ(e.left, "a＝\"");
-  EXPECT_EQ(e.right, "\"");
+  EXPECT_TRUE(e.single);
+  EXPECT_EQ(e.op, u'＝');
+  EXPECT_EQ(e.left, "a");
+  EXPECT_EQ(e.right, "\"≠\"");
+
+  // Several operators outside quotes: the last of the search order supplies both sides.
+  e = ReadExpression("CMP：[ a＝b≠c ] の", u"＝≠");
+  EXPECT_FALSE(e.single);
+  EXPECT_EQ(e.op, u'≠');
+  EXPECT_EQ(e.left, "a＝b");
+  EXPECT_EQ(e.right, "c");
 
   EXPECT_FALSE(ReadExpression("CAL：与式の [ a ] を", u"＋").found);
   e = ReadExpression("＋", u"＋");  // no brackets at all
   EXPECT_TRUE(e.found);
   EXPECT_EQ(e.left, "");
   EXPECT_EQ(e.right, "");
+}
+
+TEST(TaskText, FixedWordingDropsTheSlots) {
+  EXPECT_EQ(FixedWording("BIN：ファイル [ 受け取る.bin ] の [ 2 ] バイト目に数値 [ 9 ] を書き込む"),
+            "BIN：ファイル [] の [] バイト目に数値 [] を書き込む");
+  EXPECT_EQ(FixedWording("no slots"), "no slots");
+  EXPECT_EQ(FixedWording("open [ never closed"), "open [ never closed");
 }
 
 TEST(TaskText, ElementSlot) {

@@ -17,6 +17,12 @@ const QString kBlip = kFixtures + "/blip.wav";  // 50 ms
 
 void Sleep(int ms) { QThread::msleep(ms); }
 
+// A wave file's bytes, as the interpreter hands them over; empty when missing.
+QByteArray Wave(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 struct Sound : testing::Test {
   MixerSound sound;
   void SetUp() override {
@@ -26,8 +32,8 @@ struct Sound : testing::Test {
 };
 
 TEST_F(Sound, MusicLoopsAndEffectPlaysOnce) {
-  sound.PlayMusic(kBlip);
-  sound.PlayEffect(kBlip);
+  sound.PlayMusic(kBlip, Wave(kBlip));
+  sound.PlayEffect(kBlip, Wave(kBlip));
   EXPECT_EQ(sound.MusicPlaying(), kBlip);
   EXPECT_EQ(sound.EffectPlaying(), kBlip);
   Sleep(400);  // eight times the blip
@@ -36,12 +42,12 @@ TEST_F(Sound, MusicLoopsAndEffectPlaysOnce) {
 }
 
 TEST_F(Sound, EachChannelReplacesOnlyItsOwnSound) {
-  sound.PlayMusic(kTone);
-  sound.PlayEffect(kTone);
-  sound.PlayEffect(kBlip);
+  sound.PlayMusic(kTone, Wave(kTone));
+  sound.PlayEffect(kTone, Wave(kTone));
+  sound.PlayEffect(kBlip, Wave(kBlip));
   EXPECT_EQ(sound.EffectPlaying(), kBlip);
   EXPECT_EQ(sound.MusicPlaying(), kTone);
-  sound.PlayMusic(kBlip);
+  sound.PlayMusic(kBlip, Wave(kBlip));
   EXPECT_EQ(sound.MusicPlaying(), kBlip);
   EXPECT_EQ(sound.EffectPlaying(), kBlip);
   sound.StopAll();
@@ -50,10 +56,10 @@ TEST_F(Sound, EachChannelReplacesOnlyItsOwnSound) {
 }
 
 TEST_F(Sound, FileThatIsNoWaveIsPassedOver) {
-  sound.PlayMusic(kTone);
-  sound.PlayMusic(kFixtures + "/text.wav");
-  sound.PlayEffect(kFixtures + "/text.wav");
-  sound.PlayEffect(kFixtures + "/missing.wav");
+  sound.PlayMusic(kTone, Wave(kTone));
+  sound.PlayMusic(kFixtures + "/text.wav", Wave(kFixtures + "/text.wav"));
+  sound.PlayEffect(kFixtures + "/text.wav", Wave(kFixtures + "/text.wav"));
+  sound.PlayEffect(kFixtures + "/missing.wav", Wave(kFixtures + "/missing.wav"));
   EXPECT_EQ(sound.MusicPlaying(), QString());
   EXPECT_EQ(sound.EffectPlaying(), QString());
 }

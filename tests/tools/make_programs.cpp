@@ -45,6 +45,30 @@ TaskTable MainChain(const QStringList& texts) {
   return table;
 }
 
+bool WriteBytes(const QDir& dir, const QString& name, const QByteArray& bytes) {
+  QFile file(dir.filePath(name));
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A bitmap of 8 x 8 white pixels, 24 bits, bottom-up.
+QByteArray WhiteBitmap() {
+  const int side = 8, row = side * 3, pixels = row * side;
+  auto le = [](QByteArray& out, quint32 v, int n) {
+    for (int i = 0; i < n; ++i) out += char((v >> (8 * i)) & 0xFF);
+  };
+  QByteArray b("BM");
+  le(b, 54 + pixels, 4);
+  le(b, 0, 4);
+  le(b, 54, 4);
+  le(b, 40, 4);
+  le(b, side, 4);
+  le(b, side, 4);
+  le(b, 1, 2);
+  le(b, 24, 2);
+  for (int i = 0; i < 6; ++i) le(b, 0, 4);
+  return b + QByteArray(pixels, char(0xFF));
+}
+
 bool Write(const QDir& dir, const QString& name, const TaskTable& table) {
   const FileResult r = WriteProgramFile(table, dir.filePath(name));
   if (!r.ok) std::fprintf(stderr, "%s\n", r.message.toUtf8().constData());
@@ -103,5 +127,32 @@ int main(int argc, char* argv[]) {
   ok &= Write(dir, "error.tvr",
               MainChain({T1("VAR", "s"), T("MOV", "string", {{"S1", "s"}, {"S2", "\"x\""}}),
                          T("INC", "", {{"S1", "s"}, {"S2", "1"}}), T1("MSG", "s", "variable")}));
+  // Words and operators are read from their own slots: an operator inside a
+  // string, a file named like the other form's wording, a mode word as a file
+  // name, a colour name as the string shown. The data store shows what ran.
+  ok &= WriteBytes(dir, "受け取る.bin", "ABC") && WriteBytes(dir, "書き込む.bin", "ABC");
+  ok &= WriteBytes(dir, "XOR.bmp", WhiteBitmap());
+  ok &= Write(dir, "own_slots.tvr",
+              MainChain({T1("VAR", "s"), T1("VAR", "b"), T1("VAR", "c"), T1("VAR", "p"), T1("VAR", "x"),
+                         T("MOV", "string", {{"S1", "s"}, {"S2", "\"x＜y\""}}),
+                         T("CMP", "", {{"L", "s"}, {"OP", "＝"}, {"R", "\"x＜y\""}, {"S2", "equal"}}),
+                         T1("DAT", "\"not equal\"", "string"), T1("LBL", "equal"),
+                         T("MOV", "string", {{"S1", "s"}, {"S2", "\"a＝b\""}}),
+                         T("CMP", "", {{"L", "s"}, {"OP", "≠"}, {"R", "\"a＝b\""}, {"S2", "differ"}}),
+                         T1("DAT", "\"same\"", "string"), T1("LBL", "differ"),
+                         T("BIN", "write-number", {{"S1", "受け取る.bin"}, {"S2", "2"}, {"S3", "90"}}),
+                         T("BIN", "read", {{"S1", "受け取る.bin"}, {"S2", "2"}, {"S3", "b"}}),
+                         T("BIN", "read", {{"S1", "書き込む.bin"}, {"S2", "10"}, {"S3", "c"}}),
+                         T("PUT", "", {{"X", "0"}, {"Y", "0"}, {"S1", "XOR.bmp"}, {"S2", "COPY"}}),
+                         T("PNT", "", {{"X", "0"}, {"Y", "0"}, {"S1", "p"}}), T1("DAT", "p", "variable"),
+                         T("POS", "string",
+                           {{"X", "0"}, {"Y", "100"}, {"S1", "\"黄色\""}, {"S2", "72"}, {"S3", "青色"}}),
+                         // The first lit pixel along a row through the text gives its colour.
+                         T("MOV", "number", {{"S1", "x"}, {"S2", "0"}}), T1("LBL", "scan"),
+                         T("PNT", "", {{"X", "x"}, {"Y", "140"}, {"S1", "p"}}),
+                         T("CMP", "", {{"L", "p"}, {"OP", "≠"}, {"R", "0"}, {"S2", "lit"}}),
+                         T("INC", "", {{"S1", "x"}, {"S2", "1"}}),
+                         T("CMP", "", {{"L", "x"}, {"OP", "＜"}, {"R", "300"}, {"S2", "scan"}}), T1("LBL", "lit"),
+                         T1("DAT", "p", "variable")}));
   return ok ? 0 : 1;
 }

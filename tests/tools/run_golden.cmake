@@ -2,7 +2,7 @@
 # change when a program writes them) and compares the output exactly.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-file(GLOB inputs ${PROGRAMS}/*.tvr ${PROGRAMS}/*.bin)
+file(GLOB inputs ${PROGRAMS}/*.tvr ${PROGRAMS}/*.bin ${PROGRAMS}/*.bmp)
 file(COPY ${inputs} DESTINATION ${WORK})
 execute_process(
   COMMAND ${TAVRIN_RUN} --virtual-time ${OPTIONS} ${WORK}/${NAME}.tvr

@@ -1,0 +1,103 @@
+// Tavrin's folder holding symbolic links to files outside it, a FIFO and a
+// folder: no instruction that names a file reaches anything but a regular
+// file of the folder, and the outside files stay as they were.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+#include "harness.h"
+#include "interpreter/screen.h"
+
+namespace {
+
+QByteArray Slurp(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// Records whether anything was handed to the sound device.
+class SoundLog : public SilentSound {
+ public:
+  int played = 0;
+  void PlayMusic(const QString&, const QByteArray&) override { ++played; }
+  void PlayEffect(const QString&, const QByteArray&) override { ++played; }
+};
+
+TEST(FolderLinks, EveryFileInstructionRefusesWhatIsNotARegularFileOfTheFolder) {
+  QTemporaryDir root;
+  QDir(root.path()).mkpath("folder");
+  QDir(root.path()).mkpath("outside");
+  const QString folder = root.filePath("folder"), outside = root.filePath("outside");
+  // Outside: a program, a byte file, a bitmap and a wave file.
+  QFile::copy(QString(TAVRIN_PROGRAMS) + "/road.tvr", outside + "/x.tvr");
+  QFile::copy(QString(TAVRIN_FIXTURES) + "/white32.bmp", outside + "/x.bmp");
+  for (const char* name : {"x.bin", "x.wav"}) {
+    QFile f(outside + "/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("RIFF-outside");
+  }
+  const QStringList outside_files = QDir(outside).entryList(QDir::Files | QDir::Hidden);
+  std::map<QString, QByteArray> before;
+  for (const QString& f : outside_files) before[f] = Slurp(outside + "/" + f);
+  for (const QString& f : outside_files) ASSERT_TRUE(QFile::link("../outside/" + f, folder + "/" + f));
+  ASSERT_EQ(mkfifo(QFile::encodeName(folder + "/fifo.bin").constData(), 0600), 0);
+  QDir(folder).mkdir("dir.bmp");
+
+  const QStringList tasks = {
+      Text("MRG", "", {{"S1", "x.tvr"}}),
+      Text("BIN", "read", {{"S1", "x.bin"}, {"S2", "1"}, {"S3", "v"}}),
+      Text("BIN", "write-number", {{"S1", "x.bin"}, {"S2", "1"}, {"S3", "65"}}),
+      Text("BIN", "read", {{"S1", "fifo.bin"}, {"S2", "1"}, {"S3", "v"}}),
+      Text("BIN", "write-number", {{"S1", "fifo.bin"}, {"S2", "1"}, {"S3", "65"}}),
+      Text("GET", "", {{"X", "0"}, {"Y", "0"}, {"S1", "x.bmp"}}),
+      Text("PUT", "", {{"X", "0"}, {"Y", "0"}, {"S1", "x.bmp"}, {"S2", "COPY"}}),
+      Text("PUT", "", {{"X", "0"}, {"Y", "0"}, {"S1", "dir.bmp"}, {"S2", "COPY"}}),
+      Text("MUS", "", {{"S1", "x.wav"}}),
+      Text("SND", "", {{"S1", "x.wav"}}),
+  };
+  for (const QString& task : tasks) {
+    Harness h;
+    Screen screen;
+    SoundLog sound;
+    h.screen = &screen;
+    h.sound = &sound;
+    h.folder = folder;
+    h.variables.Append("v", "0");
+    h.program.SetPath(folder + "/main.tvr");
+    RunContext run = h.MakeRun();
+    EXPECT_FALSE(h.Exec(task, run)) << task.toStdString();
+    EXPECT_EQ(h.BoxTexts(), QStringList{"ファイルが見つかりません"}) << task.toStdString();
+    EXPECT_EQ(h.variables.GetVariableValue("v"), "0") << task.toStdString();
+    EXPECT_EQ(sound.played, 0) << task.toStdString();
+    EXPECT_EQ(h.program.path(), folder + "/main.tvr") << task.toStdString();
+  }
+  EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::Hidden), outside_files);
+  for (const QString& f : outside_files) EXPECT_EQ(Slurp(outside + "/" + f), before[f]) << f.toStdString();
+}
+
+// GET writes a whole new file beside the old one, which then takes its name
+// and its permissions.
+TEST(FolderLinks, GetWritesANewFileInTheFolder) {
+  QTemporaryDir dir;
+  QFile::copy(QString(TAVRIN_FIXTURES) + "/white32.bmp", dir.filePath("pic.bmp"));
+  QFile(dir.filePath("pic.bmp")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  Harness h;
+  Screen screen;
+  h.screen = &screen;
+  h.folder = dir.path();
+  RunContext run = h.MakeRun();
+  EXPECT_TRUE(h.Exec(Text("GET", "", {{"X", "0"}, {"Y", "0"}, {"S1", "pic.bmp"}}), run));
+  EXPECT_EQ(h.BoxTexts(), QStringList{});
+  QImage saved(dir.filePath("pic.bmp"));
+  ASSERT_EQ(saved.size(), QSize(32, 32));
+  EXPECT_EQ(saved.pixel(0, 0), qRgb(0, 0, 0));  // the black screen, not the white bitmap
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pic.bmp"});
+  struct stat st{};
+  ASSERT_EQ(stat(QFile::encodeName(dir.filePath("pic.bmp")).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);  // the old file's permissions
+}
+
+}  // namespace
