@@ -50,15 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Write(path, bytes);
 
   fuzz::Run r;
-  r.screen.picture1.fill(Qt::darkCyan);
+  r.screen.drawing.fill(Qt::darkCyan);
   for (const char* text : {"PUT：座標 ( 10 , 20 ) に、画像 [ fuzz.bmp ] を [ COPY ] 表示する",
                            "PUT：座標 ( 630 , -3 ) に、画像 [ fuzz.bmp ] を [ XOR ] 表示する",
                            "PUT：座標 ( -2 , 470 ) に、画像 [ fuzz.bmp ] を [ AND ] 表示する"}) {
-    const QImage before = r.screen.picture1;
-    if (!RunOne(r, QString::fromUtf8(text)) && r.screen.picture1 != before) std::abort();
+    const QImage before = r.screen.drawing;
+    if (!RunOne(r, QString::fromUtf8(text)) && r.screen.drawing != before) std::abort();
   }
 
-  const QSize loaded = r.screen.getput.size();
+  const QSize loaded = r.screen.scratch.size();
   if (!RunOne(r, QStringLiteral("GET：座標 ( 600 , 400 ) に表示されている画像を [ fuzz.bmp ] に保存する"))) {
     if (Read(path) != bytes) std::abort();
     return 0;
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The PUTs loaded the same file, so the new file has the size they saw.
   QImageReader reader(path, "bmp");
   const QImage saved = reader.read();
-  if (saved.isNull() || saved.size() != r.screen.getput.size() || (!loaded.isEmpty() && saved.size() != loaded))
+  if (saved.isNull() || saved.size() != r.screen.scratch.size() || (!loaded.isEmpty() && saved.size() != loaded))
     std::abort();
   return 0;
 }

@@ -61,15 +61,15 @@ DialogRUN::DialogRUN(Program& program, VariableTable& variables, DataStore& data
   setFixedSize(Screen::kWidth, Screen::kHeight);
   setFocusPolicy(Qt::StrongFocus);
 
-  auto* picture1 = new SurfaceView(impl_->screen.picture1, "Picture1", this);
-  auto* picture2 = new SurfaceView(impl_->screen.picture2, "Picture2", this);
+  auto* drawing = new SurfaceView(impl_->screen.drawing, "Picture1", this);
+  auto* display = new SurfaceView(impl_->screen.display, "Picture2", this);
   // Without automatic refresh the display copy covers the drawing surface
   // for the whole run, and only REF changes what the user sees.
-  picture2->setVisible(!auto_refresh);
-  picture2->raise();
-  impl_->screen.changed = [picture1, picture2] {
-    picture1->update();
-    picture2->update();
+  display->setVisible(!auto_refresh);
+  display->raise();
+  impl_->screen.changed = [drawing, display] {
+    drawing->update();
+    display->update();
   };
 
   impl_->run = std::make_unique<RunContext>(

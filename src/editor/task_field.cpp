@@ -82,7 +82,7 @@ void TaskField::DrawLinks(QPainter& painter) {
 void TaskField::DrawBox(QPainter& painter, int slot) {
   const TaskRecord& r = table_[slot];
   const QRectF box = BoxRect(r);
-  painter.fillRect(box, r.red ? QBrush(kRed) : palette().button());
+  painter.fillRect(box, r.highlighted ? QBrush(kRed) : palette().button());
   painter.setPen(palette().color(QPalette::Dark));
   painter.drawRect(box.adjusted(0, 0, -1, -1));
   painter.setPen(palette().color(QPalette::Shadow));

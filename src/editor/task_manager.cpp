@@ -68,7 +68,7 @@ void TaskManager::Refresh() {
     // range of a 64-bit integer (a hand-edited file).
     grid_->item(i, kX)->setText(used ? NumberLine(r.left).trimmed() : QString());
     grid_->item(i, kY)->setText(used ? NumberLine(r.top).trimmed() : QString());
-    const bool red = used && r.red;
+    const bool red = used && r.highlighted;
     grid_->item(i, kText)->setBackground(red ? QBrush(QColor(255, 0, 0)) : QBrush());
     if (red) grid_->setCurrentCell(i, kText);
   }

@@ -57,7 +57,7 @@ void TaskMap::Refresh() {
     const QPointF c = MapPoint(TaskField::Centre(r));
     painter.setPen(Qt::black);
     painter.drawEllipse(c, kDot, kDot);
-    if (r.red) {
+    if (r.highlighted) {
       painter.setPen(QColor(255, 0, 0));
       painter.drawEllipse(c, kDot, kDot);
     }

@@ -2,7 +2,7 @@
 #include "interpreter/executors.h"
 #include "interpreter/run.h"
 
-void ExecRUN(RunContext& run) {
+Status ExecRUN(RunContext& run) {
   // Record each pad's resting position; a pad that does not answer keeps
   // its old record and is refused by JOY for this run.
   for (int id = 0; id < int(run.pads.size()); ++id) {
@@ -16,10 +16,11 @@ void ExecRUN(RunContext& run) {
       pad.ready = false;
     }
   }
+  return Ok();
 }
 
-void ExecJIN(RunContext& run) { run.running = false; }
-void ExecEND(RunContext& run) { run.running = false; }
-void ExecNOP(RunContext&) {}
-void ExecLBL(RunContext&) {}
-void ExecFUN(RunContext&) {}
+Status ExecJIN(RunContext& run) { run.running = false; return Ok(); }
+Status ExecEND(RunContext& run) { run.running = false; return Ok(); }
+Status ExecNOP(RunContext&) { return Ok(); }
+Status ExecLBL(RunContext&) { return Ok(); }
+Status ExecFUN(RunContext&) { return Ok(); }

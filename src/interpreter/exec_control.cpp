@@ -6,14 +6,13 @@
 #include "interpreter/operands.h"
 #include "interpreter/run.h"
 #include "interpreter/run_loop.h"
+#include "model/catalogue.h"
 #include "model/program_file.h"
 #include "model/task_text.h"
 
 namespace {
 
-constexpr int kMaxCallDepth = 1000;
-// The order in which a condition's operators are looked for.
-constexpr QStringView kConditionOperators = u"＝≠≧＞≦＜";
+constexpr size_t kMaxCallDepth = 1000;
 
 // The lowest slot whose whole text is `text`, or -1.
 int FindTask(const TaskTable& tasks, const QString& text) {
@@ -26,15 +25,15 @@ int FindTask(const TaskTable& tasks, const QString& text) {
 // button-face; the loop lights up the target.
 void JumpTo(RunContext& run, int target) {
   WaitMilliseconds(run, run.line_wait / 10);
-  run.tasks()[run.slot].red = false;
+  run.tasks()[run.slot].highlighted = false;
   run.slot = target;
 }
 
 // Numbers compare by their canonical text, so "007" equals "7".
-bool ResolveSide(RunContext& run, QString& side) {
-  if (!ResolveOperand(run, side, true, true)) return false;
+Status ResolveSide(RunContext& run, QString& side) {
+  TRY(ResolveOperand(run, side, true, true));
   if (!IsString(side)) side = NumberToText(TextToNumber(side));
-  return true;
+  return Ok();
 }
 
 bool Holds(QChar op, const QString& a, const QString& b) {
@@ -50,66 +49,55 @@ bool Holds(QChar op, const QString& a, const QString& b) {
 
 }  // namespace
 
-void ExecCMP(RunContext& run) {
+Status ExecCMP(RunContext& run) {
   const QString& text = run.Text();
-  const Expression e = ReadExpression(text, kConditionOperators);
+  const QString operators = choices::ConditionSearchOrder();
+  const Expression e = ReadExpression(text, operators);
   const QString label = Operand(run, 2);
   QString a = e.left, b = e.right;
-  if (!ResolveSide(run, a) || !ResolveSide(run, b)) return;
+  TRY(ResolveSide(run, a));
+  TRY(ResolveSide(run, b));
   // A hand-edited text with several operators outside quotes holds when
   // any operator that it contains holds.
   bool holds = e.single && Holds(e.op, a, b);
   if (!e.single)
-    for (QChar op : kConditionOperators)
+    for (QChar op : operators)
       if (text.contains(op)) holds = holds || Holds(op, a, b);
-  if (!holds) return;
-  const int target = FindTask(run.tasks(), QStringLiteral("LBL：ラベル [ ") + label + QStringLiteral(" ]"));
-  if (target < 0) {
-    ReportError(run, QStringLiteral("ラベルが見つかりません"));
-    return;
-  }
+  if (!holds) return Ok();
+  const int target = FindTask(run.tasks(), ComposeTaskText(Instruction::LBL, {{"S1", label}}));
+  if (target < 0) return Error{QStringLiteral("ラベルが見つかりません")};
   JumpTo(run, target);
+  return Ok();
 }
 
-void ExecCLL(RunContext& run) {
-  if (run.call_stack.size() >= kMaxCallDepth) {
-    ReportError(run, QStringLiteral("関数を実行できません"));
-    return;
-  }
-  const QString name = Operand(run, 1);
-  const int head = FindTask(run.tasks(), QStringLiteral("FUN：自作関数 [ ") + name + QStringLiteral(" ] の開始"));
-  if (head < 0) {
-    ReportError(run, QStringLiteral("関数が見つかりません"));
-    return;
-  }
+Status ExecCLL(RunContext& run) {
+  if (run.call_stack.size() >= kMaxCallDepth) return Error{QStringLiteral("関数を実行できません")};
+  const int head = FindTask(run.tasks(), ComposeTaskText(Instruction::FUN, {{"S1", Operand(run, 1)}}));
+  if (head < 0) return Error{QStringLiteral("関数が見つかりません")};
   const int caller = run.slot;
   JumpTo(run, head);
-  run.call_stack.push_back(QString::number(caller));
+  run.call_stack.push_back(caller);
+  return Ok();
 }
 
-void ExecRET(RunContext& run) {
-  if (run.call_stack.isEmpty()) {
-    ReportError(run, QStringLiteral("関数が実行されていません"));
-    return;
-  }
-  // The stack holds only slot numbers that CLL pushed.
-  JumpTo(run, run.call_stack.takeLast().toInt());
+Status ExecRET(RunContext& run) {
+  if (run.call_stack.empty()) return Error{QStringLiteral("関数が実行されていません")};
+  const int caller = run.call_stack.back();
+  run.call_stack.pop_back();
+  JumpTo(run, caller);
+  return Ok();
 }
 
-void ExecMRG(RunContext& run) {
-  auto task_file = OpenTaskFile(run, Operand(run, 1), platform::FolderAccess::kRead);
-  if (!task_file) return;
+Status ExecMRG(RunContext& run) {
+  TaskFile task_file;
+  TRY(OpenTaskFile(run, Operand(run, 1), platform::FolderAccess::kRead, task_file));
   QFile file;
-  if (!task_file->OpenAs(file, QIODevice::ReadOnly)) {
-    ReportError(run, QStringLiteral("ファイルを開けません\r\n%1\r\n%2")
-                         .arg(task_file->path, QString::fromLocal8Bit(strerror(task_file->opened.error))));
-    return;
-  }
+  if (!task_file.OpenAs(file, QIODevice::ReadOnly))
+    return Error{QStringLiteral("ファイルを開けません\r\n%1\r\n%2")
+                     .arg(task_file.path, QString::fromLocal8Bit(strerror(task_file.opened.error)))};
   // A damaged file is refused whole: the running program stays as it was.
-  if (const FileResult r = ReadProgramFile(run.tasks(), file, task_file->path); !r.ok) {
-    ReportError(run, r.message);
-    return;
-  }
-  run.program.SetPath(task_file->path);
+  if (const FileResult r = ReadProgramFile(run.tasks(), file, task_file.path); !r.ok) return Error{r.message};
+  run.program.SetPath(task_file.path);
   run.slot = 0;
+  return Ok();
 }

@@ -6,26 +6,26 @@
 #include "interpreter/run.h"
 #include "interpreter/variables.h"
 
-void ExecDAT(RunContext& run) {
+Status ExecDAT(RunContext& run) {
   if (run.data.Count() >= DataStore::kMaxRows) {
-    ReportError(run, QStringLiteral("データの登録に失敗しました"));
-    return;
+    return Error{QStringLiteral("データの登録に失敗しました")};
   }
   QString value = Operand(run, 1);
-  if (!ResolveOperand(run, value, true, true)) return;
+  TRY(ResolveOperand(run, value, true, true));
   run.data.Append(value);
+  return Ok();
 }
 
-void ExecRED(RunContext& run) {
+Status ExecRED(RunContext& run) {
   const double line = TextToNumber(run.data_line);
   // RES takes its row as written, so the line may be 0, negative or fractional.
   const double row = RoundHalfEven(line);
   if (line > run.data.Count() || row < 1) {
-    ReportError(run, QStringLiteral("データがありません"));
-    return;
+    return Error{QStringLiteral("データがありません")};
   }
-  SetVariableValue(run, Operand(run, 1), run.data.Value(int(row) - 1));
+  const Status stored = SetVariableValue(run, Operand(run, 1), run.data.Value(int(row) - 1));
   run.data_line = NumberToText(line + 1);  // moves on even when the store failed
+  return stored;
 }
 
-void ExecRES(RunContext& run) { run.data_line = Operand(run, 1); }
+Status ExecRES(RunContext& run) { run.data_line = Operand(run, 1); return Ok(); }

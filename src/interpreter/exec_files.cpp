@@ -5,6 +5,7 @@
 #include "interpreter/numbers.h"
 #include "interpreter/operands.h"
 #include "interpreter/run.h"
+#include "model/catalogue.h"
 #include "model/task_text.h"
 
 namespace {
@@ -30,49 +31,47 @@ bool WriteByte(QFile& file, qint64 offset, int value) {
 
 }  // namespace
 
-void ExecBIN(RunContext& run) {
+Status ExecBIN(RunContext& run) {
   const QString& text = run.Text();
   const QString name = Operand(run, 1), target = Operand(run, 3);
   double address = 0;
-  if (!ResolveNumber(run, Operand(run, 2), address)) return;
+  TRY(ResolveNumber(run, Operand(run, 2), address));
   // Read or write is the template's own wording, never a word in a slot.
   const QString wording = FixedWording(text);
-  const bool reads = wording.contains(QStringLiteral("受け取る"));
-  const bool writes = wording.contains(QStringLiteral("書き込む"));
+  const bool reads = wording.contains(words::ByteRead());
+  const bool writes = wording.contains(words::ByteWrite());
   // Opened without creating, so a file that went away is not made again.
-  auto task_file = OpenTaskFile(run, name, writes ? platform::FolderAccess::kReadWrite : platform::FolderAccess::kRead);
-  if (!task_file) return;
+  TaskFile task_file;
+  TRY(OpenTaskFile(run, name, writes ? platform::FolderAccess::kReadWrite : platform::FolderAccess::kRead, task_file));
   QFile file;
-  task_file->OpenAs(file, writes ? QIODevice::ReadWrite : QIODevice::ReadOnly);
+  task_file.OpenAs(file, writes ? QIODevice::ReadWrite : QIODevice::ReadOnly);
   // An address up to 0.5 rounds to 0 and is refused like 0 itself.
   const double whole = RoundHalfEven(address);
   if (address <= 0 || whole < 1 || whole > kLastAddress) {
-    ReportError(run, QStringLiteral("番地指定が不正です"));
-    return;
+    return Error{QStringLiteral("番地指定が不正です")};
   }
   const qint64 offset = qint64(whole) - 1;
   if (reads) {
     int byte = 0;
     if (!ReadByte(file, offset, byte)) {
-      ReportError(run, QStringLiteral("ファイルを読み込めません"));
-      return;
+      return Error{QStringLiteral("ファイルを読み込めません")};
     }
-    if (!SetVariableValue(run, target, NumberToText(byte))) return;
+    TRY(SetVariableValue(run, target, NumberToText(byte)));
   }
   if (writes) {
     double value = 0;
-    if (!ResolveNumber(run, target, value)) return;
+    TRY(ResolveNumber(run, target, value));
     if (value < 0 || value > 255) {
-      ReportError(run, QStringLiteral("書き込む値が不正です"));
-      return;
+      return Error{QStringLiteral("書き込む値が不正です")};
     }
-    if (!WriteByte(file, offset, int(RoundHalfEven(value))))
-      ReportError(run, QStringLiteral("ファイルに書き込めません"));
+    if (!WriteByte(file, offset, int(RoundHalfEven(value)))) return Error{QStringLiteral("ファイルに書き込めません")};
   }
+  return Ok();
 }
 
-void ExecMSG(RunContext& run) {
+Status ExecMSG(RunContext& run) {
   QString value = Operand(run, 1);
-  if (!ResolveOperand(run, value, true, true)) return;
+  TRY(ResolveOperand(run, value, true, true));
   run.services.prompter.Message(kAppTitle, IsString(value) ? StringContent(value) : value);
+  return Ok();
 }

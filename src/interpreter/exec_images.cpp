@@ -12,6 +12,7 @@
 #include "interpreter/operands.h"
 #include "interpreter/run.h"
 #include "interpreter/screen.h"
+#include "model/catalogue.h"
 #include "model/task_text.h"
 
 namespace {
@@ -37,7 +38,7 @@ bool HoldsItsPixels(const QByteArray& header, qint64 file_size, qint32 width, qi
 // Reads the width and height from the bitmap header (bytes 18 and 22), checks
 // them, and loads the file into the scratch surface. A file that is not a
 // whole bitmap is refused rather than half drawn.
-bool LoadScratch(RunContext& run, Screen& screen, TaskFile& task_file) {
+Status LoadScratch(Screen& screen, TaskFile& task_file) {
   QFile file;
   QByteArray header;
   qint64 file_size = 0;
@@ -46,16 +47,10 @@ bool LoadScratch(RunContext& run, Screen& screen, TaskFile& task_file) {
     file_size = file.size();
   }
   const QString bad_file = QStringLiteral("画像ファイルが不正です");
-  if (header.size() < 26) {
-    ReportError(run, bad_file);
-    return false;
-  }
+  if (header.size() < 26) return Error{bad_file};
   const qint32 width = qFromLittleEndian<qint32>(header.constData() + 18);
   const qint32 height = qFromLittleEndian<qint32>(header.constData() + 22);
-  if (width > kMaxSide || height > kMaxSide) {
-    ReportError(run, QStringLiteral("画像サイズが不正です"));
-    return false;
-  }
+  if (width > kMaxSide || height > kMaxSide) return Error{QStringLiteral("画像サイズが不正です")};
   // A negative height is a top-down bitmap; beyond that no picture fits.
   QImage image;
   if (header.size() == 34 && header.startsWith("BM") && width > 0 && height != 0 && height >= -kMaxSide &&
@@ -63,80 +58,93 @@ bool LoadScratch(RunContext& run, Screen& screen, TaskFile& task_file) {
     QImageReader reader(&file, "bmp");
     image = reader.read();
   }
-  if (image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide) {
-    ReportError(run, bad_file);
-    return false;
-  }
-  screen.getput = image.convertToFormat(QImage::Format_RGB32);
-  return true;
+  if (image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide) return Error{bad_file};
+  screen.scratch = image.convertToFormat(QImage::Format_RGB32);
+  return Ok();
 }
 
 // The opening that GET and PUT share: the position, the file, its picture in
-// the scratch surface.
-std::optional<ImageTask> OpenImageTask(RunContext& run) {
+// the scratch surface. Without a screen there is nothing to draw on: no
+// image and no error.
+Status OpenImageTask(RunContext& run, std::optional<ImageTask>& image) {
   const QString task = run.Text();
   auto [x, y] = ReadCoordinatePair(task);
-  if (!ResolveNumbers(run, {&x, &y})) return std::nullopt;
+  TRY(ResolveNumbers(run, {&x, &y}));
   const QString name = GetOperandText(task, 1);
-  auto file = OpenTaskFile(run, name, platform::FolderAccess::kRead);
-  if (!file || !run.screen || !LoadScratch(run, *run.screen, *file)) return std::nullopt;
-  return ImageTask{QPoint(PixelPosition(x), PixelPosition(y)), name};
+  TaskFile file;
+  TRY(OpenTaskFile(run, name, platform::FolderAccess::kRead, file));
+  if (!run.screen) return Ok();
+  TRY(LoadScratch(*run.screen, file));
+  image = ImageTask{QPoint(PixelPosition(x), PixelPosition(y)), name};
+  return Ok();
 }
 
-// "OR" inside "XOR" is not a mode word of its own.
-bool HasOr(const QString& text) {
-  for (qsizetype at = text.indexOf(u"OR"); at >= 0; at = text.indexOf(u"OR", at + 1))
-    if (at == 0 || text[at - 1] != u'X') return true;
+// Whether a mode word stands in the slot other than inside a longer mode
+// word ("OR" inside "XOR" does not count).
+bool HasModeWord(const QString& slot, const QString& word, const QStringList& all) {
+  for (qsizetype at = slot.indexOf(word); at >= 0; at = slot.indexOf(word, at + 1)) {
+    bool inside_longer = false;
+    for (const QString& other : all) {
+      if (other.size() <= word.size() || !other.contains(word)) continue;
+      const qsizetype offset = other.indexOf(word);
+      inside_longer = inside_longer || (at >= offset && QStringView(slot).mid(at - offset).startsWith(other));
+    }
+    if (!inside_longer) return true;
+  }
   return false;
 }
 
 }  // namespace
 
-void ExecREF(RunContext& run) {
-  if (!run.screen) return;
-  run.screen->picture2 = run.screen->picture1.copy();
+Status ExecREF(RunContext& run) {
+  if (!run.screen) return Ok();
+  run.screen->display = run.screen->drawing.copy();
   run.screen->Changed();
+  return Ok();
 }
 
-void ExecGET(RunContext& run) {
-  const auto image = OpenImageTask(run);
-  if (!image) return;
+Status ExecGET(RunContext& run) {
+  std::optional<ImageTask> image;
+  TRY(OpenImageTask(run, image));
+  if (!image) return Ok();
   Screen& screen = *run.screen;
   // Parts of the rectangle off the surface come out black.
-  screen.getput.fill(Qt::black);
+  screen.scratch.fill(Qt::black);
   {
-    QPainter painter(&screen.getput);
+    QPainter painter(&screen.scratch);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(-image->at, screen.picture1);
+    painter.drawImage(-image->at, screen.drawing);
   }
   // The old file stays whole until the new one is complete.
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!QImageWriter(&buffer, "bmp").write(screen.getput) ||
+  if (!QImageWriter(&buffer, "bmp").write(screen.scratch) ||
       !platform::ReplaceFolderFile(run.services.folder, image->name, bytes))
-    ReportError(run, QStringLiteral("画像の保存に失敗しました"));
+    return Error{QStringLiteral("画像の保存に失敗しました")};
+  return Ok();
 }
 
-void ExecPUT(RunContext& run) {
-  const auto image = OpenImageTask(run);
-  if (!image) return;
+Status ExecPUT(RunContext& run) {
+  std::optional<ImageTask> image;
+  TRY(OpenImageTask(run, image));
+  if (!image) return Ok();
   Screen& screen = *run.screen;
-  // Every mode word of the mode slot applies, in this order.
-  const QString mode = GetOperandText(run.Text(), 2);
-  const std::pair<bool, QPainter::CompositionMode> modes[] = {
-      {mode.contains(u"COPY"), QPainter::CompositionMode_Source},
-      {mode.contains(u"AND"), QPainter::RasterOp_SourceAndDestination},
-      {HasOr(mode), QPainter::RasterOp_SourceOrDestination},
-      {mode.contains(u"XOR"), QPainter::RasterOp_SourceXorDestination},
-  };
+  // Every mode word of the mode slot applies, in the order of the list.
+  const QString slot = GetOperandText(run.Text(), 2);
+  const QStringList words = choices::PutModes();  // COPY, AND, OR, XOR
+  constexpr QPainter::CompositionMode kModes[] = {
+      QPainter::CompositionMode_Source, QPainter::RasterOp_SourceAndDestination,
+      QPainter::RasterOp_SourceOrDestination, QPainter::RasterOp_SourceXorDestination};
+  static_assert(std::size(kModes) == 4);
   {
-    QPainter painter(&screen.picture1);
-    for (const auto& [found, mode] : modes) {
-      if (!found) continue;
-      painter.setCompositionMode(mode);
-      painter.drawImage(image->at, screen.getput);
+    QPainter painter(&screen.drawing);
+    for (int i = 0; i < words.size() && i < int(std::size(kModes)); ++i) {
+      if (!HasModeWord(slot, words[i], words)) continue;
+      painter.setCompositionMode(kModes[i]);
+      painter.drawImage(image->at, screen.scratch);
     }
   }
   screen.Changed();
+  return Ok();
 }

@@ -5,6 +5,7 @@
 #include "interpreter/numbers.h"
 #include "interpreter/operands.h"
 #include "interpreter/run.h"
+#include "model/catalogue.h"
 #include "model/task_text.h"
 
 namespace {
@@ -24,7 +25,7 @@ QString Bit(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 }  // namespace
 
-void ExecKEY(RunContext& run) {
+Status ExecKEY(RunContext& run) {
   const QString task = run.Text();
   const QString target = GetOperandText(task, 1);
   // The code stands between "0x" and the ":" of the key entry ("0x41 : A").
@@ -32,10 +33,10 @@ void ExecKEY(RunContext& run) {
   const qsizetype hex = entry.indexOf(u"0x");
   const qsizetype colon = entry.indexOf(u':');
   const QString digits = hex >= 0 && colon >= 0 ? SafeMid(entry, hex + 2, colon - hex - 3) : QString();
-  SetVariableValue(run, target, Bit(run.services.keys.IsDown(LeadingHex(digits))));
+  return SetVariableValue(run, target, Bit(run.services.keys.IsDown(LeadingHex(digits))));
 }
 
-void ExecJOY(RunContext& run) {
+Status ExecJOY(RunContext& run) {
   const QString task = run.Text();
   const QString target = GetOperandText(task, 1);
   const QString player = GetOperandText(task, 2);
@@ -43,37 +44,31 @@ void ExecJOY(RunContext& run) {
   bool number = false;
   const int id = player.trimmed().toInt(&number) - 1;
   if (!number || id < 0 || id >= int(run.pads.size())) {
-    ReportError(run, QStringLiteral("プレイヤー番号が不正です"));
-    return;
+    return Error{QStringLiteral("プレイヤー番号が不正です")};
   }
   const PadRecord& pad = run.pads[size_t(id)];
   if (!pad.ready) {
-    ReportError(run, QStringLiteral("ゲームコントローラのリセットが出来ていません"));
-    return;
+    return Error{QStringLiteral("ゲームコントローラのリセットが出来ていません")};
   }
   JoyInfo now;
   if (!run.services.pads.joyGetPos(id, now)) {
-    ReportError(run, QStringLiteral("ジョイスティックの取得に失敗しました"));
-    return;
+    return Error{QStringLiteral("ジョイスティックの取得に失敗しました")};
   }
-  if (button.contains(QStringLiteral("十字キー"))) {
-    // A direction counts once the stick is past half-way from its rest.
-    const struct {
-      const char16_t* name;
-      bool on;
-    } directions[] = {
-        {u"十字キー↑", now.y < 0.5 * pad.neutral_y},
-        {u"十字キー↓", now.y > 1.5 * pad.neutral_y},
-        {u"十字キー←", now.x < 0.5 * pad.neutral_x},
-        {u"十字キー→", now.x > 1.5 * pad.neutral_x},
-    };
-    for (const auto& d : directions)
-      if (button == QStringView(d.name) && !SetVariableValue(run, target, Bit(d.on))) return;
+  if (button.contains(words::PadDirection())) {
+    // A direction counts once the stick is past half-way from its rest; the
+    // list names them up, down, left, right after the twelve buttons.
+    const QStringList names = choices::PadButtons().mid(12);
+    const bool on[] = {now.y < 0.5 * pad.neutral_y, now.y > 1.5 * pad.neutral_y, now.x < 0.5 * pad.neutral_x,
+                       now.x > 1.5 * pad.neutral_x};
+    for (int d = 0; d < names.size() && d < int(std::size(on)); ++d)
+      if (button == names[d]) TRY(SetVariableValue(run, target, Bit(on[d])));
   }
-  const qsizetype at = button.indexOf(QStringLiteral("ボタン"));
+  const QString button_word = words::PadButton();
+  const qsizetype at = button.indexOf(button_word);
   if (at >= 0) {
     // "ボタン01" is bit 0 of the mask, "ボタン12" bit 11.
-    const double n = RoundHalfEven(TextToNumber(SafeMid(button, at + 3, 2)));
-    SetVariableValue(run, target, Bit(n >= 1 && n <= 32 && (now.buttons >> int(n - 1)) & 1u));
+    const double n = RoundHalfEven(TextToNumber(SafeMid(button, at + button_word.size(), 2)));
+    return SetVariableValue(run, target, Bit(n >= 1 && n <= 32 && (now.buttons >> int(n - 1)) & 1u));
   }
+  return Ok();
 }

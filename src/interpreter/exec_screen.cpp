@@ -26,19 +26,17 @@ bool Near(std::initializer_list<double> values) {
 
 // The colour of a resolved colour-code operand. Values above 0xFFFFFF name
 // no colour and are refused like codes of 8 and above.
-std::optional<QColor> ColourOperand(RunContext& run, QString& code) {
-  if (!ValidateColorCode(run, code)) return std::nullopt;
+Status ColourOperand(RunContext& run, QString& code, QColor& colour) {
+  TRY(ValidateColorCode(run, code));
   const double value = RoundHalfEven(TextToNumber(code));
-  if (!(value >= 0 && value <= 0xFFFFFF)) {
-    ReportError(run, kBadColour);
-    return std::nullopt;
-  }
-  return ColourFromValue(uint32_t(value));
+  if (!(value >= 0 && value <= 0xFFFFFF)) return Error{kBadColour};
+  colour = ColourFromValue(uint32_t(value));
+  return Ok();
 }
 
 // A painter on the drawing surface with a one-pixel solid pen, no smoothing.
 struct SurfacePainter : QPainter {
-  SurfacePainter(Screen& screen, const QColor& colour) : QPainter(&screen.picture1) {
+  SurfacePainter(Screen& screen, const QColor& colour) : QPainter(&screen.drawing) {
     setRenderHint(QPainter::Antialiasing, false);
     setPen(QPen(colour, 0));
     setBrush(Qt::NoBrush);
@@ -47,27 +45,25 @@ struct SurfacePainter : QPainter {
 
 }  // namespace
 
-bool ValidateColorCode(RunContext& run, QString& text) {
+Status ValidateColorCode(RunContext&, QString& text) {
   const double v = TextToNumber(text);
-  if (v >= 8) {
-    ReportError(run, kBadColour);
-    return false;
-  }
+  if (v >= 8) return Error{kBadColour};
   if (v >= 0 && v == std::floor(v)) text = QString::number(kPalette[int(v)]);
   else if (v < 0) text = NumberToText(-v);
-  return true;
+  return Ok();
 }
 
-void ExecPOS(RunContext& run) {
+Status ExecPOS(RunContext& run) {
   const QString task = run.Text();
   auto [x, y] = ReadCoordinatePair(task);
   QString text = GetOperandText(task, 1);
   QString size = GetOperandText(task, 2);
-  if (!ResolveNumbers(run, {&x, &y}) || !ResolveOperand(run, text, true, true) || !ResolveNumbers(run, {&size}))
-    return;
+  TRY(ResolveNumbers(run, {&x, &y}));
+  TRY(ResolveOperand(run, text, true, true));
+  TRY(ResolveNumbers(run, {&size}));
   if (IsString(text)) text = text.mid(1, text.size() - 2);  // the string's quotes
   Screen* screen = run.screen;
-  if (!screen) return;
+  if (!screen) return Ok();
   // Every colour name in the colour slot counts; the last of the palette wins.
   const QString colour = GetOperandText(task, 3);
   const QStringList names = choices::ColourNames();
@@ -79,84 +75,92 @@ void ExecPOS(RunContext& run) {
     QFont font(kScreenFont);
     font.setPointSizeF(std::clamp(screen->font_size, 1.0, 1000.0));
     font.setStyleStrategy(QFont::NoAntialias);  // pixels in the exact colour, as PNT reads them
-    QPainter painter(&screen->picture1);
+    QPainter painter(&screen->drawing);
     painter.setFont(font);
     painter.setPen(screen->fore_colour);
     painter.drawText(QRectF(screen->position, QSizeF(kFar, kFar)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
                      text);
   }
   screen->Changed();
+  return Ok();
 }
 
-void ExecCLS(RunContext& run) {
-  if (!run.screen) return;
-  run.screen->picture1.fill(Qt::black);
+Status ExecCLS(RunContext& run) {
+  if (!run.screen) return Ok();
+  run.screen->drawing.fill(Qt::black);
   run.screen->Changed();
+  return Ok();
 }
 
-void ExecDOT(RunContext& run) {
+Status ExecDOT(RunContext& run) {
   const QString task = run.Text();
   auto [x, y] = ReadCoordinatePair(task);
   QString code = GetOperandText(task, 1);
-  if (!ResolveNumbers(run, {&x, &y, &code})) return;
-  const auto colour = ColourOperand(run, code);
-  if (!colour || !run.screen) return;
-  QImage& surface = run.screen->picture1;
+  TRY(ResolveNumbers(run, {&x, &y, &code}));
+  QColor colour;
+  TRY(ColourOperand(run, code, colour));
+  if (!run.screen) return Ok();
+  QImage& surface = run.screen->drawing;
   const QPoint at(PixelPosition(x), PixelPosition(y));
-  if (surface.rect().contains(at)) surface.setPixel(at, colour->rgb());
+  if (surface.rect().contains(at)) surface.setPixel(at, colour.rgb());
   run.screen->Changed();
+  return Ok();
 }
 
-void ExecLIN(RunContext& run) {
+Status ExecLIN(RunContext& run) {
   const QString task = run.Text();
   auto [x1, y1] = ReadCoordinatePair(task);
   const QString rest = TextAfterFirstPair(task);
   auto [x2, y2] = ReadCoordinatePair(rest);
   QString code = GetOperandText(rest, 1);
-  if (!ResolveNumbers(run, {&x1, &y1, &x2, &y2, &code})) return;
-  const auto colour = ColourOperand(run, code);
-  if (!colour || !run.screen) return;
+  TRY(ResolveNumbers(run, {&x1, &y1, &x2, &y2, &code}));
+  QColor colour;
+  TRY(ColourOperand(run, code, colour));
+  if (!run.screen) return Ok();
   const QPointF from(TextToNumber(x1), TextToNumber(y1)), to(TextToNumber(x2), TextToNumber(y2));
   if (Near({from.x(), from.y(), to.x(), to.y()})) {
-    SurfacePainter painter(*run.screen, *colour);
+    SurfacePainter painter(*run.screen, colour);
     const QRectF box = QRectF(from, to).normalized();
     const QString shape = GetOperandText(rest, 2);
-    if (shape.contains(QStringLiteral("直線"))) painter.drawLine(from, to);
-    if (shape.contains(QStringLiteral("四角"))) painter.drawRect(box);
+    if (shape.contains(words::ShapeLine())) painter.drawLine(from, to);
+    if (shape.contains(words::ShapeOutline())) painter.drawRect(box);
     // Edge and inside: both corners included, like the outline.
-    if (shape.contains(QStringLiteral("塗り"))) painter.fillRect(box.adjusted(0, 0, 1, 1), *colour);
+    if (shape.contains(words::ShapeFill())) painter.fillRect(box.adjusted(0, 0, 1, 1), colour);
   }
   run.screen->Changed();
+  return Ok();
 }
 
-void ExecARC(RunContext& run) {
+Status ExecARC(RunContext& run) {
   const QString task = run.Text();
   auto [x, y] = ReadCoordinatePair(task);
   QString radius = GetOperandText(task, 1);
   QString code = GetOperandText(task, 2);
-  if (!ResolveNumbers(run, {&x, &y, &radius, &code})) return;
-  const auto colour = ColourOperand(run, code);
-  if (!colour || !run.screen) return;
+  TRY(ResolveNumbers(run, {&x, &y, &radius, &code}));
+  QColor colour;
+  TRY(ColourOperand(run, code, colour));
+  if (!run.screen) return Ok();
   const QPointF centre(TextToNumber(x), TextToNumber(y));
   const double r = std::fabs(TextToNumber(radius));
   if (Near({centre.x(), centre.y(), r})) {
-    SurfacePainter painter(*run.screen, *colour);
+    SurfacePainter painter(*run.screen, colour);
     painter.drawEllipse(centre, r, r);
   }
   run.screen->Changed();
+  return Ok();
 }
 
-void ExecPNT(RunContext& run) {
+Status ExecPNT(RunContext& run) {
   const QString task = run.Text();
   auto [x, y] = ReadCoordinatePair(task);
   const QString target = GetOperandText(task, 1);
-  if (!ResolveNumbers(run, {&x, &y})) return;
+  TRY(ResolveNumbers(run, {&x, &y}));
   // A point off the surface (or a run without one) reads as -1.
   int64_t c = -1;
   const QPoint at(PixelPosition(x), PixelPosition(y));
-  if (run.screen && run.screen->picture1.rect().contains(at)) c = ValueFromColour(run.screen->picture1.pixel(at));
+  if (run.screen && run.screen->drawing.rect().contains(at)) c = ValueFromColour(run.screen->drawing.pixel(at));
   QString result = NumberToText(double(-c));
   for (int code = 0; code < 8; ++code)
     if (c == kPalette[code]) result = QString::number(code);
-  SetVariableValue(run, target, result);
+  return SetVariableValue(run, target, result);
 }

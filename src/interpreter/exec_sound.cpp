@@ -4,22 +4,22 @@
 #include "interpreter/run.h"
 #include "model/task_text.h"
 
-void ExecBEP(RunContext& run) { run.services.sound.Beep(); }
+Status ExecBEP(RunContext& run) { run.services.sound.Beep(); return Ok(); }
 
 // The sound device gets the bytes of the file that was checked, never a path
 // to open again.
-void ExecMUS(RunContext& run) {
-  auto file = OpenTaskFile(run, GetOperandText(run.Text(), 1), platform::FolderAccess::kRead);
-  if (file) run.services.sound.PlayMusic(file->path, ReadAll(*file));
+Status ExecMUS(RunContext& run) {
+  TaskFile file;
+  TRY(OpenTaskFile(run, GetOperandText(run.Text(), 1), platform::FolderAccess::kRead, file));
+  run.services.sound.PlayMusic(file.path, ReadAll(file));
+  return Ok();
 }
 
-void ExecSND(RunContext& run) {
-  auto file = OpenTaskFile(run, GetOperandText(run.Text(), 1), platform::FolderAccess::kRead);
-  if (!file) return;
+Status ExecSND(RunContext& run) {
+  TaskFile file;
+  TRY(OpenTaskFile(run, GetOperandText(run.Text(), 1), platform::FolderAccess::kRead, file));
   // The effect channel takes its path unquoted, so a blank anywhere in it is refused.
-  if (file->path.contains(u' ')) {
-    ReportError(run, QStringLiteral("パスが不正です\r\n[ ") + file->path + QStringLiteral(" ]"));
-    return;
-  }
-  run.services.sound.PlayEffect(file->path, ReadAll(*file));
+  if (file.path.contains(u' ')) return Error{QStringLiteral("パスが不正です\r\n[ ") + file.path + QStringLiteral(" ]")};
+  run.services.sound.PlayEffect(file.path, ReadAll(file));
+  return Ok();
 }

@@ -8,39 +8,40 @@ namespace {
 constexpr qsizetype kLongestString = 512;
 }  // namespace
 
-void ExecCAT(RunContext& run) {
+Status ExecCAT(RunContext& run) {
   const QString name = Operand(run, 1);
   QString head, tail;
-  if (!ResolveString(run, name, head) || !ResolveString(run, Operand(run, 2), tail)) return;
-  SetVariableValue(run, name, QuoteString((head + tail).left(kLongestString)));
+  TRY(ResolveString(run, name, head));
+  TRY(ResolveString(run, Operand(run, 2), tail));
+  return SetVariableValue(run, name, QuoteString((head + tail).left(kLongestString)));
 }
 
-void ExecMID(RunContext& run) {
+Status ExecMID(RunContext& run) {
   QString s;
   double p = 0;
-  if (!ResolveString(run, Operand(run, 1), s) || !ResolveNumber(run, Operand(run, 2), p)) return;
+  TRY(ResolveString(run, Operand(run, 1), s));
+  TRY(ResolveNumber(run, Operand(run, 2), p));
   if (p > double(s.size())) {
-    ReportError(run, QStringLiteral("文字列の長さが不足しています"));
-    return;
+    return Error{QStringLiteral("文字列の長さが不足しています")};
   }
   // A position up to 0.5 would round to 0: it is refused like 0 itself.
   const double position = RoundHalfEven(p);
   if (p <= 0 || position < 1) {
-    ReportError(run, QStringLiteral("参照指定が不正です"));
-    return;
+    return Error{QStringLiteral("参照指定が不正です")};
   }
-  SetVariableValue(run, Operand(run, 3), QuoteString(s.mid(qsizetype(position) - 1, 1)));
+  return SetVariableValue(run, Operand(run, 3), QuoteString(s.mid(qsizetype(position) - 1, 1)));
 }
 
-void ExecLEN(RunContext& run) {
+Status ExecLEN(RunContext& run) {
   QString s;
-  if (!ResolveString(run, Operand(run, 1), s)) return;
-  SetVariableValue(run, Operand(run, 2), NumberToText(double(s.size())));
+  TRY(ResolveString(run, Operand(run, 1), s));
+  return SetVariableValue(run, Operand(run, 2), NumberToText(double(s.size())));
 }
 
-void ExecINS(RunContext& run) {
+Status ExecINS(RunContext& run) {
   QString haystack, needle;
-  if (!ResolveString(run, Operand(run, 1), haystack) || !ResolveString(run, Operand(run, 2), needle)) return;
+  TRY(ResolveString(run, Operand(run, 1), haystack));
+  TRY(ResolveString(run, Operand(run, 2), needle));
   // indexOf finds an empty needle at the start, so it is at position 1.
-  SetVariableValue(run, Operand(run, 3), NumberToText(double(haystack.indexOf(needle) + 1)));
+  return SetVariableValue(run, Operand(run, 3), NumberToText(double(haystack.indexOf(needle) + 1)));
 }

@@ -11,21 +11,23 @@ QString TimeText(const QTime& time) { return time.toString(QStringLiteral("HHmms
 QString DateText(const QDate& date) { return date.toString(QStringLiteral("yyyyMMdd")); }
 QString TickText(uint32_t tick) { return QString::number(int32_t(tick)); }
 
-void ExecDLY(RunContext& run) {
+Status ExecDLY(RunContext& run) {
   double wait = 0;
-  if (!ResolveNumber(run, Operand(run, 1), wait)) return;
+  TRY(ResolveNumber(run, Operand(run, 1), wait));
   run.line_wait = wait;
+  return Ok();
 }
 
-void ExecHLT(RunContext& run) {
+Status ExecHLT(RunContext& run) {
   double ms = 0;
-  if (!ResolveNumber(run, Operand(run, 1), ms)) return;
+  TRY(ResolveNumber(run, Operand(run, 1), ms));
   // The pause is not cut short, so the run window may not be closed meanwhile.
   if (run.set_close_enabled) run.set_close_enabled(false);
   WaitMilliseconds(run, ms);
   if (run.set_close_enabled) run.set_close_enabled(true);
+  return Ok();
 }
 
-void ExecTIM(RunContext& run) { SetVariableValue(run, Operand(run, 1), TimeText(QTime::currentTime())); }
-void ExecDAY(RunContext& run) { SetVariableValue(run, Operand(run, 1), DateText(QDate::currentDate())); }
-void ExecTIC(RunContext& run) { SetVariableValue(run, Operand(run, 1), TickText(run.services.clock.Now())); }
+Status ExecTIM(RunContext& run) { return SetVariableValue(run, Operand(run, 1), TimeText(QTime::currentTime())); }
+Status ExecDAY(RunContext& run) { return SetVariableValue(run, Operand(run, 1), DateText(QDate::currentDate())); }
+Status ExecTIC(RunContext& run) { return SetVariableValue(run, Operand(run, 1), TickText(run.services.clock.Now())); }

@@ -41,12 +41,11 @@ bool Calculate(QChar op, double a, double b, double& result) {
 
 }  // namespace
 
-void ExecVAR(RunContext& run) {
+Status ExecVAR(RunContext& run) {
   run.rng.seed(run.services.clock.Now());
   VariableTable& vars = run.variables;
   if (vars.Count() >= VariableTable::kMaxRows) {
-    ReportError(run, QStringLiteral("変数の宣言に失敗しました"));
-    return;
+    return Error{QStringLiteral("変数の宣言に失敗しました")};
   }
   QString name = Operand(run, 1);
   // Declaring a name again makes the next element of its array: a(1), a(2) ...
@@ -61,105 +60,101 @@ void ExecVAR(RunContext& run) {
     }
   }
   vars.Append(name, RandomValue(run));
+  return Ok();
 }
 
-void ExecDIM(RunContext& run) {
+Status ExecDIM(RunContext& run) {
   const QString a = Operand(run, 1);
   const Element e = ReadElementSlot(run.Text());
   double index = 0;
-  if (!ResolveNumber(run, e.index, index)) return;
+  TRY(ResolveNumber(run, e.index, index));
   const QString element = e.base + u'(' + NumberToText(index) + u')';
   QString va = a, ve = element;
-  if (!ResolveOperand(run, va, true, true)) return;
+  TRY(ResolveOperand(run, va, true, true));
   // Only a declared element may be exchanged, whatever its base looks like.
   if (!run.variables.VariableExists(element)) {
-    ReportError(run, QStringLiteral("変数が見つかりません"));
-    return;
+    return Error{QStringLiteral("変数が見つかりません")};
   }
-  if (!ResolveOperand(run, ve, true, true)) return;
-  if (!SetVariableValue(run, a, ve)) return;
-  SetVariableValue(run, element, va);
+  TRY(ResolveOperand(run, ve, true, true));
+  TRY(SetVariableValue(run, a, ve));
+  return SetVariableValue(run, element, va);
 }
 
-void ExecMOV(RunContext& run) {
+Status ExecMOV(RunContext& run) {
   const QString target = Operand(run, 1);
   QString source = Operand(run, 2);
-  if (!ResolveOperand(run, source, true, true)) return;
-  SetVariableValue(run, target, source);
+  TRY(ResolveOperand(run, source, true, true));
+  return SetVariableValue(run, target, source);
 }
 
-void ExecINC(RunContext& run) {
+Status ExecINC(RunContext& run) {
   const QString target = Operand(run, 1);
   double value = 0, amount = 0;
-  if (!ResolveNumber(run, target, value) || !ResolveNumber(run, Operand(run, 2), amount)) return;
-  SetVariableValue(run, target, NumberToText(value + amount));
+  TRY(ResolveNumber(run, target, value));
+  TRY(ResolveNumber(run, Operand(run, 2), amount));
+  return SetVariableValue(run, target, NumberToText(value + amount));
 }
 
-void ExecSWP(RunContext& run) {
+Status ExecSWP(RunContext& run) {
   const QString x = Operand(run, 1), y = Operand(run, 2);
   QString vx = x, vy = y;
-  if (!ResolveOperand(run, vx, true, true) || !ResolveOperand(run, vy, true, true)) return;
-  if (!SetVariableValue(run, x, vy)) return;
-  SetVariableValue(run, y, vx);
+  TRY(ResolveOperand(run, vx, true, true));
+  TRY(ResolveOperand(run, vy, true, true));
+  TRY(SetVariableValue(run, x, vy));
+  return SetVariableValue(run, y, vx);
 }
 
-void ExecCAL(RunContext& run) {
+Status ExecCAL(RunContext& run) {
   const QString& text = run.Text();
   const QString operators = choices::CalOperators();
   const Expression e = ReadExpression(text, operators);
   const QString result = Operand(run, 2);
   double a = 0, b = 0;
-  if (!ResolveNumber(run, e.left, a) || !ResolveNumber(run, e.right, b)) return;
-  if (!e.found) return;  // no operator: nothing to compute
+  TRY(ResolveNumber(run, e.left, a));
+  TRY(ResolveNumber(run, e.right, b));
+  if (!e.found) return Ok();  // no operator: nothing to compute
   double value = 0;
-  if (!Calculate(e.op, a, b, value)) {
-    ReportError(run, QStringLiteral("０で除算しました"));
-    return;
-  }
-  SetVariableValue(run, result, NumberToText(value));
+  if (!Calculate(e.op, a, b, value)) return Error{QStringLiteral("０で除算しました")};
+  return SetVariableValue(run, result, NumberToText(value));
 }
 
-void ExecSVC(RunContext& run) {
+Status ExecSVC(RunContext& run) {
   const QString name = Operand(run, 1);
   QString v = name;
-  if (!ResolveOperand(run, v, true, true)) return;
-  if (!IsString(v)) {
-    SetVariableValue(run, name, QuoteString(v));
-    return;
-  }
+  TRY(ResolveOperand(run, v, true, true));
+  if (!IsString(v)) return SetVariableValue(run, name, QuoteString(v));
   const qsizetype n = v.size();
-  if (n <= 2) return;  // the empty string stays as it is
+  if (n <= 2) return Ok();  // the empty string stays as it is
   bool whole = IsAsciiDigit(v[1]) || (n >= 4 && v[1] == u'-');
   for (qsizetype i = 2; i < n - 1; ++i) whole = whole && IsAsciiDigit(v[i]);
   if (!whole) {
-    ReportError(run, QStringLiteral("数値に変換できない文字列です"));
-    return;
+    return Error{QStringLiteral("数値に変換できない文字列です")};
   }
-  SetVariableValue(run, name, StringContent(v));
+  return SetVariableValue(run, name, StringContent(v));
 }
 
 namespace {
 
 // ABS, NEG and SQR: one numeric variable replaced by a function of itself.
 template <typename F>
-void TransformVariable(RunContext& run, F f) {
+Status TransformVariable(RunContext& run, F f) {
   const QString name = Operand(run, 1);
   double x = 0;
-  if (!ResolveNumber(run, name, x)) return;
-  SetVariableValue(run, name, NumberToText(f(x)));
+  TRY(ResolveNumber(run, name, x));
+  return SetVariableValue(run, name, NumberToText(f(x)));
 }
 
 }  // namespace
 
-void ExecABS(RunContext& run) {
-  TransformVariable(run, [](double x) { return std::fabs(x); });
+Status ExecABS(RunContext& run) {
+  return TransformVariable(run, [](double x) { return std::fabs(x); });
 }
-void ExecNEG(RunContext& run) {
-  TransformVariable(run, [](double x) { return x * -1; });
+Status ExecNEG(RunContext& run) {
+  return TransformVariable(run, [](double x) { return x * -1; });
 }
 // The root in thousandths: 2 gives 1414.
-void ExecSQR(RunContext& run) {
-  TransformVariable(run, [](double x) { return std::trunc(std::sqrt(std::fabs(x)) * 1000); });
+Status ExecSQR(RunContext& run) {
+  return TransformVariable(run, [](double x) { return std::trunc(std::sqrt(std::fabs(x)) * 1000); });
 }
 
-void ExecRND(RunContext& run) { SetVariableValue(run, Operand(run, 1), RandomValue(run)); }
+Status ExecRND(RunContext& run) { return SetVariableValue(run, Operand(run, 1), RandomValue(run)); }

@@ -1,71 +1,76 @@
 #pragma once
 #include <QString>
 
+#include "model/instruction.h"
+#include "model/result.h"
+
 struct RunContext;
 
 // One routine per mnemonic. Each reads its task's text at run.slot, may
 // clear run.running (with a box for a run-time error), and may move
 // run.slot (jumps, calls, returns, chaining).
-using Executor = void (*)(RunContext&);
+using Executor = Status (*)(RunContext&);
 
-// The routine of a mnemonic, or nullptr: such a task is only highlighted,
-// waited on and left through its link.
+// The routine of an instruction.
+Executor ExecutorFor(Instruction id);
+// The routine of a mnemonic text, or nullptr: a task that names no
+// instruction is only highlighted, waited on and left through its link.
 Executor FindExecutor(const QString& mnemonic);
 
 // Start task, joint and the tasks that do nothing.
-void ExecRUN(RunContext&);
-void ExecJIN(RunContext&);
-void ExecNOP(RunContext&);
-void ExecLBL(RunContext&);
-void ExecFUN(RunContext&);
-void ExecEND(RunContext&);
+Status ExecRUN(RunContext&);
+Status ExecJIN(RunContext&);
+Status ExecNOP(RunContext&);
+Status ExecLBL(RunContext&);
+Status ExecFUN(RunContext&);
+Status ExecEND(RunContext&);
 // Variables and values.
-void ExecVAR(RunContext&);
-void ExecDIM(RunContext&);
-void ExecMOV(RunContext&);
-void ExecINC(RunContext&);
-void ExecSWP(RunContext&);
-void ExecCAL(RunContext&);
-void ExecSVC(RunContext&);
-void ExecABS(RunContext&);
-void ExecNEG(RunContext&);
-void ExecSQR(RunContext&);
-void ExecRND(RunContext&);
+Status ExecVAR(RunContext&);
+Status ExecDIM(RunContext&);
+Status ExecMOV(RunContext&);
+Status ExecINC(RunContext&);
+Status ExecSWP(RunContext&);
+Status ExecCAL(RunContext&);
+Status ExecSVC(RunContext&);
+Status ExecABS(RunContext&);
+Status ExecNEG(RunContext&);
+Status ExecSQR(RunContext&);
+Status ExecRND(RunContext&);
 // Control flow and chaining.
-void ExecCMP(RunContext&);
-void ExecCLL(RunContext&);
-void ExecRET(RunContext&);
-void ExecMRG(RunContext&);
+Status ExecCMP(RunContext&);
+Status ExecCLL(RunContext&);
+Status ExecRET(RunContext&);
+Status ExecMRG(RunContext&);
 // Time.
-void ExecDLY(RunContext&);
-void ExecHLT(RunContext&);
-void ExecTIM(RunContext&);
-void ExecDAY(RunContext&);
-void ExecTIC(RunContext&);
+Status ExecDLY(RunContext&);
+Status ExecHLT(RunContext&);
+Status ExecTIM(RunContext&);
+Status ExecDAY(RunContext&);
+Status ExecTIC(RunContext&);
 // Strings.
-void ExecCAT(RunContext&);
-void ExecMID(RunContext&);
-void ExecLEN(RunContext&);
-void ExecINS(RunContext&);
+Status ExecCAT(RunContext&);
+Status ExecMID(RunContext&);
+Status ExecLEN(RunContext&);
+Status ExecINS(RunContext&);
 // Data store, byte files, message box.
-void ExecDAT(RunContext&);
-void ExecRED(RunContext&);
-void ExecRES(RunContext&);
-void ExecBIN(RunContext&);
-void ExecMSG(RunContext&);
+Status ExecDAT(RunContext&);
+Status ExecRED(RunContext&);
+Status ExecRES(RunContext&);
+Status ExecBIN(RunContext&);
+Status ExecMSG(RunContext&);
 // Screen and images.
-void ExecPOS(RunContext&);
-void ExecCLS(RunContext&);
-void ExecDOT(RunContext&);
-void ExecLIN(RunContext&);
-void ExecARC(RunContext&);
-void ExecPNT(RunContext&);
-void ExecREF(RunContext&);
-void ExecGET(RunContext&);
-void ExecPUT(RunContext&);
+Status ExecPOS(RunContext&);
+Status ExecCLS(RunContext&);
+Status ExecDOT(RunContext&);
+Status ExecLIN(RunContext&);
+Status ExecARC(RunContext&);
+Status ExecPNT(RunContext&);
+Status ExecREF(RunContext&);
+Status ExecGET(RunContext&);
+Status ExecPUT(RunContext&);
 // Input and sound.
-void ExecKEY(RunContext&);
-void ExecJOY(RunContext&);
-void ExecBEP(RunContext&);
-void ExecMUS(RunContext&);
-void ExecSND(RunContext&);
+Status ExecKEY(RunContext&);
+Status ExecJOY(RunContext&);
+Status ExecBEP(RunContext&);
+Status ExecMUS(RunContext&);
+Status ExecSND(RunContext&);

@@ -3,28 +3,28 @@
 #include <QString>
 #include <optional>
 
+#include "model/result.h"
 #include "platform/folder_file.h"
 
 struct RunContext;
 
-// Shows a box titled "実行時エラー" and clears the run flag.
-void ReportError(RunContext& run, const QString& message);
+// Every routine and resolver returns its run-time error as a value; only the
+// run loop shows it (a box titled "実行時エラー") and ends the run.
 
 // Replaces a variable name by its value, then checks the kind and size.
-// False after it has reported (the caller returns at once).
-bool ResolveOperand(RunContext& run, QString& text, bool numbers_allowed, bool strings_allowed);
+Status ResolveOperand(RunContext& run, QString& text, bool numbers_allowed, bool strings_allowed);
 
 // Operand slot n of the executing task.
 QString Operand(const RunContext& run, int n);
 
 // Resolves an operand that must be a number and gives its value.
-bool ResolveNumber(RunContext& run, QString text, double& value);
+Status ResolveNumber(RunContext& run, QString text, double& value);
 // Resolves an operand that must be a string and gives its characters
 // between the quotes.
-bool ResolveString(RunContext& run, QString text, QString& content);
+Status ResolveString(RunContext& run, QString text, QString& content);
 
 // Stores into a declared variable; reports "変数が見つかりません" otherwise.
-bool SetVariableValue(RunContext& run, const QString& name, const QString& value);
+Status SetVariableValue(RunContext& run, const QString& name, const QString& value);
 
 // A file named by a task text: a bare name inside Tavrin's own folder (a
 // name with a path separator, "." or ".." names no file), opened as a regular
@@ -35,9 +35,9 @@ struct TaskFile {
   // A QFile over the descriptor (which it then owns); false when not open.
   bool OpenAs(QFile& file, QIODevice::OpenMode mode);
 };
-// Reports "ファイルが見つかりません" when the name is no regular file of the
+// Fails with "ファイルが見つかりません" when the name is no regular file of the
 // folder; otherwise gives the file, open or with the reason it could not be
 // opened (a file without read or write permission) for the caller to report.
-std::optional<TaskFile> OpenTaskFile(RunContext& run, const QString& name, platform::FolderAccess access);
+Status OpenTaskFile(RunContext& run, const QString& name, platform::FolderAccess access, TaskFile& file);
 // The whole content of a file opened for reading (empty when it is not open).
 QByteArray ReadAll(TaskFile& file);

@@ -50,7 +50,7 @@ struct RunContext {
   int slot = 0;            // the task being executed
   bool running = true;     // the run flag; anyone may clear it
   double line_wait = 0;    // milliseconds after every task
-  QStringList call_stack;  // slots of calls awaiting their return
+  std::vector<int> call_stack;  // slots of calls awaiting their return
   QString data_line = QStringLiteral("1");
   std::mt19937 rng;
 

@@ -47,6 +47,15 @@ void WaitTicks(RunContext& run, double ms, KeepWaiting keep_waiting) {
 
 }  // namespace
 
+void ExecuteTask(RunContext& run) {
+  const std::optional<Instruction> id = run.tasks()[run.slot].instruction();
+  if (!id) return;
+  if (const Status done = ExecutorFor(*id)(run); !done.ok()) {
+    run.services.prompter.Message(QStringLiteral("実行時エラー"), done.message());
+    run.running = false;
+  }
+}
+
 void WaitMilliseconds(RunContext& run, double ms) {
   WaitTicks(run, ms, [] { return true; });
 }
@@ -58,14 +67,14 @@ void RunTasks(RunContext& run) {
   run.line_wait = 0;
   tasks.ClearHighlight();
   while (run.running) {
-    tasks[run.slot].red = true;
-    if (Executor exec = FindExecutor(Mnemonic(run.Text()))) exec(run);
-    tasks[run.slot].red = true;  // the routine may have moved to another task
+    tasks[run.slot].highlighted = true;
+    ExecuteTask(run);
+    tasks[run.slot].highlighted = true;  // the routine may have moved to another task
     WaitTicks(run, run.line_wait, [&] {
       if (!run.running) run.line_wait = 0;
       return run.running;
     });
-    tasks[run.slot].red = false;
+    tasks[run.slot].highlighted = false;
     const int next = tasks.Next(run.slot);
     if (next < 0) run.running = false;  // "-1", or a link that names no slot
     else run.slot = next;

@@ -10,6 +10,10 @@ void RunLoop(RunContext& run);
 void RunTasks(RunContext& run);
 void FinishRun(RunContext& run);
 
+// Runs the routine of the task at run.slot. A run-time error is shown here,
+// and only here, as a box titled "実行時エラー"; it ends the run.
+void ExecuteTask(RunContext& run);
+
 // Returns when more than `ms` milliseconds have passed, handling window
 // events meanwhile. The run flag does not cut it short.
 void WaitMilliseconds(RunContext& run, double ms);

@@ -17,7 +17,7 @@ QImage BlackSurface() {
 }
 }  // namespace
 
-Screen::Screen() : picture1(BlackSurface()), picture2(BlackSurface()) {
+Screen::Screen() : drawing(BlackSurface()), display(BlackSurface()) {
   // The face that task texts name is not on Linux; IPAGothic is the closest.
   static const bool substituted = [] {
     QFont::insertSubstitution(kScreenFont, QStringLiteral("IPAGothic"));
@@ -30,10 +30,9 @@ QColor ColourFromValue(uint32_t value) { return QColor(value & 0xFF, (value >> 8
 
 uint32_t ValueFromColour(QRgb rgb) { return uint32_t(qRed(rgb)) | uint32_t(qGreen(rgb)) << 8 | uint32_t(qBlue(rgb)) << 16; }
 
-bool ResolveNumbers(RunContext& run, std::initializer_list<QString*> texts) {
-  for (QString* text : texts)
-    if (!ResolveOperand(run, *text, true, false)) return false;
-  return true;
+Status ResolveNumbers(RunContext& run, std::initializer_list<QString*> texts) {
+  for (QString* text : texts) TRY(ResolveOperand(run, *text, true, false));
+  return Ok();
 }
 
 int PixelPosition(const QString& number) {

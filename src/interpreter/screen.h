@@ -7,6 +7,8 @@
 #include <functional>
 #include <initializer_list>
 
+#include "model/result.h"
+
 struct RunContext;
 
 // The surfaces of one run: the drawing surface, the display copy that REF
@@ -20,9 +22,9 @@ class Screen {
 
   Screen();
 
-  QImage picture1;  // Picture1: every drawing goes here
-  QImage picture2;  // Picture2: what the last REF copied
-  QImage getput;    // GetPut: takes the size of the last bitmap loaded
+  QImage drawing;  // every drawing goes here
+  QImage display;  // what the last REF copied; shown when auto refresh is off
+  QImage scratch;  // takes the size of the last bitmap loaded
 
   // Text state, set by POS and kept for the whole run.
   QColor fore_colour = Qt::white;
@@ -48,12 +50,12 @@ inline constexpr uint32_t kPalette[8] = {0x000000, 0xFF0000, 0x0000FF, 0xFF00FF,
                                          0x00FF00, 0xFFFF00, 0x00FFFF, 0xFFFFFF};
 
 // Turns a colour code (0..7, or −value) into the decimal colour value in
-// place; reports "カラーコードが不正です" for 8 and above.
-bool ValidateColorCode(RunContext& run, QString& text);
+// place; fails with "カラーコードが不正です" for 8 and above.
+Status ValidateColorCode(RunContext& run, QString& text);
 
 // Resolves each text as a number (strings refused), in order, stopping at
 // the first failure.
-bool ResolveNumbers(RunContext& run, std::initializer_list<QString*> texts);
+Status ResolveNumbers(RunContext& run, std::initializer_list<QString*> texts);
 
 // A resolved number as a whole pixel position, halves to even. Positions far
 // outside any surface are pinned to the edge of a wide band around it, so

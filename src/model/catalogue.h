@@ -1,7 +1,10 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <span>
 #include <vector>
+
+#include "model/instruction.h"
 
 // The 47 instructions: one table that the palette, the dialogs, the
 // interpreter's tests and the golden programs all read.
@@ -17,6 +20,7 @@ struct TaskTemplate {
 };
 
 struct InstructionInfo {
+  Instruction id;
   QString mnemonic;
   int palette_button;    // 1..12
   QString palette_item;  // the drop-down item's text
@@ -25,11 +29,14 @@ struct InstructionInfo {
   std::vector<TaskTemplate> templates;
 };
 
-// All 47 in palette order.
-const std::vector<InstructionInfo>& Catalogue();
-// nullptr for an unknown mnemonic.
+// The 47 of the palette, in palette order.
+std::span<const InstructionInfo> Catalogue();
+// Every instruction, the start task and the joint included.
+const InstructionInfo& Info(Instruction id);
+// By mnemonic text, for the palette's 47; nullptr for any other text.
 const InstructionInfo* FindInstruction(const QString& mnemonic);
 // The template of the given variant ("" for the first); nullptr when absent.
+const TaskTemplate* FindTemplate(Instruction id, const QString& variant = {});
 const TaskTemplate* FindTemplate(const QString& mnemonic, const QString& variant = {});
 
 // Fills the fields of a pattern from a list of name/value pairs, in one pass
@@ -38,6 +45,8 @@ struct Field {
   QString name, value;
 };
 QString ComposeTaskText(const QString& pattern, const std::vector<Field>& fields);
+// The same with the instruction's first template.
+QString ComposeTaskText(Instruction id, const std::vector<Field>& fields);
 
 // Choice lists offered by the dialogs, in list order.
 namespace choices {
@@ -46,6 +55,7 @@ QStringList Amounts();       // INC: -1000 .. 1000
 QStringList DataRows();      // RES: 1 .. 1000
 QString CalOperators();      // ＋ － × ÷ ％
 QString CmpOperators();      // ＝ ≠ ≦ ＜ ≧ ＞ (the dialog's order)
+QString ConditionSearchOrder();  // ＝ ≠ ≧ ＞ ≦ ＜: the order CMP looks for them in a hand-edited text
 QStringList Keys();          // KEY: "0x41 : A" ...
 QStringList Players();       // JOY: 1 .. 5
 QStringList PadButtons();    // JOY: ボタン01 .. 十字キー→
@@ -54,3 +64,16 @@ QStringList ColourNames();   // POS, by colour code 0..7
 QStringList Shapes();        // LIN
 QStringList PutModes();      // PUT
 }  // namespace choices
+
+// Words of the templates and lists that executors look for.
+namespace words {
+QString ByteRead();       // BIN's reading form: "受け取る"
+QString ByteWrite();      // BIN's writing forms: "書き込む"
+QString PadButton();      // JOY: "ボタン", before the button's two digits
+QString PadDirection();   // JOY: "十字キー", before the arrow
+// LIN: the shape slot draws a line, an outline and a filling for each word
+// it holds ("塗りつぶし四角形" holds the last two).
+QString ShapeLine();      // "直線"
+QString ShapeOutline();   // "四角"
+QString ShapeFill();      // "塗り"
+}  // namespace words

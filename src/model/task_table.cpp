@@ -43,17 +43,17 @@ int TaskTable::CountNullTASK() const {
 
 int TaskTable::Selected() const {
   for (int i = 0; i < kSlotCount; ++i)
-    if (slots_[size_t(i)].red) return i;
+    if (slots_[size_t(i)].highlighted) return i;
   return -1;
 }
 
 void TaskTable::ClearHighlight() {
-  for (auto& r : slots_) r.red = false;
+  for (auto& r : slots_) r.highlighted = false;
 }
 
 void TaskTable::Select(int slot) {
   ClearHighlight();
-  if (slot >= 0 && slot < kSlotCount) slots_[size_t(slot)].red = true;
+  if (slot >= 0 && slot < kSlotCount) slots_[size_t(slot)].highlighted = true;
 }
 
 void TaskTable::BringToFront(int slot) {
@@ -68,7 +68,7 @@ void TaskTable::ResetFreeSlots() {
     if (!r.Free()) continue;
     r.left = r.top = 0;
     r.link = QStringLiteral("-1");
-    r.red = false;
+    r.highlighted = false;
   }
 }
 
@@ -101,7 +101,7 @@ bool TaskTable::StateDEL(Prompter& prompter) {
   // Nothing may link to the selected task.
   for (int i = 0; i < kSlotCount; ++i) {
     const int target = Next(i);
-    if (target >= 0 && slots_[size_t(target)].red) {
+    if (target >= 0 && slots_[size_t(target)].highlighted) {
       prompter.Message(kAppTitle, kLinkedTo);
       return false;
     }
@@ -109,7 +109,7 @@ bool TaskTable::StateDEL(Prompter& prompter) {
   // The start task in slot 0 is never deleted; a task goes with its joint.
   for (int i = 1; i < kSlotCount; ++i) {
     TaskRecord& r = slots_[size_t(i)];
-    if (!r.red || r.Free() || r.IsJoint()) continue;
+    if (!r.highlighted || r.Free() || r.IsJoint()) continue;
     const int joint = Next(i);
     if (joint < 0 || !slots_[size_t(joint)].IsJoint()) {
       prompter.Message(kAppTitle, kLinksOn);
@@ -125,7 +125,7 @@ bool TaskTable::StateDEL(Prompter& prompter) {
 void TaskTable::JointOFF(Prompter& prompter) {
   for (int i = 0; i < kSlotCount; ++i) {
     TaskRecord& r = slots_[size_t(i)];
-    if (!r.red || r.Free() || r.IsJoint()) continue;
+    if (!r.highlighted || r.Free() || r.IsJoint()) continue;
     const int next = Next(i);
     if (next >= 0 && slots_[size_t(next)].IsJoint()) continue;  // already ends in a joint
     if (CountNullTASK() == 0) {
@@ -140,7 +140,7 @@ void TaskTable::JointOFF(Prompter& prompter) {
     joint.top = float(std::nearbyint(r.top));
     joint.text = kJointText;
     joint.link = QStringLiteral("-1");
-    joint.red = false;
+    joint.highlighted = false;
   }
 }
 

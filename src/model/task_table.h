@@ -1,7 +1,10 @@
 #pragma once
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
+
+#include "model/instruction.h"
 
 class Prompter;
 
@@ -18,10 +21,24 @@ struct TaskRecord {
   QString text;
   QString link = QStringLiteral("-1");  // kept verbatim; a number only when followed
   float left = 0, top = 0;
-  bool red = false;
+  bool highlighted = false;  // red: the selected task, or the one executing
 
   bool Free() const { return text.isEmpty(); }
   bool IsJoint() const { return text == kJointText; }
+
+  // The instruction the text names. It is parsed once per text: the cache
+  // keeps a shared copy of the text it parsed, and any change of the text
+  // detaches from that copy.
+  std::optional<Instruction> instruction() const {
+    if (!parsed_text_.isSharedWith(text)) {
+      parsed_text_ = text;
+      parsed_ = ParseMnemonic(text);
+    }
+    return parsed_;
+  }
+
+  mutable QString parsed_text_ = {};
+  mutable std::optional<Instruction> parsed_ = {};
 };
 
 // The program: 512 task slots, their stacking order, and the editing

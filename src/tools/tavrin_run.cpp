@@ -160,7 +160,7 @@ int main(int argc, char* argv[]) {
   PrintLine(QStringLiteral("data:"));
   for (int row = 0; row < data.rowCount(); ++row) PrintLine(data.data(data.index(row), Qt::DisplayRole).toString());
 
-  if (!o.screen_png.isEmpty() && !screen.picture1.save(o.screen_png, "PNG"))
+  if (!o.screen_png.isEmpty() && !screen.drawing.save(o.screen_png, "PNG"))
     return Unusable(QStringLiteral("cannot write the screen to ") + o.screen_png);
   if (!o.save.isEmpty()) {
     if (const FileResult r = WriteProgramFile(program.tasks, o.save); !r.ok)

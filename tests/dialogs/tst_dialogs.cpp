@@ -619,7 +619,7 @@ class DialogsTest : public QObject {
     QCOMPARE(table[3].link, QStringLiteral("5"));
     QCOMPARE(table[3].left, 40.f);
     QCOMPARE(table[3].top, 60.f);
-    QVERIFY(table[3].red);
+    QVERIFY(table[3].highlighted);
     QCOMPARE(table.Selected(), 3);
     for (int slot : {0, 1, 4}) {
       QCOMPARE(table[slot].text, before[slot].text);

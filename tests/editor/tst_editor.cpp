@@ -214,7 +214,7 @@ class EditorTest : public QObject {
     Press(field(), {10, 10}, Qt::MiddleButton);
     QCOMPARE(tasks().Selected(), 2);
     QVERIFY(window_->PaletteShown());
-    QVERIFY(tasks()[2].red && !tasks()[1].red);
+    QVERIFY(tasks()[2].highlighted && !tasks()[1].highlighted);
 
     Press(field(), {310, 10}, Qt::LeftButton);
     QCOMPARE(tasks().Selected(), 0);
@@ -293,12 +293,12 @@ class EditorTest : public QObject {
 
   void refreshResetsFreedSlots() {
     window_->AddTask();
-    tasks()[2].left = 40, tasks()[2].red = true;
+    tasks()[2].left = 40, tasks()[2].highlighted = true;
     tasks()[2].text.clear();  // freed
     QCOMPARE(tasks()[2].link, QStringLiteral("3"));
     QTRY_VERIFY_WITH_TIMEOUT(tasks()[2].link == "-1", 500);  // the 100 ms timer
     QCOMPARE(tasks()[2].left, 0.f);
-    QVERIFY(!tasks()[2].red);
+    QVERIFY(!tasks()[2].highlighted);
     QCOMPARE(tasks()[3].link, QStringLiteral("-1"));
     QCOMPARE(tasks()[3].text, kJointText);
   }

@@ -54,10 +54,10 @@ class TestRunWindow : public QObject {
       QCOMPARE(window.windowTitle(), QStringLiteral("実行画面"));
       QCOMPARE(window.size(), QSize(640, 480));
       QCOMPARE(window.minimumSize(), window.maximumSize());
-      auto* picture1 = window.findChild<QWidget*>("Picture1");
-      auto* picture2 = window.findChild<QWidget*>("Picture2");
-      QVERIFY(picture1 && picture2);
-      QCOMPARE(picture2->isVisibleTo(&window), !auto_refresh);
+      auto* drawing = window.findChild<QWidget*>("Picture1");
+      auto* display = window.findChild<QWidget*>("Picture2");
+      QVERIFY(drawing && display);
+      QCOMPARE(display->isVisibleTo(&window), !auto_refresh);
       QCOMPARE(window.run().screen, &window.screen());
     }
   }

@@ -59,7 +59,7 @@ TEST(Control, JumpHighlightAndPause) {
   struct Seen { uint32_t at; int slot; bool cmp_red, label_red; };
   std::vector<Seen> seen;
   h.pump.on_events = [&] {
-    seen.push_back({h.clock.now, run.slot, h.program.tasks[2].red, h.program.tasks[4].red});
+    seen.push_back({h.clock.now, run.slot, h.program.tasks[2].highlighted, h.program.tasks[4].highlighted});
   };
   RunLoop(run);
   // Events inside the jump's pause come with the CMP task still red.
@@ -100,17 +100,17 @@ TEST(Control, CallsNestAThousandDeepAndReturn) {
   RunLoop(run);
   EXPECT_EQ(h.BoxTexts(), QStringList{"終了しました"});
   EXPECT_EQ(deepest, 1000u);  // one call from the main chain, 999 nested
-  EXPECT_TRUE(run.call_stack.isEmpty());
+  EXPECT_TRUE(run.call_stack.empty());
 }
 
 TEST(Control, TheThousandAndFirstCallIsRefused) {
   Harness h;
   h.Chain({Fun("f"), Cll("f")});
   RunContext run = h.MakeRun();
-  for (int i = 0; i < 1000; ++i) run.call_stack << "2";
+  for (int i = 0; i < 1000; ++i) run.call_stack.push_back(2);
   EXPECT_FALSE(h.Exec(Cll("f"), run));
   EXPECT_EQ(h.BoxTexts(), QStringList{"関数を実行できません"});
-  EXPECT_EQ(run.call_stack.size(), 1000);
+  EXPECT_EQ(run.call_stack.size(), 1000u);
 
   CheckCases({{"RET outside a function", {}, kRet, "関数が実行されていません", {}},
               {"CLL of a missing function", {}, Cll("nofun"), "関数が見つかりません", {}}});
@@ -123,7 +123,7 @@ TEST(Control, ReturnLightsTheCallAgainAndGoesOnFromIt) {
   std::vector<int> seen;
   h.pump.on_events = [&] {
     if (seen.empty() || seen.back() != run.slot) seen.push_back(run.slot);
-    for (int i = 0; i < kSlotCount; ++i) ASSERT_EQ(h.program.tasks[i].red, i == run.slot);
+    for (int i = 0; i < kSlotCount; ++i) ASSERT_EQ(h.program.tasks[i].highlighted, i == run.slot);
   };
   RunLoop(run);
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 4, 5, 1, 2, 3}));

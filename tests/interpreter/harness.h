@@ -59,7 +59,7 @@ struct Harness {
     program.tasks[5].text = text;
     run.slot = 5;
     run.running = true;
-    if (Executor e = FindExecutor(text.left(3))) e(run);
+    ExecuteTask(run);
     return run.running;
   }
 

@@ -20,11 +20,11 @@ struct ImageRun {
       QFile::copy(QString(TAVRIN_FIXTURES) + "/" + name, dir.filePath(name));
   }
   bool Exec(const QString& text) { return h.Exec(text, run); }
-  uint32_t At(int x, int y) const { return ValueFromColour(screen.picture1.pixel(x, y)); }
+  uint32_t At(int x, int y) const { return ValueFromColour(screen.drawing.pixel(x, y)); }
   // Something on every pixel, different from place to place.
   void Scribble() {
     for (int y = 0; y < Screen::kHeight; ++y)
-      for (int x = 0; x < Screen::kWidth; ++x) screen.picture1.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
+      for (int x = 0; x < Screen::kWidth; ++x) screen.drawing.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
   }
 };
 
@@ -41,9 +41,9 @@ TEST(Put, CombinationsThatLeaveTheScreenAlone) {
                         Case{"pattern16x8.bmp", "XOR", 2}, Case{"white32.bmp", "XOR", 2}}) {
     ImageRun s;
     s.Scribble();
-    const QImage before = s.screen.picture1.copy();
+    const QImage before = s.screen.drawing.copy();
     for (int i = 0; i < c.times; ++i) ASSERT_TRUE(s.Exec(Put(100, 50, c.file, c.mode))) << c.mode.toStdString();
-    EXPECT_EQ(s.screen.picture1, before) << c.file.toStdString() << " " << c.mode.toStdString();
+    EXPECT_EQ(s.screen.drawing, before) << c.file.toStdString() << " " << c.mode.toStdString();
   }
 }
 
@@ -54,13 +54,13 @@ TEST(Put, EachModeCombinesBitByBit) {
   for (const Case& c : {Case{"COPY", 0xFF00FF, 0x302010}, Case{"AND", 0x0F000F, 0x000000},
                         Case{"OR", 0xFF0FFF, 0x3F2F1F}, Case{"XOR", 0xF00FF0, 0x3F2F1F}}) {
     ImageRun s;
-    s.screen.picture1.fill(ColourFromValue(under));
+    s.screen.drawing.fill(ColourFromValue(under));
     ASSERT_TRUE(s.Exec(Put(10, 20, "pattern16x8.bmp", c.mode)));
     EXPECT_EQ(s.At(10, 20), c.left) << c.mode.toStdString();
     EXPECT_EQ(s.At(25, 27), c.right) << c.mode.toStdString();
     EXPECT_EQ(s.At(26, 27), under) << c.mode.toStdString();
     EXPECT_EQ(s.At(25, 28), under) << c.mode.toStdString();
-    EXPECT_EQ(qAlpha(s.screen.picture1.pixel(10, 20)), 255);
+    EXPECT_EQ(qAlpha(s.screen.drawing.pixel(10, 20)), 255);
   }
 }
 
@@ -73,7 +73,7 @@ TEST(Put, ModeWordsComeFromTheModeSlotOnly) {
                         Case{"pattern16x8.bmp", "XOR OR", (0x0F0F0Fu | 0xFF00FFu) ^ 0xFF00FFu}}) {
     ImageRun s;
     QFile::copy(s.dir.filePath("pattern16x8.bmp"), s.dir.filePath(c.file));
-    s.screen.picture1.fill(ColourFromValue(0x0F0F0F));
+    s.screen.drawing.fill(ColourFromValue(0x0F0F0F));
     ASSERT_TRUE(s.Exec(Put(0, 0, c.file, c.mode)));
     EXPECT_EQ(s.At(0, 0), c.expected) << c.file.toStdString() << " " << c.mode.toStdString();
   }
@@ -99,18 +99,18 @@ TEST(Get, SavesTheRectangleIntoTheExistingFile) {
   ASSERT_TRUE(s.Exec(Get(100, 50, "white32.bmp")));
   QImage saved(s.dir.filePath("white32.bmp"), "bmp");
   ASSERT_EQ(saved.size(), QSize(32, 32));
-  EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), s.screen.picture1.copy(100, 50, 32, 32));
+  EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), s.screen.drawing.copy(100, 50, 32, 32));
   // And PUT brings the same pixels back.
   ImageRun back;
   QFile::remove(back.dir.filePath("white32.bmp"));
   QFile::copy(s.dir.filePath("white32.bmp"), back.dir.filePath("white32.bmp"));
   ASSERT_TRUE(back.Exec(Put(100, 50, "white32.bmp", "COPY")));
-  EXPECT_EQ(back.screen.picture1.copy(100, 50, 32, 32), s.screen.picture1.copy(100, 50, 32, 32));
+  EXPECT_EQ(back.screen.drawing.copy(100, 50, 32, 32), s.screen.drawing.copy(100, 50, 32, 32));
 }
 
 TEST(Get, PixelsOffTheSurfaceComeOutBlack) {
   ImageRun s;
-  s.screen.picture1.fill(Qt::white);
+  s.screen.drawing.fill(Qt::white);
   ASSERT_TRUE(s.Exec(Get(620, 470, "white32.bmp")));
   QImage saved(s.dir.filePath("white32.bmp"), "bmp");
   EXPECT_EQ(ValueFromColour(saved.pixel(19, 9)), 0xFFFFFFu);
@@ -128,7 +128,7 @@ TEST(Images, SizeChecksAndRefusedFiles) {
     for (bool put : {true, false}) {
       ImageRun s;
       s.Scribble();
-      const QImage before = s.screen.picture1.copy();
+      const QImage before = s.screen.drawing.copy();
       const QString path = s.dir.filePath(c.file);
       QFile file(path);
       const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -138,7 +138,7 @@ TEST(Images, SizeChecksAndRefusedFiles) {
       EXPECT_EQ(s.h.BoxTexts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message}) << what.toStdString();
       EXPECT_EQ(ran, c.message.isEmpty()) << what.toStdString();
       if (c.message.isEmpty()) continue;
-      EXPECT_EQ(s.screen.picture1, before) << what.toStdString();
+      EXPECT_EQ(s.screen.drawing, before) << what.toStdString();
       EXPECT_EQ(QFile::exists(path), !bytes.isEmpty()) << what.toStdString();  // GET never creates a file
       if (QFile check(path); check.open(QIODevice::ReadOnly)) {
         EXPECT_EQ(check.readAll(), bytes) << what.toStdString();
@@ -150,7 +150,7 @@ TEST(Images, SizeChecksAndRefusedFiles) {
 TEST(Images, LargestBitmapLoadsWhole) {
   ImageRun s;
   ASSERT_TRUE(s.Exec(Put(0, 0, "side1024.bmp", "COPY")));
-  EXPECT_EQ(s.screen.getput.size(), QSize(1024, 1024));
+  EXPECT_EQ(s.screen.scratch.size(), QSize(1024, 1024));
   EXPECT_EQ(s.At(511, 0), 0u);
   EXPECT_EQ(s.At(512, 479), 0xFFFFFFu);
 }
@@ -159,9 +159,9 @@ TEST(Ref, CopiesTheWholeSurfaceOnce) {
   ImageRun s;
   s.Scribble();
   ASSERT_TRUE(s.Exec(Text("REF", "", {})));
-  EXPECT_EQ(s.screen.picture2, s.screen.picture1);
-  s.screen.picture1.fill(Qt::black);
-  EXPECT_NE(s.screen.picture2, s.screen.picture1);  // a copy, not the same surface
+  EXPECT_EQ(s.screen.display, s.screen.drawing);
+  s.screen.drawing.fill(Qt::black);
+  EXPECT_NE(s.screen.display, s.screen.drawing);  // a copy, not the same surface
 }
 
 }  // namespace

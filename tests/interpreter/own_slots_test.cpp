@@ -107,8 +107,8 @@ TEST(OwnSlots, ShapeComesFromTheShapeSlot) {
   EXPECT_TRUE(h.Exec(Text("LIN", "", {{"X1", "10"}, {"Y1", "10"}, {"X2", "20"}, {"Y2", "20"}, {"S1", "q四角"},
                                       {"S2", "直線"}}),
                      run));
-  EXPECT_EQ(screen.picture1.pixel(15, 15), qRgb(255, 255, 255));  // on the line
-  EXPECT_EQ(screen.picture1.pixel(20, 10), qRgb(0, 0, 0));        // a rectangle's corner stays black
+  EXPECT_EQ(screen.drawing.pixel(15, 15), qRgb(255, 255, 255));  // on the line
+  EXPECT_EQ(screen.drawing.pixel(20, 10), qRgb(0, 0, 0));        // a rectangle's corner stays black
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(RunLoop, HighlightsOnlyTheExecutingTask) {
   RunContext run = h.MakeRun();
   int checked = 0;
   h.pump.on_events = [&] {
-    for (int i = 0; i < kSlotCount; ++i) ASSERT_EQ(h.program.tasks[i].red, i == run.slot);
+    for (int i = 0; i < kSlotCount; ++i) ASSERT_EQ(h.program.tasks[i].highlighted, i == run.slot);
     ++checked;
   };
   RunLoop(run);
@@ -175,7 +175,7 @@ TEST(RunLoop, WaitsBeyondTheCounterRangeEnd) {
 // Virtual time lets what is left pass at once: waits beyond what a double
 // counts in single milliseconds end too, in a few steps.
 TEST(RunLoop, VirtualTimeEndsEveryWaitInAFewSteps) {
-  for (const QString& wait : {"9007199254740992", "1E+16", "1E+68", "5000000000"}) {
+  for (const char* wait : {"9007199254740992", "1E+16", "1E+68", "5000000000"}) {
     for (const QString& text : {Text("HLT", "", {{"S1", wait}}), Text("DLY", "", {{"S1", wait}})}) {
       Harness h;
       int events = 0;

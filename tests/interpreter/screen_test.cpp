@@ -17,7 +17,7 @@ struct ScreenRun {
 
   bool Exec(const QString& text) { return h.Exec(text, run); }
   QString Var() { return h.variables.GetVariableValue("c"); }
-  uint32_t At(int x, int y) const { return ValueFromColour(screen.picture1.pixel(x, y)); }
+  uint32_t At(int x, int y) const { return ValueFromColour(screen.drawing.pixel(x, y)); }
   // How many pixels have the colour value.
   int Count(uint32_t value) const {
     int n = 0;
@@ -56,8 +56,11 @@ TEST(ColourCode, Validation) {
   for (const QString code : {"8", "255", "8.5"}) {
     ScreenRun s;
     QString text = code;
-    EXPECT_FALSE(ValidateColorCode(s.run, text)) << code;
-    EXPECT_FALSE(s.run.running);
+    const Status valid = ValidateColorCode(s.run, text);
+    ASSERT_FALSE(valid.ok()) << code;
+    EXPECT_EQ(valid.message(), "カラーコードが不正です");
+    // As a task, the run loop shows it in a box titled "実行時エラー".
+    EXPECT_FALSE(s.Exec(Dot("0", "0", code)));
     EXPECT_EQ(s.h.BoxTexts(), QStringList{"カラーコードが不正です"});
     EXPECT_EQ(s.h.prompter.boxes[0].title, "実行時エラー");
   }
@@ -71,7 +74,7 @@ TEST(ColourCode, DotAndPntRoundTrip) {
                         Case{"6", 0x00FFFF, "6"}, Case{"7", 0xFFFFFF, "7"}, Case{"-255", 0x0000FF, "2"},
                         Case{"-197121", 197121, "-197121"}, Case{"2.5", 2, "-2"}, Case{"3.5", 4, "-4"}}) {
     ScreenRun s;
-    s.screen.picture1.fill(QColor(1, 1, 1));  // not a palette colour, so black shows too
+    s.screen.drawing.fill(QColor(1, 1, 1));  // not a palette colour, so black shows too
     ASSERT_TRUE(s.Exec(Dot("10", "20", c.code))) << c.code;
     EXPECT_EQ(s.At(10, 20), c.value) << c.code;
     EXPECT_EQ(s.Count(c.value), 1) << c.code;
@@ -145,7 +148,7 @@ TEST(Drawing, CircleWithNegativeRadiusIsTheSame) {
   ScreenRun plus, minus;
   ASSERT_TRUE(plus.Exec(Arc("10", "6")));
   ASSERT_TRUE(minus.Exec(Arc("-10", "6")));
-  EXPECT_EQ(plus.screen.picture1, minus.screen.picture1);
+  EXPECT_EQ(plus.screen.drawing, minus.screen.drawing);
   EXPECT_EQ(plus.At(330, 240), 0x00FFFFu);  // on the outline
   EXPECT_EQ(plus.At(320, 240), 0u);         // not filled
   EXPECT_GT(plus.Count(0x00FFFF), 40);
@@ -158,8 +161,8 @@ TEST(Drawing, ClearLeavesTheDisplayCopy) {
   ASSERT_TRUE(s.Exec(Dot("2", "2", "7")));
   ASSERT_TRUE(s.Exec(Text("CLS", "", {})));
   EXPECT_EQ(s.Count(0), Screen::kWidth * Screen::kHeight);
-  EXPECT_EQ(ValueFromColour(s.screen.picture2.pixel(1, 1)), 0xFFFFFFu);
-  EXPECT_EQ(ValueFromColour(s.screen.picture2.pixel(2, 2)), 0u);
+  EXPECT_EQ(ValueFromColour(s.screen.display.pixel(1, 1)), 0xFFFFFFu);
+  EXPECT_EQ(ValueFromColour(s.screen.display.pixel(2, 2)), 0u);
 }
 
 TEST(Drawing, FarCoordinatesDoNotHang) {
@@ -207,7 +210,7 @@ TEST(Text, NumbersShowAsWritten) {
   ASSERT_TRUE(number.Exec(Pos("variable", "c", "16", "白色")));
   ASSERT_TRUE(string.Exec(Pos("string", "\"007\"", "16", "白色")));
   EXPECT_GT(number.Count(0xFFFFFF), 30);
-  EXPECT_EQ(number.screen.picture1, string.screen.picture1);
+  EXPECT_EQ(number.screen.drawing, string.screen.drawing);
 }
 
 TEST(Drawing, EveryChangeIsAnnounced) {

@@ -67,12 +67,12 @@ TEST(ShapesProgram, DrawsEveryColour) {
   EXPECT_EQ(h.BoxTexts(), QStringList{"終了しました"});
   for (int c = 0; c < 8; ++c) {
     const int x = 10 + 80 * c;
-    EXPECT_EQ(ValueFromColour(screen.picture1.pixel(x + 30, 200)), kPalette[c]) << c;  // filled rectangle
-    EXPECT_EQ(ValueFromColour(screen.picture1.pixel(x + 30, 340)), kPalette[c]) << c;  // the dot
-    EXPECT_EQ(ValueFromColour(screen.picture1.pixel(x + 30, 262)), kPalette[c]) << c;  // top of the circle
+    EXPECT_EQ(ValueFromColour(screen.drawing.pixel(x + 30, 200)), kPalette[c]) << c;  // filled rectangle
+    EXPECT_EQ(ValueFromColour(screen.drawing.pixel(x + 30, 340)), kPalette[c]) << c;  // the dot
+    EXPECT_EQ(ValueFromColour(screen.drawing.pixel(x + 30, 262)), kPalette[c]) << c;  // top of the circle
   }
-  EXPECT_EQ(ValueFromColour(screen.picture1.pixel(5, 470)), 0x808080u);
-  EXPECT_EQ(screen.picture2, screen.picture1);
+  EXPECT_EQ(ValueFromColour(screen.drawing.pixel(5, 470)), 0x808080u);
+  EXPECT_EQ(screen.display, screen.drawing);
   EXPECT_EQ(h.variables.GetVariableValue("v"), "7");
 }
 

@@ -165,14 +165,16 @@ TEST(Operands, ResolveChecksInOrder) {
     h.variables.Append("a", "\"x\"");
     RunContext run = h.MakeRun();
     QString text = c.text;
-    const bool ok = ResolveOperand(run, text, c.numbers, c.strings);
+    const Status resolved = ResolveOperand(run, text, c.numbers, c.strings);
     if (c.error.isEmpty()) {
-      EXPECT_TRUE(ok) << c.text.toStdString();
+      EXPECT_TRUE(resolved.ok()) << c.text.toStdString();
       EXPECT_EQ(text, c.value);
     } else {
-      EXPECT_FALSE(ok);
-      EXPECT_FALSE(run.running);
-      EXPECT_EQ(h.BoxTexts(), QStringList{c.error}) << c.text.toStdString();
+      // The error is a value: only the run loop shows it and ends the run.
+      ASSERT_FALSE(resolved.ok());
+      EXPECT_EQ(resolved.message(), c.error) << c.text.toStdString();
+      EXPECT_TRUE(run.running);
+      EXPECT_EQ(h.BoxTexts(), QStringList{});
     }
   }
 }

@@ -73,7 +73,7 @@ TEST(TaskTable, ResetFreeSlotsTouchesOnlyFreeSlots) {
   t.ResetFreeSlots();
   EXPECT_EQ(t[5].link, "-1");
   EXPECT_EQ(t[5].left, 0);
-  EXPECT_FALSE(t[5].red);
+  EXPECT_FALSE(t[5].highlighted);
   EXPECT_EQ(t[0].left, 99);
 }
 
@@ -202,10 +202,10 @@ TEST(TaskTable, LinkTargetAcceptsOnlyPlainSlotNumbers) {
 
 TEST(TaskTable, SelectKeepsOneRedSlot) {
   TaskTable t;
-  t[7].red = true;
+  t[7].highlighted = true;
   t.Select(3);
   EXPECT_EQ(t.Selected(), 3);
-  EXPECT_FALSE(t[7].red);
+  EXPECT_FALSE(t[7].highlighted);
   t.ClearHighlight();
   EXPECT_EQ(t.Selected(), -1);
 }
