@@ -1,11 +1,11 @@
 #include <QApplication>
 
-#include "form1.h"
+#include "viewer_window.h"
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Kelvo"));
-  Form1 form;
-  form.show();
+  ViewerWindow window;
+  window.show();
   return app.exec();
 }

@@ -23,6 +23,6 @@ std::optional<QByteArray> ReadPage(const QString &path, int scroll_value) {
   return page;
 }
 
-QString RowLabelText(int scroll_value, int row) {
+QString RowHeadingText(int scroll_value, int row) {
   return QStringLiteral("%1").arg((scroll_value + row) * RowBytes, 5, 10, QLatin1Char('0'));
 }

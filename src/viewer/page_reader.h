@@ -14,5 +14,5 @@ inline constexpr int RowBytes = 10;
 // nothing when the path is not a readable regular file.
 std::optional<QByteArray> ReadPage(const QString &path, int scroll_value);
 
-// The caption of a row label: the row's first offset as five digits.
-QString RowLabelText(int scroll_value, int row);
+// The text of a row heading: the row's first offset as five digits.
+QString RowHeadingText(int scroll_value, int row);

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "byte_character.h"
-#include "form1.h"
+#include "viewer_window.h"
 #include "page_reader.h"
 
 namespace {
@@ -43,26 +43,26 @@ class TestKelvo : public QObject {
   }
 
   // A window whose dialog gives next_choice_ and whose boxes are recorded.
-  std::unique_ptr<Form1> MakeForm() {
-    auto form = std::make_unique<Form1>();
-    form->CommonDialog1 = [this] { return next_choice_; };
-    form->ShowMessage = [this](const QString &text) { messages_ << text; };
-    form->show();
-    return form;
+  std::unique_ptr<ViewerWindow> MakeWindow() {
+    auto window = std::make_unique<ViewerWindow>();
+    window->choose_file = [this] { return next_choice_; };
+    window->show_message = [this](const QString &text) { messages_ << text; };
+    window->show();
+    return window;
   }
 
-  void Open(Form1 &form, const QString &path) {
+  void Open(ViewerWindow &window, const QString &path) {
     next_choice_ = path;
-    form.L2_Open()->trigger();
+    window.OpenAction()->trigger();
   }
 
   // The highlighted cell, 0 when none; fails when the two grids disagree or
   // more than one cell is lit.
-  static int HighlightedCell(Form1 &form) {
+  static int HighlightedCell(ViewerWindow &window) {
     int lit = 0;
     for (int k = 1; k <= 100; ++k) {
-      const bool upper = Background(form.Text2(k)) == kHighlight;
-      const bool lower = Background(form.Text3(k)) == kHighlight;
+      const bool upper = Background(window.DecimalCell(k)) == kHighlight;
+      const bool lower = Background(window.CharacterCell(k)) == kHighlight;
       if (upper != lower) return -k;
       if (upper) lit = lit ? -1 : k;
     }
@@ -101,115 +101,115 @@ class TestKelvo : public QObject {
   }
 
   void windowStartsEmptyWithItsLayout() {
-    auto form = MakeForm();
-    QCOMPARE(form->windowTitle(), QStringLiteral("Kelvo"));
-    QCOMPARE(QFontInfo(form->font()).family(), QStringLiteral("IPAGothic"));
-    QCOMPARE(form->font().pointSize(), 9);
-    QCOMPARE(form->Label1(1)->text(), QStringLiteral("+01"));
-    QCOMPARE(form->Label1(10)->text(), QStringLiteral("+10"));
-    QCOMPARE(form->Label2(1)->text(), QStringLiteral("00000"));
-    QCOMPARE(form->Label3(10)->text(), QStringLiteral("00090"));
+    auto window = MakeWindow();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Kelvo"));
+    QCOMPARE(QFontInfo(window->font()).family(), QStringLiteral("IPAGothic"));
+    QCOMPARE(window->font().pointSize(), 9);
+    QCOMPARE(window->ColumnHeading(1)->text(), QStringLiteral("+01"));
+    QCOMPARE(window->ColumnHeading(10)->text(), QStringLiteral("+10"));
+    QCOMPARE(window->DecimalRowHeading(1)->text(), QStringLiteral("00000"));
+    QCOMPARE(window->CharacterRowHeading(10)->text(), QStringLiteral("00090"));
     // Cell k sits in row (k-1) div 10 and column (k-1) mod 10.
-    QCOMPARE(form->Text2(1)->geometry(), QRect(64, 48, 25, 18));
-    QCOMPARE(form->Text2(13)->geometry(), QRect(64 + 24 * 2, 48 + 16, 25, 18));
-    QCOMPARE(form->Text3(100)->geometry(), QRect(64 + 24 * 9, 216 + 16 * 9, 25, 18));
-    QCOMPARE(form->Label3(2)->y(), 216 + 16);
-    QVERIFY(!form->VScroll1()->isEnabled());
-    QVERIFY(!form->Timer1()->isActive());
-    QCOMPARE(HighlightedCell(*form), 0);
-    for (int k = 1; k <= 100; ++k) QVERIFY(form->Text2(k)->text().isEmpty() && form->Text3(k)->text().isEmpty());
-    QVERIFY(form->Text2(1)->isReadOnly() && form->Text3(1)->isReadOnly() && form->Text1()->isReadOnly());
+    QCOMPARE(window->DecimalCell(1)->geometry(), QRect(64, 48, 25, 18));
+    QCOMPARE(window->DecimalCell(13)->geometry(), QRect(64 + 24 * 2, 48 + 16, 25, 18));
+    QCOMPARE(window->CharacterCell(100)->geometry(), QRect(64 + 24 * 9, 216 + 16 * 9, 25, 18));
+    QCOMPARE(window->CharacterRowHeading(2)->y(), 216 + 16);
+    QVERIFY(!window->PageScrollBar()->isEnabled());
+    QVERIFY(!window->RereadTimer()->isActive());
+    QCOMPARE(HighlightedCell(*window), 0);
+    for (int k = 1; k <= 100; ++k) QVERIFY(window->DecimalCell(k)->text().isEmpty() && window->CharacterCell(k)->text().isEmpty());
+    QVERIFY(window->DecimalCell(1)->isReadOnly() && window->CharacterCell(1)->isReadOnly() && window->PathBox()->isReadOnly());
   }
 
   void smallFileFillsItsCells() {
-    auto form = MakeForm();
+    auto window = MakeWindow();
     const QString path = WriteFile("five.bin", QByteArray("A\x00\xB1\x82\xFF", 5));
-    Open(*form, path);
+    Open(*window, path);
     QVERIFY(messages_.isEmpty());
-    QCOMPARE(form->Text1()->text(), QFileInfo(path).absoluteFilePath());
+    QCOMPARE(window->PathBox()->text(), QFileInfo(path).absoluteFilePath());
     const QStringList numbers{"65", "0", "177", "130", "255"};
     const QStringList characters{"A", ByteCharacterPlaceholder, "ｱ", ByteCharacterPlaceholder, ByteCharacterPlaceholder};
     for (int k = 1; k <= 5; ++k) {
-      QCOMPARE(form->Text2(k)->text(), numbers[k - 1]);
-      QCOMPARE(form->Text3(k)->text(), characters[k - 1]);
+      QCOMPARE(window->DecimalCell(k)->text(), numbers[k - 1]);
+      QCOMPARE(window->CharacterCell(k)->text(), characters[k - 1]);
     }
-    for (int k = 6; k <= 100; ++k) QVERIFY(form->Text2(k)->text().isEmpty() && form->Text3(k)->text().isEmpty());
-    QVERIFY(form->VScroll1()->isEnabled());
-    QVERIFY(form->Timer1()->isActive());
+    for (int k = 6; k <= 100; ++k) QVERIFY(window->DecimalCell(k)->text().isEmpty() && window->CharacterCell(k)->text().isEmpty());
+    QVERIFY(window->PageScrollBar()->isEnabled());
+    QVERIFY(window->RereadTimer()->isActive());
   }
 
   void scrollStepsMoveThePage() {
-    auto form = MakeForm();
+    auto window = MakeWindow();
     const QByteArray bytes = Pattern(30005);
-    Open(*form, WriteFile("steps.bin", bytes));
-    QScrollBar *bar = form->VScroll1();
+    Open(*window, WriteFile("steps.bin", bytes));
+    QScrollBar *bar = window->PageScrollBar();
     // The first byte shown is the one at offset value * 10.
-    auto firstShown = [&] { return form->Text2(1)->text().toInt(); };
+    auto firstShown = [&] { return window->DecimalCell(1)->text().toInt(); };
 
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4));  // down arrow
     QCOMPARE(bar->value(), 1);
     QCOMPARE(firstShown(), int(uchar(bytes[10])));
-    QCOMPARE(form->Label2(1)->text(), QStringLiteral("00010"));
-    QCOMPARE(form->Label3(10)->text(), QStringLiteral("00100"));
+    QCOMPARE(window->DecimalRowHeading(1)->text(), QStringLiteral("00010"));
+    QCOMPARE(window->CharacterRowHeading(10)->text(), QStringLiteral("00100"));
 
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 40));  // track
     QCOMPARE(bar->value(), 11);
     QCOMPARE(firstShown(), int(uchar(bytes[110])));
-    QCOMPARE(form->Label2(1)->text(), QStringLiteral("00110"));
+    QCOMPARE(window->DecimalRowHeading(1)->text(), QStringLiteral("00110"));
 
     bar->setValue(bar->maximum());
     QCOMPARE(bar->value(), 2990);
-    QCOMPARE(form->Label2(1)->text(), QStringLiteral("29900"));
-    QCOMPARE(form->Label3(10)->text(), QStringLiteral("29990"));
+    QCOMPARE(window->DecimalRowHeading(1)->text(), QStringLiteral("29900"));
+    QCOMPARE(window->CharacterRowHeading(10)->text(), QStringLiteral("29990"));
     // The last page ends with byte 30 000; the five after it are never shown.
-    QCOMPARE(form->Text2(100)->text().toInt(), int(uchar(bytes[29999])));
-    QCOMPARE(form->Text2(1)->text().toInt(), int(uchar(bytes[29900])));
+    QCOMPARE(window->DecimalCell(100)->text().toInt(), int(uchar(bytes[29999])));
+    QCOMPARE(window->DecimalCell(1)->text().toInt(), int(uchar(bytes[29900])));
   }
 
   void shortFileEmptiesCellsPastItsEnd() {
-    auto form = MakeForm();
-    Open(*form, WriteFile("short.bin", Pattern(125)));
-    form->VScroll1()->setValue(2);
+    auto window = MakeWindow();
+    Open(*window, WriteFile("short.bin", Pattern(125)));
+    window->PageScrollBar()->setValue(2);
     for (int k = 1; k <= 100; ++k) {
       const bool inside = 20 + k <= 125;
-      QCOMPARE(form->Text2(k)->text().isEmpty(), !inside);
-      QCOMPARE(form->Text3(k)->text().isEmpty(), !inside);
+      QCOMPARE(window->DecimalCell(k)->text().isEmpty(), !inside);
+      QCOMPARE(window->CharacterCell(k)->text().isEmpty(), !inside);
     }
   }
 
   void highlightFollowsClicksAndSurvivesScrolling() {
-    auto form = MakeForm();
-    Open(*form, WriteFile("lit.bin", Pattern(400)));
-    QTest::mouseClick(form->Text2(13), Qt::LeftButton);
-    QCOMPARE(HighlightedCell(*form), 13);
-    QCOMPARE(Background(form->Text2(12)), form->palette().color(QPalette::Button));
-    QTest::mouseClick(form->Text3(57), Qt::LeftButton);
-    QCOMPARE(HighlightedCell(*form), 57);
-    form->VScroll1()->setValue(5);
-    QCOMPARE(HighlightedCell(*form), 57);
-    QCOMPARE(form->Text2(57)->text().toInt(), 50 + 56);
+    auto window = MakeWindow();
+    Open(*window, WriteFile("lit.bin", Pattern(400)));
+    QTest::mouseClick(window->DecimalCell(13), Qt::LeftButton);
+    QCOMPARE(HighlightedCell(*window), 13);
+    QCOMPARE(Background(window->DecimalCell(12)), window->palette().color(QPalette::Button));
+    QTest::mouseClick(window->CharacterCell(57), Qt::LeftButton);
+    QCOMPARE(HighlightedCell(*window), 57);
+    window->PageScrollBar()->setValue(5);
+    QCOMPARE(HighlightedCell(*window), 57);
+    QCOMPARE(window->DecimalCell(57)->text().toInt(), 50 + 56);
     // Opening a file takes the highlight away.
-    Open(*form, WriteFile("other.bin", Pattern(10)));
-    QCOMPARE(HighlightedCell(*form), 0);
-    QCOMPARE(form->VScroll1()->value(), 5);  // another file keeps the page position
+    Open(*window, WriteFile("other.bin", Pattern(10)));
+    QCOMPARE(HighlightedCell(*window), 0);
+    QCOMPARE(window->PageScrollBar()->value(), 5);  // another file keeps the page position
   }
 
   void cancelledDialogChangesNothing() {
-    auto form = MakeForm();
-    Open(*form, QString());
-    QVERIFY(!form->VScroll1()->isEnabled());
-    QVERIFY(!form->Timer1()->isActive());
+    auto window = MakeWindow();
+    Open(*window, QString());
+    QVERIFY(!window->PageScrollBar()->isEnabled());
+    QVERIFY(!window->RereadTimer()->isActive());
 
     const QString path = WriteFile("kept.bin", Pattern(300));
-    Open(*form, path);
-    form->VScroll1()->setValue(3);
-    QTest::mouseClick(form->Text2(4), Qt::LeftButton);
-    Open(*form, QString());
-    QCOMPARE(form->Text1()->text(), QFileInfo(path).absoluteFilePath());
-    QCOMPARE(form->VScroll1()->value(), 3);
-    QCOMPARE(form->Text2(1)->text(), QStringLiteral("30"));
-    QCOMPARE(HighlightedCell(*form), 4);
-    QVERIFY(form->Timer1()->isActive());
+    Open(*window, path);
+    window->PageScrollBar()->setValue(3);
+    QTest::mouseClick(window->DecimalCell(4), Qt::LeftButton);
+    Open(*window, QString());
+    QCOMPARE(window->PathBox()->text(), QFileInfo(path).absoluteFilePath());
+    QCOMPARE(window->PageScrollBar()->value(), 3);
+    QCOMPARE(window->DecimalCell(1)->text(), QStringLiteral("30"));
+    QCOMPARE(HighlightedCell(*window), 4);
+    QVERIFY(window->RereadTimer()->isActive());
     QVERIFY(messages_.isEmpty());
   }
 
@@ -230,63 +230,63 @@ class TestKelvo : public QObject {
       QFile::setPermissions(dir_.filePath(name), {});
       if (QFile(dir_.filePath(name)).open(QIODevice::ReadOnly)) QSKIP("this user reads files without permission");
     }
-    auto form = MakeForm();
+    auto window = MakeWindow();
     const QString kept = WriteFile("good.bin", "AB");
-    Open(*form, kept);
-    Open(*form, dir_.filePath(name));
+    Open(*window, kept);
+    Open(*window, dir_.filePath(name));
     QCOMPARE(messages_.size(), 1);
     QVERIFY(messages_[0].contains(QStringLiteral("ファイルを開けません")));
-    QCOMPARE(form->Text1()->text(), QFileInfo(kept).absoluteFilePath());
-    QCOMPARE(form->Text2(1)->text(), QStringLiteral("65"));
-    QCOMPARE(form->Text2(2)->text(), QStringLiteral("66"));
-    QVERIFY(form->Timer1()->isActive());
+    QCOMPARE(window->PathBox()->text(), QFileInfo(kept).absoluteFilePath());
+    QCOMPARE(window->DecimalCell(1)->text(), QStringLiteral("65"));
+    QCOMPARE(window->DecimalCell(2)->text(), QStringLiteral("66"));
+    QVERIFY(window->RereadTimer()->isActive());
   }
 
   void changeByAnotherProgramAppearsWithinASecond() {
-    auto form = MakeForm();
+    auto window = MakeWindow();
     const QString path = WriteFile("watched.bin", "ABCDE");
-    Open(*form, path);
-    QCOMPARE(form->Text3(3)->text(), QStringLiteral("C"));
+    Open(*window, path);
+    QCOMPARE(window->CharacterCell(3)->text(), QStringLiteral("C"));
     QProcess writer;
     writer.start("sh", {"-c", "printf Z | dd of=\"$0\" bs=1 seek=2 conv=notrunc status=none", path});
     QVERIFY(writer.waitForFinished() && writer.exitCode() == 0);
-    QTRY_COMPARE_WITH_TIMEOUT(form->Text3(3)->text(), QStringLiteral("Z"), 2500);
-    QCOMPARE(form->Text2(3)->text(), QStringLiteral("90"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->CharacterCell(3)->text(), QStringLiteral("Z"), 2500);
+    QCOMPARE(window->DecimalCell(3)->text(), QStringLiteral("90"));
   }
 
   void deletedFileEndsTheProgramWithOneMessage() {
-    auto form = MakeForm();
+    auto window = MakeWindow();
     const QString path = WriteFile("doomed.bin", "x");
-    Open(*form, path);
+    Open(*window, path);
     QVERIFY(QFile::remove(path));
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 2500);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 2500);
     QCOMPARE(messages_, QStringList{QStringLiteral("ファイルが見つかりません\n終了します")});
     QTest::qWait(1200);  // no further tick may stack a second box
     QCOMPARE(messages_.size(), 1);
   }
 
   void watchWaitsWhileTheDialogIsOpen() {
-    auto form = MakeForm();
+    auto window = MakeWindow();
     const QString path = WriteFile("vanishing.bin", "x");
-    Open(*form, path);
+    Open(*window, path);
     // The file goes while the user is still choosing: the box must not pop
     // up over the dialog nor end the program from inside it.
-    form->CommonDialog1 = [&] {
+    window->choose_file = [&] {
       QFile::remove(path);
       QTest::qWait(1500);
       return QString();
     };
-    form->L2_Open()->trigger();
+    window->OpenAction()->trigger();
     QVERIFY(messages_.isEmpty());
-    QVERIFY(form->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 2500);  // after cancelling, the watch goes on
+    QVERIFY(window->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 2500);  // after cancelling, the watch goes on
     QCOMPARE(messages_.size(), 1);
   }
 
   void exitClosesTheWindow() {
-    auto form = MakeForm();
-    form->L2_Exit()->trigger();
-    QVERIFY(!form->isVisible());
+    auto window = MakeWindow();
+    window->ExitAction()->trigger();
+    QVERIFY(!window->isVisible());
   }
 
   void pageReadTouchesOnlyItsBytes() {
