@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <ctime>
 
+#include "../tests/recording_prompter.h"
 #include "interpreter/clocks.h"
+#include "platform/event_pump.h"
 #include "interpreter/run.h"
 #include "interpreter/run_loop.h"
 #include "interpreter/variables.h"

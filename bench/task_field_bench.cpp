@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "editor/fonts.h"
+#include "platform/fonts.h"
 #include "editor/task_field.h"
 #include "model/catalogue.h"
 

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "../tests/recording_prompter.h"
+#include "platform/fonts.h"
 #include "interpreter/clocks.h"
 #include "interpreter/run.h"
 #include "interpreter/run_loop.h"
@@ -64,6 +66,7 @@ class World {
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
     app_ = new QGuiApplication(argc, argv);  // lives until the process ends
+    InstallFontSubstitution();
     if (!dir_.isValid()) std::abort();
     folder_ = dir_.path();
     const QString source = QStringLiteral(TAVRIN_SOURCE_DIR);

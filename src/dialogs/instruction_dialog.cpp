@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "dialogs/feedback.h"
+#include "platform/fonts.h"
 #include "model/catalogue.h"
 #include "model/task_table.h"
 
@@ -55,7 +56,7 @@ InstructionDialog::InstructionDialog(const DialogSpec& spec, TaskTable& table, c
   setObjectName("State" + spec.mnemonic);
   setWindowTitle(info ? info->caption : spec.mnemonic);
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFont(QFont(QStringLiteral("ＭＳ ゴシック"), 9));
+  setFont(QFont(kGothicFace, 9));
 
   auto* ok = new QPushButton(QStringLiteral("OK"));
   ok->setObjectName("OKButton");

@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "editor/fonts.h"
+#include "platform/fonts.h"
 #include "editor/main_window.h"
 
 int main(int argc, char** argv) {

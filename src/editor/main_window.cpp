@@ -48,6 +48,7 @@ void PlaceBeside(QWidget* tool, const QWidget* owner, int y) {
 
 MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent) : QMainWindow(parent), ui_(std::move(ui)) {
   InitEditorResources();
+  keys_.Install();
   if (!ui_) ui_ = MakeDesktopUi(this);
   setObjectName("Window_Parent");
   setWindowIcon(Icon("logo"));
@@ -337,7 +338,7 @@ void MainWindow::Start() {
             [this] { variables_.Clear(); }, {right, 0});
   variables_.Clear();
   start->setEnabled(false);
-  OpenRunWindow(program_, variables_, data_, AutoRefresh(), this);
+  OpenRunWindow(program_, variables_, data_, pad_records_, keys_, AutoRefresh(), this);
   start->setEnabled(true);
   field()->update();
 }

@@ -7,8 +7,10 @@
 #include "editor/panels.h"
 #include "editor/task_manager.h"
 #include "editor/task_map.h"
+#include "interpreter/run.h"
 #include "interpreter/variables.h"
 #include "model/program.h"
+#include "platform/key_state.h"
 
 class QAction;
 class QMdiArea;
@@ -79,6 +81,8 @@ class MainWindow : public QMainWindow {
   Program program_;
   VariableTable variables_;
   DataStore data_;
+  PadRecords pad_records_;  // the pads' resting positions, kept between runs
+  KeyboardState keys_;      // what the key-state filter has seen since start-up
   QMdiArea* mdi_ = nullptr;
   TaskFieldWindow* field_window_ = nullptr;
   QToolBar* toolbar_ = nullptr;

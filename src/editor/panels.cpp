@@ -4,7 +4,7 @@
 #include <QListView>
 #include <QMouseEvent>
 
-#include "editor/fonts.h"
+#include "platform/fonts.h"
 
 RunPanel::RunPanel(const QString& name, const QString& caption, QAbstractItemModel& model,
                    std::function<void()> clear, QWidget* parent)

@@ -8,6 +8,7 @@
 
 #include "editor/box_prompter.h"
 #include "interpreter/clocks.h"
+#include "platform/event_pump.h"
 #include "interpreter/run_loop.h"
 #include "interpreter/screen.h"
 #include "interpreter/variables.h"
@@ -38,12 +39,11 @@ class SurfaceView : public QWidget {
 
 }  // namespace
 
-struct DialogRUN::Impl {
+struct RunWindow::Impl {
   explicit Impl(QWidget* owner) : prompter(owner), sound([] { QApplication::beep(); }) {}
   SystemClock clock;
   QtEventPump pump;
   BoxPrompter prompter;
-  SystemKeys keys;
   SystemGamePads pads;
   MixerSound sound;
   Screen screen;
@@ -52,8 +52,8 @@ struct DialogRUN::Impl {
   bool close_enabled = true;
 };
 
-DialogRUN::DialogRUN(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, bool auto_refresh,
-                     QWidget* parent)
+RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, KeyState& keys,
+                     bool auto_refresh, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       impl_(new Impl(this)) {
   setObjectName("DialogRUN");
@@ -74,19 +74,19 @@ DialogRUN::DialogRUN(Program& program, VariableTable& variables, DataStore& data
 
   impl_->run = std::make_unique<RunContext>(
       program, variables, data,
-      RunServices{impl_->clock, impl_->pump, impl_->prompter, impl_->keys, impl_->pads, impl_->sound,
+      RunServices{impl_->clock, impl_->pump, impl_->prompter, keys, impl_->pads, impl_->sound,
                   QCoreApplication::applicationDirPath()},
       pads, &impl_->screen);
   impl_->run->set_close_enabled = [this](bool enabled) { impl_->close_enabled = enabled; };
-  QTimer::singleShot(10, this, &DialogRUN::Start);
+  QTimer::singleShot(10, this, &RunWindow::Start);
 }
 
-DialogRUN::~DialogRUN() { delete impl_; }
+RunWindow::~RunWindow() { delete impl_; }
 
-Screen& DialogRUN::screen() { return impl_->screen; }
-RunContext& DialogRUN::run() { return *impl_->run; }
+Screen& RunWindow::screen() { return impl_->screen; }
+RunContext& RunWindow::run() { return *impl_->run; }
 
-void DialogRUN::Start() {
+void RunWindow::Start() {
   if (impl_->started) return;  // the loop runs once per window
   impl_->started = true;
   setFocus();
@@ -94,7 +94,7 @@ void DialogRUN::Start() {
   accept();
 }
 
-void DialogRUN::closeEvent(QCloseEvent* event) {
+void RunWindow::closeEvent(QCloseEvent* event) {
   if (!impl_->started) {
     impl_->started = true;  // closed before the loop began: no run at all
     QDialog::closeEvent(event);
@@ -113,12 +113,12 @@ void DialogRUN::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-void DialogRUN::reject() {
+void RunWindow::reject() {
   // Escape is read by the run itself; the close box goes through closeEvent.
 }
 
-void OpenRunWindow(Program& program, VariableTable& variables, DataStore& data, bool auto_refresh, QWidget* parent) {
-  static PadRecords pads;  // kept between runs
-  DialogRUN window(program, variables, data, pads, auto_refresh, parent);
+void OpenRunWindow(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, KeyState& keys,
+                   bool auto_refresh, QWidget* parent) {
+  RunWindow window(program, variables, data, pads, keys, auto_refresh, parent);
   window.exec();
 }

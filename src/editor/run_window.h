@@ -7,16 +7,17 @@ class DataStore;
 class Screen;
 class VariableTable;
 
-// DialogRUN: the modal window of one run. It shows the drawing surface
-// Picture1, or the display copy Picture2 in front of it when the screen is
-// not refreshed automatically. Its 10 ms timer starts the run loop once;
-// closing it clears the run flag, except during a pause.
-class DialogRUN : public QDialog {
+// The modal window of one run (object name DialogRUN). It shows the drawing
+// surface, or the display copy in front of it when the screen is not
+// refreshed automatically. Its 10 ms timer starts the run loop once; closing
+// it clears the run flag, except during a pause.
+class RunWindow : public QDialog {
   Q_OBJECT
  public:
-  DialogRUN(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, bool auto_refresh,
-            QWidget* parent);
-  ~DialogRUN() override;
+  // `pads` and `keys` belong to the main window and outlive the run.
+  RunWindow(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, KeyState& keys,
+            bool auto_refresh, QWidget* parent);
+  ~RunWindow() override;
 
   Screen& screen();
   RunContext& run();
@@ -34,4 +35,5 @@ class DialogRUN : public QDialog {
 
 // Opens the run window for the program and returns when the run has ended
 // and the window is gone.
-void OpenRunWindow(Program& program, VariableTable& variables, DataStore& data, bool auto_refresh, QWidget* parent);
+void OpenRunWindow(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, KeyState& keys,
+                   bool auto_refresh, QWidget* parent);

@@ -8,7 +8,7 @@
 #include <QSvgRenderer>
 #include <QPainter>
 
-#include "editor/fonts.h"
+#include "platform/fonts.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "editor/fonts.h"
+#include "platform/fonts.h"
 #include "platform/tick.h"
 
 namespace {

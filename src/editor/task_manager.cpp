@@ -5,7 +5,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "editor/fonts.h"
+#include "platform/fonts.h"
 #include "model/program_file.h"
 #include "model/task_table.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <random>
 
-#include "interpreter/services.h"
+#include "model/services.h"
 #include "model/program.h"
 #include "model/prompter.h"
 

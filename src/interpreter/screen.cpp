@@ -17,14 +17,7 @@ QImage BlackSurface() {
 }
 }  // namespace
 
-Screen::Screen() : drawing(BlackSurface()), display(BlackSurface()) {
-  // The face that task texts name is not on Linux; IPAGothic is the closest.
-  static const bool substituted = [] {
-    QFont::insertSubstitution(kScreenFont, QStringLiteral("IPAGothic"));
-    return true;
-  }();
-  (void)substituted;
-}
+Screen::Screen() : drawing(BlackSurface()), display(BlackSurface()) {}
 
 QColor ColourFromValue(uint32_t value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
 

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "model/result.h"
+#include "platform/fonts.h"
 
 struct RunContext;
 
@@ -38,8 +39,8 @@ class Screen {
   }
 };
 
-// The face that task texts print in; Screen's setup maps it to IPAGothic.
-inline const QString kScreenFont = QStringLiteral("ＭＳ ゴシック");
+// The face that task texts print in (see InstallFontSubstitution).
+inline const QString& kScreenFont = kGothicFace;
 
 // Colour values are 0xBBGGRR: red in the low byte.
 QColor ColourFromValue(uint32_t value);

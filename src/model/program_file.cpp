@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/cp932.h"
+#include "model/cp932.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ FileResult SerializeProgram(const TaskTable& table, QByteArray& out) {
     const QString lines[kLinesPerRecord] = {kSeparator + number, r.text, r.link, NumberLine(r.left),
                                             NumberLine(r.top)};
     for (const QString& line : lines) {
-      const auto encoded = platform::EncodeCP932(line);
+      const auto encoded = cp932::Encode(line);
       if (!encoded)
         return Fail(QStringLiteral("タスク番号 %1 に保存できない文字が含まれています\r\n%2")
                         .arg(slot)
@@ -57,7 +57,7 @@ FileResult SerializeProgram(const TaskTable& table, QByteArray& out) {
 }
 
 FileResult ParseProgram(const QByteArray& bytes, TaskTable& table) {
-  const auto text = platform::DecodeCP932(bytes);
+  const auto text = cp932::Decode(bytes);
   if (!text) return Fail(QStringLiteral("プログラムファイルの文字コードが正しくありません"));
   // Accept LF line ends as well as CR LF.
   QStringList lines = text->split(u'\n');

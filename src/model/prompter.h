@@ -1,7 +1,5 @@
 #pragma once
 #include <QString>
-#include <utility>
-#include <vector>
 
 // The caption of every message box that has no title of its own.
 inline const QString kAppTitle = QStringLiteral("Tavrin");
@@ -16,21 +14,4 @@ class Prompter {
   virtual void Message(const QString& title, const QString& text) = 0;
   // A Yes/No question with No as the default; true for Yes.
   virtual bool Ask(const QString& title, const QString& text) = 0;
-};
-
-// Remembers every box in order and answers questions with a fixed reply.
-class RecordingPrompter : public Prompter {
- public:
-  struct Box {
-    QString title, text;
-    bool operator==(const Box&) const = default;
-  };
-  std::vector<Box> boxes;
-  bool answer = false;
-
-  void Message(const QString& title, const QString& text) override { boxes.push_back({title, text}); }
-  bool Ask(const QString& title, const QString& text) override {
-    boxes.push_back({title, text});
-    return answer;
-  }
 };

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "interpreter/services.h"
+#include "model/services.h"
 
 namespace platform {
 

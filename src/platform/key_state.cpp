@@ -10,10 +10,6 @@
 namespace platform {
 namespace {
 
-std::bitset<256> held;
-// The code each physical key was pressed as, so that its release finds it
-// even when a modifier has changed the key's meaning meanwhile (Shift+1).
-QHash<quint32, int> pressed_as;
 
 int VirtualKeyOfQtKey(int key, bool keypad) {
   if ((key >= Qt::Key_A && key <= Qt::Key_Z)) return key;  // the same codes, 0x41..0x5A
@@ -63,58 +59,51 @@ int VirtualKeyOfQtKey(int key, bool keypad) {
   }
 }
 
-class KeyStateFilter : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::KeyPress:
-      case QEvent::KeyRelease: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        // Auto-repeat sends release and press pairs while the key stays down.
-        if (key->isAutoRepeat()) break;
-        const bool down = event->type() == QEvent::KeyPress;
-        const quint32 scan = key->nativeScanCode();
-        int vk = VirtualKeyOf(*key);
-        if (scan != 0) {
-          if (down) pressed_as.insert(scan, vk);
-          else vk = pressed_as.take(scan);
-        }
-        if (vk > 0 && vk < int(held.size())) held[size_t(vk)] = down;
-        break;
-      }
-      case QEvent::ApplicationDeactivate:
-        ReleaseAllKeys();
-        break;
-      default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-  }
-};
-
 }  // namespace
-
-int16_t GetKeyState(int virtual_key) {
-  return virtual_key > 0 && virtual_key < int(held.size()) && held[size_t(virtual_key)] ? int16_t(0xFF80) : 0;
-}
 
 int VirtualKeyOf(const QKeyEvent& event) {
   return VirtualKeyOfQtKey(event.key(), event.modifiers() & Qt::KeypadModifier);
 }
 
-void InstallKeyStateFilter() {
-  static QPointer<QObject> filter;  // goes with the application
-  if (filter || !QCoreApplication::instance()) return;
-  filter = new KeyStateFilter(QCoreApplication::instance());
-  QCoreApplication::instance()->installEventFilter(filter);
-}
-
-void ReleaseAllKeys() {
-  held.reset();
-  pressed_as.clear();
-}
-
 }  // namespace platform
+
+KeyboardState::KeyboardState(QObject* parent) : QObject(parent) {}
+
+void KeyboardState::Install() {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+}
+
+int16_t KeyboardState::GetKeyState(int virtual_key) const {
+  return virtual_key > 0 && virtual_key < int(held_.size()) && held_[size_t(virtual_key)] ? int16_t(0xFF80) : 0;
+}
+
+void KeyboardState::ReleaseAll() {
+  held_.reset();
+  pressed_as_.clear();
+}
+
+bool KeyboardState::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      // Auto-repeat sends release and press pairs while the key stays down.
+      if (key->isAutoRepeat()) break;
+      const bool down = event->type() == QEvent::KeyPress;
+      const quint32 scan = key->nativeScanCode();
+      int vk = platform::VirtualKeyOf(*key);
+      if (scan != 0) {
+        if (down) pressed_as_.insert(scan, vk);
+        else vk = pressed_as_.take(scan);
+      }
+      if (vk > 0 && vk < int(held_.size())) held_[size_t(vk)] = down;
+      break;
+    }
+    case QEvent::ApplicationDeactivate:
+      ReleaseAll();
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}

@@ -1,32 +1,40 @@
 #pragma once
+#include <QHash>
+#include <QObject>
+#include <bitset>
 #include <cstdint>
 
-#include "interpreter/services.h"
+#include "model/services.h"
 
 class QKeyEvent;
 
 namespace platform {
-
-// The state of the key with a Windows virtual-key code: 0xFF80 (bit 0x80
-// set) while it is held down in one of the application's windows, else 0.
-int16_t GetKeyState(int virtual_key);
-
 // The virtual-key code of a key event, or 0 for a key without one.
 int VirtualKeyOf(const QKeyEvent& event);
-
-// Feeds GetKeyState from the key presses and releases of every window of the
-// application. Installs itself on the application once; safe to call again.
-void InstallKeyStateFilter();
-
-// Forgets every held key (also done when the application loses the focus,
-// since the releases then go elsewhere).
-void ReleaseAllKeys();
-
 }  // namespace platform
 
-// The key state of a real run.
-class SystemKeys : public KeyState {
+// The keys held down in the application's windows, by Windows virtual-key
+// code. An event filter on the application that whoever owns it installs;
+// it keeps what it has seen for as long as it lives.
+class KeyboardState : public QObject, public KeyState {
  public:
-  SystemKeys() { platform::InstallKeyStateFilter(); }
-  bool IsDown(int virtual_key) override { return platform::GetKeyState(virtual_key) & 0x80; }
+  explicit KeyboardState(QObject* parent = nullptr);
+  // Watches the key presses and releases of every window from now on.
+  void Install();
+
+  bool IsDown(int virtual_key) override { return GetKeyState(virtual_key) & 0x80; }
+  // 0xFF80 (bit 0x80 set) while the key is held down, else 0.
+  int16_t GetKeyState(int virtual_key) const;
+  // Forgets every held key (also done when the application loses the focus,
+  // since the releases then go elsewhere).
+  void ReleaseAll();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::bitset<256> held_;
+  // The code each physical key was pressed as, so that its release finds it
+  // even when a modifier has changed the key's meaning meanwhile (Shift+1).
+  QHash<quint32, int> pressed_as_;
 };

@@ -2,7 +2,7 @@
 #include <QString>
 #include <functional>
 
-#include "interpreter/services.h"
+#include "model/services.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;

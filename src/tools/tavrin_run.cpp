@@ -13,6 +13,7 @@
 #include <set>
 
 #include "interpreter/clocks.h"
+#include "platform/event_pump.h"
 #include "interpreter/run.h"
 #include "interpreter/run_loop.h"
 #include "interpreter/screen.h"
@@ -115,6 +116,7 @@ int main(int argc, char* argv[]) {
   // No display is needed: Qt draws off screen.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  InstallFontSubstitution();
 
   Options o;
   if (const auto error = ParseArguments(app.arguments(), o)) return Unusable(*error);

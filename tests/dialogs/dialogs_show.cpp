@@ -2,12 +2,13 @@
 #include <QApplication>
 #include <QFont>
 
+#include "platform/fonts.h"
 #include "dialogs/open_dialog.h"
 #include "model/task_table.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+  InstallFontSubstitution();
   const QStringList args = app.arguments();
   TaskTable table;
   table.Select(1);

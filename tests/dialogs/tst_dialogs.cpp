@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "platform/fonts.h"
 #include "dialogs/dialog_table.h"
 #include "dialogs/feedback.h"
 #include "dialogs/instruction_dialog.h"
@@ -126,7 +127,7 @@ class DialogsTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+    InstallFontSubstitution();
     beep_hook = [this] { ++beeps_; };
     message_hook = [this](QWidget*, const QString& text) { messages_ << text; };
     for (const char* name : {"b.wav", "a[1].wav", "c\".wav", "zeta.bmp", "Alpha.bmp", "prog.tvr", "data.txt"})

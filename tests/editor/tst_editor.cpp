@@ -16,7 +16,8 @@
 #include <cmath>
 #include <deque>
 
-#include "editor/fonts.h"
+#include "recording_prompter.h"
+#include "platform/fonts.h"
 #include "editor/main_window.h"
 #include "editor/panels.h"
 #include "editor/splash.h"

@@ -6,8 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "recording_prompter.h"
 #include "../faults.h"
-#include "editor/fonts.h"
+#include "platform/fonts.h"
 #include "editor/main_window.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "editor/run_window.h"
+#include "platform/key_state.h"
 #include "interpreter/screen.h"
 #include "interpreter/variables.h"
 #include "model/catalogue.h"
@@ -50,7 +51,8 @@ class TestRunWindow : public QObject {
       VariableTable variables;
       DataStore data;
       PadRecords pads;
-      DialogRUN window(program, variables, data, pads, auto_refresh, nullptr);
+      KeyboardState keys;
+      RunWindow window(program, variables, data, pads, keys, auto_refresh, nullptr);
       QCOMPARE(window.windowTitle(), QStringLiteral("実行画面"));
       QCOMPARE(window.size(), QSize(640, 480));
       QCOMPARE(window.minimumSize(), window.maximumSize());
@@ -70,8 +72,9 @@ class TestRunWindow : public QObject {
       VariableTable variables;
       DataStore data;
       PadRecords pads;
+      KeyboardState keys;
       BoxCloser closer;
-      DialogRUN window(program, variables, data, pads, auto_refresh, nullptr);
+      RunWindow window(program, variables, data, pads, keys, auto_refresh, nullptr);
       window.show();
       QRgb before_ref = 0, after_ref = 0;
       QTimer::singleShot(150, [&] { before_ref = window.grab().toImage().pixel(10, 10); });
@@ -90,8 +93,9 @@ class TestRunWindow : public QObject {
     VariableTable variables;
     DataStore data;
     PadRecords pads;
+      KeyboardState keys;
     BoxCloser closer;
-    DialogRUN window(program, variables, data, pads, true, nullptr);
+    RunWindow window(program, variables, data, pads, keys, true, nullptr);
     window.show();
     QElapsedTimer clock;
     clock.start();
@@ -114,8 +118,9 @@ class TestRunWindow : public QObject {
     VariableTable variables;
     DataStore data;
     PadRecords pads;
+      KeyboardState keys;
     BoxCloser closer;
-    DialogRUN window(program, variables, data, pads, true, nullptr);
+    RunWindow window(program, variables, data, pads, keys, true, nullptr);
     window.show();
     QElapsedTimer clock;
     clock.start();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "interpreter/clocks.h"
+#include "recording_prompter.h"
 #include "interpreter/executors.h"
 #include "interpreter/numbers.h"
 #include "interpreter/operands.h"

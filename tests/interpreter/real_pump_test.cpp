@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "interpreter/clocks.h"
+#include "platform/event_pump.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/prompter.h"
+#include "recording_prompter.h"
 #include "model/task_table.h"
 
 namespace {

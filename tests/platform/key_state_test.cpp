@@ -11,9 +11,9 @@ namespace {
 
 struct KeyWindow : testing::Test {
   QWindow window;
-  SystemKeys keys;  // installs the filter
+  KeyboardState keys;
   void SetUp() override {
-    platform::ReleaseAllKeys();
+    keys.Install();
     window.show();
   }
   void Send(QEvent::Type type, int key, Qt::KeyboardModifiers mods = {}, quint32 scan = 0, bool repeat = false) {
@@ -25,13 +25,13 @@ struct KeyWindow : testing::Test {
 TEST_F(KeyWindow, PressAndRelease) {
   Send(QEvent::KeyPress, Qt::Key_A);
   EXPECT_TRUE(keys.IsDown(0x41));
-  EXPECT_EQ(platform::GetKeyState(0x41) & 0x80, 0x80);
+  EXPECT_EQ(keys.GetKeyState(0x41) & 0x80, 0x80);
   EXPECT_FALSE(keys.IsDown(0x25));
   Send(QEvent::KeyRelease, Qt::Key_A);
   EXPECT_FALSE(keys.IsDown(0x41));
-  EXPECT_EQ(platform::GetKeyState(0x41), 0);
-  EXPECT_EQ(platform::GetKeyState(-1), 0);
-  EXPECT_EQ(platform::GetKeyState(100000), 0);
+  EXPECT_EQ(keys.GetKeyState(0x41), 0);
+  EXPECT_EQ(keys.GetKeyState(-1), 0);
+  EXPECT_EQ(keys.GetKeyState(100000), 0);
 }
 
 TEST_F(KeyWindow, AutoRepeatIsNoRelease) {

@@ -1,11 +1,11 @@
-#include "platform/cp932.h"
+#include "model/cp932.h"
 
 #include <iconv.h>
 
 #include <cerrno>
 #include <string>
 
-namespace platform {
+namespace cp932 {
 namespace {
 
 std::optional<std::string> Convert(const char* to, const char* from, const QByteArray& in) {
@@ -27,16 +27,16 @@ std::optional<std::string> Convert(const char* to, const char* from, const QByte
 
 }  // namespace
 
-std::optional<QByteArray> EncodeCP932(const QString& text) {
+std::optional<QByteArray> Encode(const QString& text) {
   auto out = Convert("CP932", "UTF-8", text.toUtf8());
   if (!out) return std::nullopt;
   return QByteArray(out->data(), qsizetype(out->size()));
 }
 
-std::optional<QString> DecodeCP932(const QByteArray& bytes) {
+std::optional<QString> Decode(const QByteArray& bytes) {
   auto out = Convert("UTF-8", "CP932", bytes);
   if (!out) return std::nullopt;
   return QString::fromUtf8(out->data(), qsizetype(out->size()));
 }
 
-}  // namespace platform
+}  // namespace cp932

@@ -1,4 +1,4 @@
-#include "interpreter/clocks.h"
+#include "platform/event_pump.h"
 
 #include <QCoreApplication>
 #include <QTimer>

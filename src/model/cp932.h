@@ -3,15 +3,15 @@
 #include <QString>
 #include <optional>
 
-namespace platform {
+namespace cp932 {
 
 // Shift-JIS as Windows code page 932, through iconv. CP932 (not SHIFT_JIS)
 // maps the Windows-only characters such as the full-width minus both ways.
 
 // Encodes text; nullopt when a character has no code in CP932.
-std::optional<QByteArray> EncodeCP932(const QString& text);
+std::optional<QByteArray> Encode(const QString& text);
 
 // Decodes bytes; nullopt when they are not valid CP932.
-std::optional<QString> DecodeCP932(const QByteArray& bytes);
+std::optional<QString> Decode(const QByteArray& bytes);
 
-}  // namespace platform
+}  // namespace cp932
