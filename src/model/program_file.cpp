@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/cp932.h"
+#include "platform/system_reason.h"
 
 namespace {
 
@@ -88,16 +89,19 @@ FileResult WriteProgramFile(const TaskTable& table, const QString& path) {
   if (FileResult r = SerializeProgram(table, bytes); !r.ok) return r;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    return Fail(QStringLiteral("保存に失敗しました\r\n%1\r\n%2").arg(path, file.errorString()));
+    return Fail(QStringLiteral("保存に失敗しました\r\n%1\r\n%2")
+                    .arg(path, platform::SystemReason(file.errorString())));
   return {};
 }
 
 FileResult ReadProgramFile(TaskTable& table, const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    return Fail(QStringLiteral("ファイルを開けません\r\n%1\r\n%2").arg(path, file.errorString()));
+    return Fail(QStringLiteral("ファイルを開けません\r\n%1\r\n%2")
+                    .arg(path, platform::SystemReason(file.errorString())));
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError)
-    return Fail(QStringLiteral("ファイルを読み込めません\r\n%1\r\n%2").arg(path, file.errorString()));
+    return Fail(QStringLiteral("ファイルを読み込めません\r\n%1\r\n%2")
+                    .arg(path, platform::SystemReason(file.errorString())));
   return ParseProgram(bytes, table);
 }

@@ -2,12 +2,16 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QListView>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,10 +20,11 @@
 #include <cmath>
 #include <deque>
 
-#include "editor/fonts.h"
+#include "editor/box_prompter.h"
 #include "editor/main_window.h"
 #include "editor/panels.h"
 #include "editor/splash.h"
+#include "editor/start_up.h"
 #include "editor/task_field.h"
 #include "editor/task_manager.h"
 #include "editor/task_map.h"
@@ -101,8 +106,6 @@ class EditorTest : public QObject {
   TaskField* field() { return window_->field(); }
 
  private slots:
-  void initTestCase() { InstallFontSubstitution(); }
-
   void init() {
     auto ui = std::make_unique<ScriptedUi>();
     ui_ = ui.get();
@@ -120,6 +123,34 @@ class EditorTest : public QObject {
     QVERIFY(window_->AutoRefresh());
     QCOMPARE(window_->fieldWindow()->windowTitle(), QStringLiteral("ﾀｽｸﾌｨｰﾙﾄﾞ"));
     QCOMPARE(window_->toolBarArea(window_->instructionPalette()), Qt::BottomToolBarArea);
+  }
+
+  // Qt's own texts read in Japanese, whatever the locale: a question box's
+  // buttons and the file dialog's labels and buttons.
+  void qtTextsInJapanese() {
+    auto plain = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\(&.\\)"))).remove('&'); };
+    QStringList buttons;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        buttons = {plain(box->button(QMessageBox::Yes)->text()), plain(box->button(QMessageBox::No)->text())};
+        box->button(QMessageBox::No)->click();
+      }
+    });
+    closer.start(20);
+    BoxPrompter prompter(window_.get());
+    QVERIFY(!prompter.Ask(kAppTitle, QStringLiteral("作業内容を全て削除しますか")));
+    closer.stop();
+    QCOMPARE(buttons, (QStringList{"はい", "いいえ"}));
+
+    QFileDialog dialog(window_.get(), {}, {}, QStringLiteral("Tavrin (*.tvr)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("名前を付けて保存"));
+    QCOMPARE(plain(dialog.findChild<QLabel*>("fileNameLabel")->text()), QStringLiteral("ファイル名:"));
+    QStringList pushed;
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>()) pushed << plain(button->text());
+    QVERIFY2(pushed.contains("保存") && pushed.contains("キャンセル"), qPrintable(pushed.join(", ")));
   }
 
   void menusAndToolbar() {
@@ -706,5 +737,13 @@ class EditorTest : public QObject {
   }
 };
 
-QTEST_MAIN(EditorTest)
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setAttribute(Qt::AA_Use96Dpi, true);
+  // As tavrin starts: the font stand-in and Qt's own texts in Japanese.
+  if (!SetUpApplication(app)) qWarning("Qt's Japanese translation is missing");
+  EditorTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_editor.moc"
