@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -104,6 +105,16 @@ class EditorTest : public QObject {
   std::unique_ptr<MainWindow> window_;
   TaskTable& tasks() { return window_->program().tasks; }
   TaskField* field() { return window_->field(); }
+
+  // Start, with the finish box answered.
+  void StartAndFinish() {
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+    });
+    closer.start(20);
+    window_->Action("L2_Start")->trigger();
+  }
 
  private slots:
   void init() {
@@ -682,6 +693,89 @@ class EditorTest : public QObject {
     QVERIFY(window_->dataPanel());
     // Nothing else closes it.
     QVERIFY(!data->close());
+  }
+
+  // Start places both panels wholly inside the workspace, in front, as
+  // normal windows, however the field and the panels were left: beside the
+  // field where there is room, else against the right edge over the field.
+  void panelsStayInTheWorkspace() {
+    struct Case {
+      const char* name;
+      std::function<void()> arrange;  // on a new main window
+      bool beside_the_field;
+    };
+    auto field_window = [this] { return window_->fieldWindow(); };
+    auto workspace = [this] { return window_->mdi()->viewport()->rect(); };
+    const Case cases[] = {
+        {"first size", [] {}, true},
+        {"field widened to the right edge",
+         [&] { field_window()->setGeometry(0, 0, workspace().width(), 420); }, false},
+        {"field maximised", [&] { field_window()->showMaximized(); }, false},
+        {"main window made small",
+         [&] {
+           window_->resize(520, 380);
+           QCoreApplication::processEvents();
+         },
+         false},
+        {"panels moved away after a run",
+         [&] {
+           StartAndFinish();
+           window_->variablePanel()->setGeometry(3000, 2000, 280, 300);
+           window_->dataPanel()->move(-900, 40);
+         },
+         true},
+        {"field widened after a run",
+         [&] {
+           StartAndFinish();
+           field_window()->setGeometry(0, 0, workspace().width(), 420);
+         },
+         false},
+        {"field maximised after a run",
+         [&] {
+           StartAndFinish();
+           field_window()->showMaximized();
+         },
+         false},
+        {"panel enlarged beyond the workspace",
+         [&] {
+           StartAndFinish();
+           window_->variablePanel()->resize(2000, 2000);
+         },
+         false},
+        {"panel maximised by hand",
+         [&] {
+           StartAndFinish();
+           window_->dataPanel()->showMaximized();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+      cleanup();
+      init();
+      c.arrange();
+      const bool field_maximised = field_window()->isMaximized();
+      StartAndFinish();
+      const QRect room = workspace();
+      RunPanel* variables = window_->variablePanel();
+      RunPanel* data = window_->dataPanel();
+      QVERIFY(variables && data);
+      for (RunPanel* panel : {variables, data}) {
+        const QString what = QStringLiteral("%1: %2 at %3,%4 %5x%6 in %7x%8")
+                                 .arg(c.name, panel->objectName())
+                                 .arg(panel->x()).arg(panel->y()).arg(panel->width()).arg(panel->height())
+                                 .arg(room.width()).arg(room.height());
+        QVERIFY2(panel->isVisible() && !panel->isMaximized() && !panel->isMinimized(), qPrintable(what));
+        QVERIFY2(room.contains(panel->geometry()), qPrintable(what));
+        // In front: what lies at the panel's centre belongs to the panel.
+        QWidget* top = window_->mdi()->viewport()->childAt(panel->geometry().center());
+        QVERIFY2(top == panel || panel->isAncestorOf(top), qPrintable(what));
+        if (c.beside_the_field) QVERIFY2(panel->x() > field_window()->geometry().right(), qPrintable(what));
+      }
+      QVERIFY2(!variables->geometry().intersects(data->geometry()), c.name);
+      QVERIFY2(variables->y() < data->y(), c.name);
+      // The field stays as the user left it.
+      QCOMPARE(field_window()->isMaximized(), field_maximised);
+    }
   }
 
   // ---- Speed ----
