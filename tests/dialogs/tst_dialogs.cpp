@@ -809,7 +809,8 @@ class DialogsTest : public QObject {
     const QRect first = preview->cursorRect(QTextCursor(preview->document()));
     const QRect last = preview->cursorRect(end);
     const int room = preview->viewport()->height();
-    const QString what = QStringLiteral("first line from %1, last to %2, room %3").arg(first.top()).arg(last.bottom()).arg(room);
+    const QString what =
+        QStringLiteral("first line from %1, last to %2, room %3").arg(first.top()).arg(last.bottom()).arg(room);
     QVERIFY2(first.top() >= 0 && last.bottom() < room, qPrintable(what));
     // No part of a further line fits: the height is whole lines (two at least).
     const int lines = preview->document()->firstBlock().layout()->lineCount();
