@@ -12,8 +12,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "dialogs/feedback.h"
 #include "platform/fonts.h"
@@ -84,8 +86,8 @@ InstructionDialog::InstructionDialog(const DialogSpec& spec, TaskTable& table, c
   QPalette face = preview_->palette();
   face.setColor(QPalette::Base, face.color(QPalette::Button));
   preview_->setPalette(face);
-  const int margins = int(2 * preview_->document()->documentMargin()) + 2 * preview_->frameWidth();
-  preview_->setFixedHeight(2 * preview_->fontMetrics().lineSpacing() + margins);
+  // It grows to show every line instead (FitPreview).
+  preview_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed-size window
@@ -93,7 +95,47 @@ InstructionDialog::InstructionDialog(const DialogSpec& spec, TaskTable& table, c
   layout->addWidget(label);
   layout->addWidget(preview_);
 
+  // Measured once every control has the dialog's font.
+  WidenListFrames();
   ComposeTaskText();
+}
+
+// A drop-down list shows its longest item whole: its frame widens to fit.
+void InstructionDialog::WidenListFrames() {
+  for (const FrameControls& c : frames_)
+    if (c.combo) c.box->setFixedWidth(std::max(kFrameWidth, c.box->sizeHint().width()));
+}
+
+// The preview is as tall as its text's wrapped lines, two at least, so every
+// line shows whole and nothing is left to scroll to.
+void InstructionDialog::FitPreview() {
+  layout()->activate();  // gives the preview its width
+  const QTextDocument* document = preview_->document();
+  const qreal margin = document->documentMargin();
+  QTextLayout lines(preview_->toPlainText(), preview_->font());
+  lines.setTextOption(document->defaultTextOption());
+  qreal height = 0;
+  lines.beginLayout();
+  for (QTextLine line = lines.createLine(); line.isValid(); line = lines.createLine()) {
+    line.setLeadingIncluded(true);  // as the preview lays its lines out
+    line.setLineWidth(preview_->contentsRect().width() - 2 * margin);
+    height += line.height();
+  }
+  lines.endLayout();
+  const qreal two_lines = 2 * QFontMetricsF(preview_->font()).lineSpacing();
+  // The view counts a line as shown when it ends a pixel above the bottom margin.
+  const int frame = 2 * preview_->frameWidth() + 1;
+  preview_->setFixedHeight(int(std::ceil(std::max(height, two_lines) + 2 * margin)) + frame);
+}
+
+bool InstructionDialog::eventFilter(QObject* watched, QEvent* event) {
+  // The wheel changes a drop-down list's choice only once the list has
+  // been chosen: passing over it changes nothing.
+  if (event->type() == QEvent::Wheel) {
+    auto* combo = qobject_cast<QComboBox*>(watched);
+    if (combo && !combo->hasFocus()) return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 QWidget* InstructionDialog::BuildFrameArea(const QString& folder) {
@@ -180,6 +222,10 @@ QWidget* InstructionDialog::BuildFrame(int i, const FrameSpec& spec, const QStri
       c.combo = new QComboBox;
       c.combo->setObjectName(Indexed("Combo", i));
       c.combo->addItems(spec.items ? spec.items() : QStringList());
+      c.combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+      // A wheel over the list neither takes the focus nor changes the choice.
+      c.combo->setFocusPolicy(Qt::StrongFocus);
+      c.combo->installEventFilter(this);
       if (!spec.initial_item.isEmpty()) c.combo->setCurrentText(spec.initial_item);
       inside->addWidget(c.combo);
       inside->addStretch();
@@ -250,6 +296,7 @@ void InstructionDialog::ComposeTaskText() {
   for (int i = 0; i < int(frames_.size()); ++i) fields.push_back({spec_.frames[size_t(i)].field, FieldText(i)});
   const TaskTemplate* t = FindTemplate(spec_.mnemonic, variant);
   preview_->setPlainText(t ? ::ComposeTaskText(t->pattern, fields) : QString());
+  FitPreview();
 }
 
 QString InstructionDialog::Preview() const { return preview_->toPlainText(); }

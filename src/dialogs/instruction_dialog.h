@@ -32,6 +32,9 @@ class InstructionDialog : public QDialog {
   // OK: the checks, then the write.
   void accept() override;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   struct FrameControls {
     QGroupBox* box = nullptr;
@@ -49,6 +52,8 @@ class InstructionDialog : public QDialog {
   QString FieldText(int frame) const;
   int FrameOfField(const QString& field) const;
   void ComposeTaskText();
+  void WidenListFrames();
+  void FitPreview();
   bool PassesChecks();
 
   const DialogSpec& spec_;

@@ -5,8 +5,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QValidator>
+#include <algorithm>
 
 #include "dialogs/feedback.h"
+#include "model/cp932.h"
 
 namespace dialogs {
 
@@ -14,16 +16,26 @@ namespace {
 
 // Every edit of the field ends here before it is kept (Qt validates after
 // each insertion, whatever its source), so this is the one gate of the
-// typing filter.
+// typing filter and of the length limit. The limit is kept here rather than
+// by QLineEdit's own maximum, which cuts what arrives without a word.
 class KindValidator : public QValidator {
  public:
   explicit KindValidator(OperandEdit* edit) : QValidator(edit), edit_(edit) {}
 
-  State validate(QString& input, int&) const override {
+  State validate(QString& input, int& cursor) const override {
     std::optional<QString> accepted = FilterTyped(edit_->kind(), input);
     if (!accepted) {
       Beep();
       return Invalid;  // Qt undoes the edit
+    }
+    const int over = int(accepted->size()) - edit_->limit();
+    if (over > 0) {
+      // What arrived ends at the cursor; its end is cut, as much as does
+      // not fit (all of it when the field was full).
+      Beep();
+      const int from = std::max(0, std::min(cursor, int(accepted->size())) - over);
+      accepted->remove(from, over);
+      cursor = from;
     }
     input = *accepted;
     return Acceptable;
@@ -52,12 +64,14 @@ std::optional<QString> FilterTyped(Kind kind, const QString& text) {
     if (kind == Kind::Variable && c >= u'A' && c <= u'Z') c = QChar(c.unicode() + ('a' - 'A'));
     if (Refused(kind, c)) return std::nullopt;
   }
+  // The program file is Shift-JIS: a string it cannot hold is refused here
+  // rather than at the next save.
+  if (kind == Kind::String && !cp932::Encode(out)) return std::nullopt;
   return out;
 }
 
 OperandEdit::OperandEdit(QWidget* parent) : QLineEdit(parent) {
   setValidator(new KindValidator(this));
-  setMaxLength(LengthLimit(kind_));
   // The menu could only offer a paste of the clipboard that the right
   // button has just emptied.
   setContextMenuPolicy(Qt::NoContextMenu);
@@ -66,7 +80,11 @@ OperandEdit::OperandEdit(QWidget* parent) : QLineEdit(parent) {
 void OperandEdit::SetKind(Kind kind) {
   kind_ = kind;
   clear();
-  setMaxLength(LengthLimit(kind));
+}
+
+QVariant OperandEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImMaximumTextLength) return limit();
+  return QLineEdit::inputMethodQuery(query);
 }
 
 void OperandEdit::keyPressEvent(QKeyEvent* event) {

@@ -1,11 +1,14 @@
 #include <QApplication>
+#include <QLibraryInfo>
 
-#include "platform/fonts.h"
 #include "editor/main_window.h"
+#include "editor/start_up.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  InstallFontSubstitution();
+  if (!SetUpApplication(app))
+    qWarning("Qt's Japanese translation (qtbase_ja) is missing from %s",
+             qPrintable(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
   MainWindow window;
   window.show();
   window.ShowSplash();

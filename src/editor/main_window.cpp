@@ -57,6 +57,9 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent) : QMainWin
 
   mdi_ = new QMdiArea(this);
   mdi_->setBackground(palette().brush(QPalette::Dark));  // the application-workspace colour
+  // A window that becomes active beside the maximised field (a run's
+  // panels) stays a normal window.
+  mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
   setCentralWidget(mdi_);
   field_window_ = new TaskFieldWindow(program_.tasks, [this] { ui_->Beep(); });
   field_window_->setWindowIcon(windowIcon());
@@ -314,29 +317,33 @@ void MainWindow::PaletteChoice(const QString& mnemonic) {
 // ---- Run ----
 
 void MainWindow::ShowPanel(QPointer<RunPanel>& panel, const QString& name, const QString& caption,
-                           QAbstractItemModel& model, std::function<void()> clear, QPoint at) {
+                           QAbstractItemModel& model, std::function<void()> clear) {
   if (!panel) {
     panel = new RunPanel(name, caption, model, std::move(clear));
     mdi_->addSubWindow(panel);
-    panel->move(at);
   }
   panel->show();
-  panel->raise();
+  if (panel->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) panel->showNormal();
 }
 
 void MainWindow::Start() {
   QAction* start = Action("L2_Start");
   if (!start->isEnabled()) return;
   SetPaletteShown(false);
-  const int right = field_window_->geometry().right() + 4;
-  // The data store stands below the variables panel: overlapping, the
-  // variables panel in front would hide its caption.
-  ShowPanel(data_panel_, "DialogDATA", QStringLiteral("データ保管庫"), data_, [this] { data_.Clear(); },
-            {right, RunPanel::kHeight + 4});
+  ShowPanel(data_panel_, "DialogDATA", QStringLiteral("データ保管庫"), data_, [this] { data_.Clear(); });
   data_.Clear();
   ShowPanel(variable_panel_, "DialogVARIABLE", QStringLiteral("変数内容"), variables_,
-            [this] { variables_.Clear(); }, {right, 0});
+            [this] { variables_.Clear(); });
   variables_.Clear();
+  // Placed afresh on every Start: the field or the main window may have
+  // moved or changed size since, and so may the panels.
+  const PanelPlaces places = PlacePanels(mdi_->viewport()->rect(), field_window_->geometry(),
+                                         variable_panel_->size(), data_panel_->size());
+  data_panel_->setGeometry(places.data);
+  variable_panel_->setGeometry(places.variables);
+  // Both in front of the field, the variables panel last as the active one.
+  data_panel_->raise();
+  variable_panel_->raise();
   start->setEnabled(false);
   OpenRunWindow(program_, variables_, data_, pad_records_, keys_, AutoRefresh(), this);
   start->setEnabled(true);

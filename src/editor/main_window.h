@@ -75,7 +75,7 @@ class MainWindow : public QMainWindow {
   void SetSaveEnabled(bool enabled);
   void SetPaletteShown(bool shown);
   void ShowPanel(QPointer<RunPanel>& panel, const QString& name, const QString& caption, QAbstractItemModel& model,
-                 std::function<void()> clear, QPoint at);
+                 std::function<void()> clear);
 
   std::unique_ptr<EditorUi> ui_;
   Program program_;

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "platform/fonts.h"
 
@@ -32,7 +33,7 @@ RunPanel::RunPanel(const QString& name, const QString& caption, QAbstractItemMod
   list_->setModel(&model);
   list_->viewport()->installEventFilter(this);
   setWidget(list_);
-  resize(260, kHeight);
+  resize(kWidth, kHeight);
 }
 
 void RunPanel::HoldUpdates() {
@@ -63,4 +64,20 @@ void RunPanel::closeEvent(QCloseEvent* event) {
     return;
   }
   QMdiSubWindow::closeEvent(event);
+}
+
+PanelPlaces PlacePanels(const QRect& workspace, const QRect& field, QSize variables, QSize data) {
+  constexpr int kGap = 4;
+  const int room = std::max(0, workspace.height() - kGap);
+  // A short panel keeps its height; two tall ones share the room.
+  const int variables_height = std::min(variables.height(), std::max(room - data.height(), room / 2));
+  const int data_height = std::min(data.height(), room - variables_height);
+  auto column = [&](int width, int top, int height) {
+    width = std::min(width, workspace.width());
+    int left = field.right() + 1 + kGap;
+    if (left + width > workspace.right() + 1) left = workspace.right() + 1 - width;
+    return QRect(std::max(left, workspace.left()), top, width, height);
+  };
+  const QRect above = column(variables.width(), workspace.top(), variables_height);
+  return {above, column(data.width(), above.bottom() + 1 + kGap, data_height)};
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QMdiSubWindow>
+#include <QRect>
 #include <QTimer>
 #include <functional>
 
@@ -19,6 +20,7 @@ class RunPanel : public QMdiSubWindow {
   // Two panels, one above the other, fit beside the task field in the main
   // window's first size.
   static constexpr int kHeight = 260;
+  static constexpr int kWidth = 260;
 
   QListView* list() const { return list_; }
   // What a right-button release over the list does.
@@ -36,3 +38,13 @@ class RunPanel : public QMdiSubWindow {
   std::function<void()> clear_;
   bool discarding_ = false;
 };
+
+// Where the two panels stand for a run, in the workspace's coordinates: the
+// variables panel at the top, the data store below it, both wholly inside
+// the workspace. They stand beside the task field where there is room,
+// otherwise against the workspace's right edge over the field. A panel
+// keeps its size where that fits, else it shrinks to fit.
+struct PanelPlaces {
+  QRect variables, data;
+};
+PanelPlaces PlacePanels(const QRect& workspace, const QRect& field, QSize variables, QSize data);

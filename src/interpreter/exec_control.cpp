@@ -8,6 +8,7 @@
 #include "interpreter/run_loop.h"
 #include "model/catalogue.h"
 #include "model/program_file.h"
+#include "model/system_reason.h"
 #include "model/task_text.h"
 
 namespace {
@@ -94,7 +95,7 @@ Status ExecMRG(RunContext& run) {
   QFile file;
   if (!task_file.OpenAs(file, QIODevice::ReadOnly))
     return Error{QStringLiteral("ファイルを開けません\r\n%1\r\n%2")
-                     .arg(task_file.path, QString::fromLocal8Bit(strerror(task_file.opened.error)))};
+                     .arg(task_file.path, SystemReason(QString::fromLocal8Bit(strerror(task_file.opened.error))))};
   // A damaged file is refused whole: the running program stays as it was.
   if (const FileResult r = ReadProgramFile(run.tasks(), file, task_file.path); !r.ok) return Error{r.message};
   run.program.SetPath(task_file.path);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "model/cp932.h"
+#include "model/system_reason.h"
 
 namespace {
 
@@ -88,14 +89,15 @@ FileResult WriteProgramFile(const TaskTable& table, const QString& path) {
   if (FileResult r = SerializeProgram(table, bytes); !r.ok) return r;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    return Fail(QStringLiteral("保存に失敗しました\r\n%1\r\n%2").arg(path, file.errorString()));
+    return Fail(QStringLiteral("保存に失敗しました\r\n%1\r\n%2")
+                    .arg(path, SystemReason(file.errorString())));
   return {};
 }
 
 FileResult ReadProgramFile(TaskTable& table, const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    return Fail(QStringLiteral("ファイルを開けません\r\n%1\r\n%2").arg(path, file.errorString()));
+    return Fail(QStringLiteral("ファイルを開けません\r\n%1\r\n%2").arg(path, SystemReason(file.errorString())));
   return ReadProgramFile(table, file, path);
 }
 
@@ -105,7 +107,7 @@ FileResult ReadProgramFile(TaskTable& table, QFile& file, const QString& path) {
   // A device reports no size: its reading stops one byte past the bound.
   const QByteArray bytes = file.read(kMaxProgramFileBytes + 1);
   if (file.error() != QFileDevice::NoError)
-    return Fail(QStringLiteral("ファイルを読み込めません\r\n%1\r\n%2").arg(path, file.errorString()));
+    return Fail(QStringLiteral("ファイルを読み込めません\r\n%1\r\n%2").arg(path, SystemReason(file.errorString())));
   if (bytes.size() > kMaxProgramFileBytes) return Fail(too_large);
   return ParseProgram(bytes, table);
 }

@@ -13,8 +13,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -32,12 +36,43 @@ namespace {
 
 QString Indexed(const char* name, int i) { return QStringLiteral("%1(%2)").arg(name).arg(i); }
 
-// Key strokes for each character; those outside Latin-1 come as the text of
-// a key the keyboard has no code for.
+// Key strokes for each character; those outside ASCII come as the text of a
+// key the keyboard has no code for (a surrogate pair as one key).
 void TypeKeys(QWidget* widget, const QString& keys) {
-  for (QChar c : keys) {
-    if (c.unicode() < 0x80) QTest::keyClick(widget, char(c.unicode()));
-    else QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  for (qsizetype i = 0; i < keys.size(); ++i) {
+    const QChar c = keys[i];
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(widget, char(c.unicode()));
+      continue;
+    }
+    const qsizetype length = c.isHighSurrogate() && i + 1 < keys.size() ? 2 : 1;
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, keys.mid(i, length), Qt::NoModifier);
+    i += length - 1;
+  }
+}
+
+// The ways text reaches a field other than a key: an input method's commit,
+// a paste of the clipboard, a drop.
+void Deliver(const QString& way, QLineEdit* edit, const QString& text) {
+  if (way == "input method") {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(edit, &event);
+  } else if (way == "paste") {
+    QGuiApplication::clipboard()->setText(text);
+    edit->paste();
+  } else if (way == "drop") {
+    QMimeData mime;
+    mime.setText(text);
+    const QPoint at(edit->width() - 2, 2);  // after the text
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &move);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &drop);
+  } else {
+    TypeKeys(edit, text);
   }
 }
 
@@ -314,6 +349,14 @@ class DialogsTest : public QObject {
     QTest::newRow("number keeps leading zeros") << "number" << "0042" << "0042" << 0;
     QTest::newRow("string refuses quote and brackets") << "string" << "a\"[b]c" << "abc" << 3;
     QTest::newRow("string keeps case, blanks, Japanese") << "string" << "Ab (x, y) 日本" << "Ab (x, y) 日本" << 0;
+    // The program file is Shift-JIS.
+    QTest::newRow("string refuses what Shift-JIS lacks") << "string" << "a한b€c😀d" << "abcd" << 3;
+    QTest::newRow("string keeps what Shift-JIS holds") << "string" << "～－①ｱ¬" << "～－①ｱ¬" << 0;
+    // A full field refuses every further key with a beep.
+    QTest::newRow("full name refuses a digit") << "variable" << "abcdefgh1" << "abcdefgh" << 1;
+    QTest::newRow("full name refuses letters") << "variable" << "abcdefghij" << "abcdefgh" << 2;
+    QTest::newRow("full number") << "number" << "123456789" << "12345678" << 1;
+    QTest::newRow("full string") << "string" << QString(128, 'x') + "yz" << QString(128, 'x') << 2;
   }
   void filtersTypedKeys() {
     QFETCH(QString, kind);
@@ -325,6 +368,43 @@ class DialogsTest : public QObject {
     f.Type(1, keys);
     QCOMPARE(f.Text(1)->text(), text);
     QCOMPARE(beeps_, beeps);
+  }
+
+  // Text that arrives other than by a key meets the same refusals: the
+  // whole edit is undone for a character Shift-JIS lacks; what goes beyond
+  // the limit is cut. Each refusal beeps once.
+  void refusesOnEveryWay_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("arriving");
+    QTest::addColumn<QString>("after");
+    for (const char* way : {"input method", "paste", "drop"}) {
+      QTest::addRow("%s: Korean", way) << way << "string" << "ab" << "한글" << "ab";
+      QTest::addRow("%s: euro sign among Japanese", way) << way << "string" << "ab" << "価格€" << "ab";
+      QTest::addRow("%s: emoji", way) << way << "string" << "ab" << "😀" << "ab";
+      QTest::addRow("%s: Japanese", way) << way << "string" << "ab" << "日本①" << "ab日本①";
+      QTest::addRow("%s: name beyond the limit", way) << way << "variable" << "abc" << "Defghij" << "abcdefgh";
+      QTest::addRow("%s: into a full name", way) << way << "variable" << "abcdefgh" << "x" << "abcdefgh";
+      QTest::addRow("%s: string beyond the limit", way) << way << "string" << QString(120, 'x') << QString(10, 'x')
+                                                        << QString(128, 'x');
+    }
+  }
+  void refusesOnEveryWay() {
+    QFETCH(QString, way);
+    QFETCH(QString, kind);
+    QFETCH(QString, before);
+    QFETCH(QString, arriving);
+    QFETCH(QString, after);
+    Fixture f("MOV");
+    f.ChooseKind(1, KindOf(kind));
+    OperandEdit* edit = f.Text(1);
+    edit->setFocus();
+    TypeKeys(edit, before);
+    QCOMPARE(beeps_, 0);
+    Deliver(way, edit, arriving);
+    QCOMPARE(edit->text(), after);
+    QCOMPARE(beeps_, after == before + arriving ? 0 : 1);
   }
 
   void backspaceEditsAName() {
@@ -441,27 +521,27 @@ class DialogsTest : public QObject {
   void limitsFollowTheKind() {
     Fixture f("MOV");
     OperandEdit* value = f.Text(1);
-    QCOMPARE(value->maxLength(), 8);
+    QCOMPARE(value->limit(), 8);
     f.Type(1, "abcdefghij");
     QCOMPARE(value->text(), QStringLiteral("abcdefgh"));
     f.ChooseKind(1, Kind::String);
     QCOMPARE(value->text(), QString());
-    QCOMPARE(value->maxLength(), 128);
+    QCOMPARE(value->limit(), 128);
     f.Type(1, QString(130, 'x'));
     QCOMPARE(value->text().size(), 128);
     f.ChooseKind(1, Kind::Number);
     QCOMPARE(value->text(), QString());
-    QCOMPARE(value->maxLength(), 8);
+    QCOMPARE(value->limit(), 8);
     f.Type(1, "1234567890");
     QCOMPARE(value->text(), QStringLiteral("12345678"));
     f.ChooseKind(1, Kind::Variable);
     QCOMPARE(value->text(), QString());
-    QCOMPARE(value->maxLength(), 8);
-    QCOMPARE(f.Text(0)->maxLength(), 8);
+    QCOMPARE(value->limit(), 8);
+    QCOMPARE(f.Text(0)->limit(), 8);
 
     Fixture ins("INS");  // the search string is a string from the opening
-    QCOMPARE(ins.Text(1)->maxLength(), 128);
-    QCOMPARE(ins.Text(0)->maxLength(), 8);
+    QCOMPARE(ins.Text(1)->limit(), 128);
+    QCOMPARE(ins.Text(0)->limit(), 8);
   }
 
   // A string may be compared only for equality.
@@ -539,9 +619,15 @@ class DialogsTest : public QObject {
   }
 
   void refusesBadFileNames() {
-    for (const QString name : {"a[1].wav", "c\".wav"}) {
+    // A name Shift-JIS cannot hold could not be saved in the program.
+    QTemporaryDir korean;
+    QFile file(korean.filePath("소리.wav"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QList<std::pair<QString, QString>> files = {
+        {folder_.path(), "a[1].wav"}, {folder_.path(), "c\".wav"}, {korean.path(), "소리.wav"}};
+    for (const auto& [folder, name] : files) {
       messages_.clear();
-      Fixture f("SND", folder_.path());
+      Fixture f("SND", folder);
       f.ChooseFile(0, name);
       f.ClickOK();
       QCOMPARE(messages_, QStringList{"ファイル名に不正な文字が含まれています"});
@@ -586,7 +672,7 @@ class DialogsTest : public QObject {
     QVERIFY(f.Option(2, Kind::Variable)->isChecked());
     QCOMPARE(f.Text(1)->text(), QString());
     QCOMPARE(f.Text(2)->text(), QString());
-    QCOMPARE(f.Text(2)->maxLength(), 8);
+    QCOMPARE(f.Text(2)->limit(), 8);
     QCOMPARE(f.dialog->Preview(), QStringLiteral("BIN：ファイル [ b.wav ] の [  ] バイト目の値を変数 [  ] で受け取る"));
   }
 
@@ -671,6 +757,99 @@ class DialogsTest : public QObject {
     table.ClearHighlight();  // nothing selected: no dialog, a beep
     OpenInstructionDialog("MOV", table, folder_.path(), nullptr);
     QCOMPARE(beeps_, 1);
+  }
+
+  // Every drop-down list of every dialog shows its longest item whole, and
+  // stands wholly inside its frame.
+  void dropDownsFitTheirItems() {
+    for (const DialogSpec& spec : DialogTable()) {
+      Fixture f(spec.mnemonic, folder_.path());
+      for (int i = 0; i < int(spec.frames.size()); ++i) {
+        if (spec.frames[size_t(i)].control != Control::Combo) continue;
+        QComboBox* combo = f.Control<QComboBox>("Combo", i);
+        QString longest;
+        int widest = 0;
+        for (int k = 0; k < combo->count(); ++k) {
+          const int width = combo->fontMetrics().horizontalAdvance(combo->itemText(k));
+          if (width > widest) std::tie(widest, longest) = std::tuple(width, combo->itemText(k));
+        }
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.frame = combo->hasFrame();
+        const QRect label =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const QString what = spec.mnemonic + ": " + longest;
+        QVERIFY2(label.width() >= widest + 2, qPrintable(what));  // the style leaves a pixel each side
+        QVERIFY2(combo->parentWidget()->contentsRect().contains(combo->geometry()), qPrintable(what));
+      }
+    }
+  }
+
+  // The preview under 変更内容 shows every line of the text whole, however
+  // long the text grows, and nothing is hidden for a scroll bar.
+  void previewShowsWholeLines_data() {
+    QTest::addColumn<QString>("mnemonic");
+    QTest::addColumn<QStringList>("script");
+    QTest::newRow("MOV opened") << "MOV" << QStringList{};
+    QTest::newRow("KEY longest key") << "KEY" << QStringList{"T0=abcdefgh", "C1=0x08 : バックスペース"};
+    QTest::newRow("MOV 128 letters") << "MOV" << QStringList{"T0=abcdefgh", "K1=string", "T1=" + QString(128, 'x')};
+    QTest::newRow("MOV 128 Japanese") << "MOV" << QStringList{"T0=a", "K1=string", "T1=" + QString(128, u'漢')};
+    QTest::newRow("POS 128 with blanks")
+        << "POS" << QStringList{"T0=x", "T1=y", "K2=string", "T2=" + QString("ab cd ").repeated(21) + "ef"};
+    QTest::newRow("CMP 128") << "CMP" << QStringList{"T0=s", "K2=string", "T2=" + QString(128, u'ｱ'), "T3=next"};
+  }
+  void previewShowsWholeLines() {
+    QFETCH(QString, mnemonic);
+    QFETCH(QStringList, script);
+    Fixture f(mnemonic, folder_.path());
+    Play(f, script);
+    auto* preview = f.dialog->findChild<QPlainTextEdit*>("StateCHG");
+    QTRY_COMPARE(preview->verticalScrollBar()->maximum(), 0);
+    QTextCursor end(preview->document());
+    end.movePosition(QTextCursor::End);
+    const QRect first = preview->cursorRect(QTextCursor(preview->document()));
+    const QRect last = preview->cursorRect(end);
+    const int room = preview->viewport()->height();
+    const QString what =
+        QStringLiteral("first line from %1, last to %2, room %3").arg(first.top()).arg(last.bottom()).arg(room);
+    QVERIFY2(first.top() >= 0 && last.bottom() < room, qPrintable(what));
+    // No part of a further line fits: the height is whole lines (two at least).
+    const int lines = preview->document()->firstBlock().layout()->lineCount();
+    if (lines >= 2) QVERIFY2(room - last.bottom() < preview->fontMetrics().lineSpacing(), qPrintable(what));
+  }
+
+  // The wheel over a drop-down list changes nothing until the list has the
+  // focus, and does not give it the focus.
+  void wheelNeedsTheFocus_data() {
+    QTest::addColumn<QString>("mnemonic");
+    QTest::addColumn<int>("frame");
+    QTest::newRow("INC amount") << "INC" << 1;
+    QTest::newRow("LIN shape") << "LIN" << 5;
+    QTest::newRow("KEY key") << "KEY" << 1;
+    QTest::newRow("POS colour") << "POS" << 4;
+  }
+  void wheelNeedsTheFocus() {
+    QFETCH(QString, mnemonic);
+    QFETCH(int, frame);
+    Fixture f(mnemonic);
+    QComboBox* combo = f.Control<QComboBox>("Combo", frame);
+    auto wheel = [combo] {
+      const QPointF at = QRectF(combo->rect()).center();
+      QWheelEvent event(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(combo, &event);
+    };
+    const int chosen = combo->currentIndex();
+    wheel();
+    QCOMPARE(combo->currentIndex(), chosen);
+    QVERIFY(combo->focusPolicy() != Qt::WheelFocus);
+
+    f.dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.dialog.get()));
+    combo->setFocus();
+    QVERIFY(combo->hasFocus());
+    wheel();
+    QCOMPARE(combo->currentIndex(), chosen + 1);
   }
 
   void windowAndLayout() {

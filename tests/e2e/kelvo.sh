@@ -24,12 +24,12 @@ focus "$main"
 xdotool key alt+f
 sleep 0.4
 xdotool key o
-dialog=$(wait_window "Open" 10) || fail "no open dialog"
+dialog=$(wait_window "開く" 10) || fail "no open dialog titled 開く"
 sleep 0.3
 focus "$dialog"
 xdotool type "$dir/sjis.txt"
 xdotool key Return
-wait_gone "Open" 10 || fail "the open dialog stays"
+wait_gone "開く" 10 || fail "the open dialog stays"
 # "K" is 75 and the half-width "ｶ" a single byte, 182: both cells show text.
 within 10 dark "$main" $(cell 0 48) 100 || fail "no number in the first cell"
 dark "$main" $(lower 0) 100 || fail "no character in the first cell"

@@ -2,12 +2,17 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QListView>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,10 +22,12 @@
 #include <deque>
 
 #include "recording_prompter.h"
+#include "editor/box_prompter.h"
 #include "platform/fonts.h"
 #include "editor/main_window.h"
 #include "editor/panels.h"
 #include "editor/splash.h"
+#include "editor/start_up.h"
 #include "editor/task_field.h"
 #include "editor/task_manager.h"
 #include "editor/task_map.h"
@@ -101,9 +108,17 @@ class EditorTest : public QObject {
   TaskTable& tasks() { return window_->program().tasks; }
   TaskField* field() { return window_->field(); }
 
- private slots:
-  void initTestCase() { InstallFontSubstitution(); }
+  // Start, with the finish box answered.
+  void StartAndFinish() {
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+    });
+    closer.start(20);
+    window_->Action("L2_Start")->trigger();
+  }
 
+ private slots:
   void init() {
     auto ui = std::make_unique<ScriptedUi>();
     ui_ = ui.get();
@@ -121,6 +136,34 @@ class EditorTest : public QObject {
     QVERIFY(window_->AutoRefresh());
     QCOMPARE(window_->fieldWindow()->windowTitle(), QStringLiteral("ﾀｽｸﾌｨｰﾙﾄﾞ"));
     QCOMPARE(window_->toolBarArea(window_->instructionPalette()), Qt::BottomToolBarArea);
+  }
+
+  // Qt's own texts read in Japanese, whatever the locale: a question box's
+  // buttons and the file dialog's labels and buttons.
+  void qtTextsInJapanese() {
+    auto plain = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\(&.\\)"))).remove('&'); };
+    QStringList buttons;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        buttons = {plain(box->button(QMessageBox::Yes)->text()), plain(box->button(QMessageBox::No)->text())};
+        box->button(QMessageBox::No)->click();
+      }
+    });
+    closer.start(20);
+    BoxPrompter prompter(window_.get());
+    QVERIFY(!prompter.Ask(kAppTitle, QStringLiteral("作業内容を全て削除しますか")));
+    closer.stop();
+    QCOMPARE(buttons, (QStringList{"はい", "いいえ"}));
+
+    QFileDialog dialog(window_.get(), {}, {}, QStringLiteral("Tavrin (*.tvr)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("名前を付けて保存"));
+    QCOMPARE(plain(dialog.findChild<QLabel*>("fileNameLabel")->text()), QStringLiteral("ファイル名:"));
+    QStringList pushed;
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>()) pushed << plain(button->text());
+    QVERIFY2(pushed.contains("保存") && pushed.contains("キャンセル"), qPrintable(pushed.join(", ")));
   }
 
   void menusAndToolbar() {
@@ -654,6 +697,89 @@ class EditorTest : public QObject {
     QVERIFY(!data->close());
   }
 
+  // Start places both panels wholly inside the workspace, in front, as
+  // normal windows, however the field and the panels were left: beside the
+  // field where there is room, else against the right edge over the field.
+  void panelsStayInTheWorkspace() {
+    struct Case {
+      const char* name;
+      std::function<void()> arrange;  // on a new main window
+      bool beside_the_field;
+    };
+    auto field_window = [this] { return window_->fieldWindow(); };
+    auto workspace = [this] { return window_->mdi()->viewport()->rect(); };
+    const Case cases[] = {
+        {"first size", [] {}, true},
+        {"field widened to the right edge",
+         [&] { field_window()->setGeometry(0, 0, workspace().width(), 420); }, false},
+        {"field maximised", [&] { field_window()->showMaximized(); }, false},
+        {"main window made small",
+         [&] {
+           window_->resize(520, 380);
+           QCoreApplication::processEvents();
+         },
+         false},
+        {"panels moved away after a run",
+         [&] {
+           StartAndFinish();
+           window_->variablePanel()->setGeometry(3000, 2000, 280, 300);
+           window_->dataPanel()->move(-900, 40);
+         },
+         true},
+        {"field widened after a run",
+         [&] {
+           StartAndFinish();
+           field_window()->setGeometry(0, 0, workspace().width(), 420);
+         },
+         false},
+        {"field maximised after a run",
+         [&] {
+           StartAndFinish();
+           field_window()->showMaximized();
+         },
+         false},
+        {"panel enlarged beyond the workspace",
+         [&] {
+           StartAndFinish();
+           window_->variablePanel()->resize(2000, 2000);
+         },
+         false},
+        {"panel maximised by hand",
+         [&] {
+           StartAndFinish();
+           window_->dataPanel()->showMaximized();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+      cleanup();
+      init();
+      c.arrange();
+      const bool field_maximised = field_window()->isMaximized();
+      StartAndFinish();
+      const QRect room = workspace();
+      RunPanel* variables = window_->variablePanel();
+      RunPanel* data = window_->dataPanel();
+      QVERIFY(variables && data);
+      for (RunPanel* panel : {variables, data}) {
+        const QString what = QStringLiteral("%1: %2 at %3,%4 %5x%6 in %7x%8")
+                                 .arg(c.name, panel->objectName())
+                                 .arg(panel->x()).arg(panel->y()).arg(panel->width()).arg(panel->height())
+                                 .arg(room.width()).arg(room.height());
+        QVERIFY2(panel->isVisible() && !panel->isMaximized() && !panel->isMinimized(), qPrintable(what));
+        QVERIFY2(room.contains(panel->geometry()), qPrintable(what));
+        // In front: what lies at the panel's centre belongs to the panel.
+        QWidget* top = window_->mdi()->viewport()->childAt(panel->geometry().center());
+        QVERIFY2(top == panel || panel->isAncestorOf(top), qPrintable(what));
+        if (c.beside_the_field) QVERIFY2(panel->x() > field_window()->geometry().right(), qPrintable(what));
+      }
+      QVERIFY2(!variables->geometry().intersects(data->geometry()), c.name);
+      QVERIFY2(variables->y() < data->y(), c.name);
+      // The field stays as the user left it.
+      QCOMPARE(field_window()->isMaximized(), field_maximised);
+    }
+  }
+
   // ---- Speed ----
 
   void paintWith512Boxes() {
@@ -707,5 +833,13 @@ class EditorTest : public QObject {
   }
 };
 
-QTEST_MAIN(EditorTest)
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setAttribute(Qt::AA_Use96Dpi, true);
+  // As tavrin starts: the font stand-in and Qt's own texts in Japanese.
+  if (!SetUpApplication(app)) qWarning("Qt's Japanese translation is missing");
+  EditorTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_editor.moc"

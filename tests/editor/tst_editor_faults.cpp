@@ -10,6 +10,7 @@
 #include "../faults.h"
 #include "platform/fonts.h"
 #include "editor/main_window.h"
+#include "editor/start_up.h"
 
 namespace {
 
@@ -49,20 +50,23 @@ class EditorFaultTest : public QObject {
     ui_->prompts.boxes.clear();
   }
 
-  // Save was refused: one box that says so, the old bytes, and in the folder
-  // only the files that were there (no temporary left behind).
-  void CheckRefusedSave(const QString& path, const QByteArray& old_bytes, const QStringList& files) {
+  // Save was refused: one box that says so and ends with the system's reason
+  // in Japanese, the old bytes, and in the folder only the files that were
+  // there (no temporary left behind).
+  void CheckRefusedSave(const QString& path, const QByteArray& old_bytes, const QStringList& files,
+                        const QStringList& reasons) {
     window_->Action("L2_Save")->trigger();
     QCOMPARE(ui_->prompts.boxes.size(), size_t(1));
     QCOMPARE(ui_->prompts.boxes[0].title, QStringLiteral("Tavrin"));
     QVERIFY2(ui_->prompts.boxes[0].text.startsWith(QStringLiteral("保存に失敗しました")),
              qPrintable(ui_->prompts.boxes[0].text));
+    const QString reason = ui_->prompts.boxes[0].text.section(QStringLiteral("\r\n"), -1);
+    QVERIFY2(reasons.contains(reason), qPrintable(reason));
     QCOMPARE(Slurp(path), old_bytes);
     QCOMPARE(QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden), files);
   }
 
  private slots:
-  void initTestCase() { InstallFontSubstitution(); }
   void init() {
     auto ui = std::make_unique<FileUi>();
     ui_ = ui.get();
@@ -78,7 +82,8 @@ class EditorFaultTest : public QObject {
     {
       faults::WriteProtected guard(dir.path());
       if (!guard.ok()) QSKIP(qPrintable(guard.why_not()));
-      CheckRefusedSave(path, old_bytes, {"a.tvr"});
+      // Permissions refuse a user; the immutable attribute refuses root.
+      CheckRefusedSave(path, old_bytes, {"a.tvr"}, {"アクセスが拒否されました", "操作が許可されていません"});
     }
     // Once the folder takes writes again, Save works.
     ui_->prompts.boxes.clear();
@@ -95,13 +100,14 @@ class EditorFaultTest : public QObject {
     SavedThenEdited(path);
     const QByteArray old_bytes = Slurp(path);
     disk.Fill();
-    CheckRefusedSave(path, old_bytes, {"filler", "p.tvr"});
+    CheckRefusedSave(path, old_bytes, {"filler", "p.tvr"}, {"ディスクの空き容量が足りません"});
   }
 };
 
 int main(int argc, char** argv) {
   faults::PrivateMounts();  // before Qt starts any thread
   QApplication app(argc, argv);
+  if (!SetUpApplication(app)) qWarning("Qt's Japanese translation is missing");
   EditorFaultTest test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -1,0 +1,19 @@
+#include "editor/start_up.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "platform/fonts.h"
+
+bool SetUpApplication(QApplication& app) {
+  InstallFontSubstitution();
+  // The interface is Japanese only, so the translation is chosen by name
+  // rather than by the system locale. The application owns the translator.
+  auto* translator = new QTranslator(&app);
+  if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QApplication::installTranslator(translator);
+}
