@@ -130,16 +130,16 @@ void HelpWindow::ShowInstruction(const QString& mnemonic) {
   if (!FindInstructionHelp(mnemonic)) return;
   for (int i = 0; i < pages_->count(); ++i)
     if (pages_->item(i)->data(kPageRole).toString() == mnemonic) {
-      pages_->setCurrentRow(i);
-      ShowItem(pages_->item(i));  // also when it is the current row already
+      if (pages_->currentRow() == i) ShowItem(pages_->item(i));  // shown afresh, as the search may have moved on
+      else pages_->setCurrentRow(i);
       return;
     }
 }
 
 bool HelpWindow::ShowGuide() {
   if (guide_.isEmpty()) return false;
-  pages_->setCurrentRow(0);
-  ShowItem(pages_->item(0));
+  if (pages_->currentRow() == 0) ShowItem(pages_->item(0));
+  else pages_->setCurrentRow(0);
   return true;
 }
 

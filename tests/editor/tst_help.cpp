@@ -110,7 +110,8 @@ class HelpTest : public QObject {
     QCOMPARE(help->CurrentPage(), QStringLiteral("NOP"));
 
     window_->AddTask();
-    tasks[2].text = ComposeTaskText(FindTemplate("PUT")->pattern, {{"X", "1"}, {"Y", "2"}, {"S1", "a.bmp"}, {"S2", "OR"}});
+    tasks[2].text =
+        ComposeTaskText(FindTemplate("PUT")->pattern, {{"X", "1"}, {"Y", "2"}, {"S1", "a.bmp"}, {"S2", "OR"}});
     tasks.Select(2);
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
