@@ -65,11 +65,17 @@ InstructionDialog::InstructionDialog(const DialogSpec& spec, TaskTable& table, c
   ok->setDefault(true);
   auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"));
   cancel->setObjectName("CancelButton");
+  auto* help = new QPushButton(QStringLiteral("？"));
+  help->setObjectName("HelpButton");
+  help->setToolTip(QStringLiteral("この命令の説明を開きます"));
+  help->setAutoDefault(false);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(help, &QPushButton::clicked, this, [this] { emit HelpRequested(spec_.mnemonic); });
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
+  buttons->addWidget(help);
   buttons->addStretch();
 
   auto* top = new QHBoxLayout;
@@ -237,6 +243,14 @@ QWidget* InstructionDialog::BuildFrame(int i, const FrameSpec& spec, const QStri
       c.files->setObjectName(Indexed("File", i));
       const QStringList patterns = spec.pattern.isEmpty() ? QStringList() : QStringList{spec.pattern};
       c.files->addItems(QDir(folder).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase));
+      if (c.files->count() == 0) {
+        // Says where files belong; it cannot be chosen.
+        auto* hint = new QListWidgetItem(QStringLiteral("このフォルダにファイルがありません: ") + QDir::toNativeSeparators(folder),
+                                         c.files);
+        hint->setFlags(Qt::NoItemFlags);
+        hint->setToolTip(hint->text());
+        c.files->setWordWrap(true);
+      }
       inside->addWidget(c.files);
       connect(c.files, &QListWidget::itemSelectionChanged, this, &InstructionDialog::ComposeTaskText);
       break;

@@ -32,6 +32,10 @@ class InstructionDialog : public QDialog {
   // OK: the checks, then the write.
   void accept() override;
 
+ signals:
+  // The "？" button: the user asks for the instruction's help page.
+  void HelpRequested(const QString& mnemonic);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -7,7 +7,8 @@
 
 namespace dialogs {
 
-void OpenInstructionDialog(const QString& mnemonic, TaskTable& table, const QString& folder, QWidget* parent) {
+void OpenInstructionDialog(const QString& mnemonic, TaskTable& table, const QString& folder, QWidget* parent,
+                           const HelpOpener& show_help) {
   const DialogSpec* spec = FindDialog(mnemonic);
   if (!spec) return;
   // OK writes into the selected task; without one there is nothing to edit.
@@ -16,6 +17,9 @@ void OpenInstructionDialog(const QString& mnemonic, TaskTable& table, const QStr
     return;
   }
   InstructionDialog dialog(*spec, table, folder, parent);
+  if (show_help)
+    QObject::connect(&dialog, &InstructionDialog::HelpRequested, &dialog,
+                     [&dialog, &show_help](const QString& m) { show_help(&dialog, m); });
   dialog.exec();
 }
 

@@ -6,6 +6,7 @@
 
 #include "dialogs/open_dialog.h"
 #include "editor/box_prompter.h"
+#include "editor/help_window.h"
 
 namespace {
 
@@ -26,7 +27,10 @@ class DesktopUi : public EditorUi {
   Prompter& prompter() override { return prompter_; }
   void Beep() override { QApplication::beep(); }
   void OpenInstruction(const QString& mnemonic, TaskTable& table, QWidget* parent) override {
-    dialogs::OpenInstructionDialog(mnemonic, table, QCoreApplication::applicationDirPath(), parent);
+    const QString folder = Folder();
+    dialogs::OpenInstructionDialog(mnemonic, table, folder, parent, [folder](QWidget* dialog, const QString& m) {
+      ShowInstructionHelp(dialog, folder, m);
+    });
   }
 
  private:
@@ -34,5 +38,7 @@ class DesktopUi : public EditorUi {
 };
 
 }  // namespace
+
+QString EditorUi::Folder() const { return QCoreApplication::applicationDirPath(); }
 
 std::unique_ptr<EditorUi> MakeDesktopUi(QWidget* parent) { return std::make_unique<DesktopUi>(parent); }

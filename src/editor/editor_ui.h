@@ -20,6 +20,8 @@ class EditorUi {
   virtual void Beep() = 0;
   // Opens the dialog of one instruction for the selected task.
   virtual void OpenInstruction(const QString& mnemonic, TaskTable& table, QWidget* parent) = 0;
+  // Tavrin's own folder, where task texts find their files.
+  virtual QString Folder() const;
 };
 
 // System file dialogs, real message boxes, the system beep.

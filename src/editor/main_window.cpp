@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "editor/help_window.h"
 #include "editor/panels.h"
 #include "editor/run_window.h"
 #include "editor/splash.h"
@@ -15,6 +16,7 @@
 #include "editor/task_manager.h"
 #include "editor/task_map.h"
 #include "model/catalogue.h"
+#include "model/instruction_help.h"
 #include "model/program_file.h"
 
 static void InitEditorResources() { Q_INIT_RESOURCE(editor); }
@@ -138,6 +140,13 @@ void MainWindow::BuildMenus() {
   QAction* auto_refresh = Action("L2_AutoRefresh");
   auto_refresh->setCheckable(true);
   auto_refresh->setChecked(true);
+  AddHelpMenu(
+      this,
+      [this] {
+        const int slot = program_.tasks.Selected();
+        return slot < 0 ? QString() : program_.tasks[slot].text.left(3);
+      },
+      ui_->prompter(), ui_->Folder());
 }
 
 void MainWindow::BuildToolbar() {
@@ -201,7 +210,9 @@ void MainWindow::BuildPalette() {
     button->setIcon(Icon(kPaletteIcons[b]));
     // The button itself does nothing; instructions come from its menu.
     button->setPopupMode(QToolButton::MenuButtonPopup);
+    button->setToolTip(HelpText(PaletteGroupNames()[size_t(b)]));
     menus[b] = new QMenu(button);
+    menus[b]->setToolTipsVisible(true);
     button->setMenu(menus[b]);
     palette_->addWidget(button);
   }
@@ -211,6 +222,7 @@ void MainWindow::BuildPalette() {
     QAction* item = menus[b]->addAction(info.palette_item);
     item->setData(info.mnemonic);
     item->setObjectName(QStringLiteral("Palette_") + info.mnemonic);
+    if (const InstructionHelp* help = FindInstructionHelp(info.mnemonic)) item->setToolTip(HelpText(help->summary));
     const QString mnemonic = info.mnemonic;
     connect(item, &QAction::triggered, this, [this, mnemonic] { PaletteChoice(mnemonic); });
   }

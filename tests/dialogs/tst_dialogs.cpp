@@ -28,6 +28,7 @@
 #include "dialogs/instruction_dialog.h"
 #include "dialogs/open_dialog.h"
 #include "model/catalogue.h"
+#include "model/instruction_help.h"
 #include "model/task_table.h"
 
 using namespace dialogs;
@@ -636,11 +637,18 @@ class DialogsTest : public QObject {
     }
   }
 
+  // An empty list says where files belong; the saying cannot be chosen.
   void emptyFolderOffersNothing() {
     QTemporaryDir empty;
     for (const char* mnemonic : {"MRG", "GET"}) {
       Fixture f(mnemonic, empty.path());
-      QCOMPARE(f.dialog->findChild<QListWidget*>()->count(), 0);
+      QListWidget* list = f.dialog->findChild<QListWidget*>();
+      QCOMPARE(list->count(), 1);
+      QCOMPARE(list->item(0)->text(),
+               QStringLiteral("このフォルダにファイルがありません: ") + QDir::toNativeSeparators(empty.path()));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+      QVERIFY(list->selectedItems().isEmpty());
+      QVERIFY(f.dialog->Preview().contains(QStringLiteral("[  ]")));
       if (QString(mnemonic) == "GET") Play(f, {"T0=x", "T1=y"});
       beeps_ = 0;
       f.ClickOK();
@@ -852,6 +860,53 @@ class DialogsTest : public QObject {
     QCOMPARE(combo->currentIndex(), chosen + 1);
   }
 
+  // The "？" button of every dialog asks for its own instruction's page.
+  void helpButtonAsksForItsPage() {
+    for (const DialogSpec& spec : DialogTable()) {
+      Fixture f(spec.mnemonic);
+      QStringList asked;
+      connect(f.dialog.get(), &InstructionDialog::HelpRequested, this, [&](const QString& m) { asked << m; });
+      auto* help = f.dialog->findChild<QPushButton*>("HelpButton");
+      QVERIFY(help);
+      QCOMPARE(help->text(), QStringLiteral("？"));
+      QTest::mouseClick(help, Qt::LeftButton);
+      QCOMPARE(asked, QStringList{spec.mnemonic});
+      QVERIFY(f.dialog->isVisible());
+      QCOMPARE(f.table[2].text, kNopText);
+    }
+
+    // Opened from the palette, the button reaches the opener with the dialog.
+    TaskTable table;
+    table.Select(1);
+    QString page;
+    QWidget* over = nullptr;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<InstructionDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      dialog->findChild<QPushButton*>("HelpButton")->click();
+      QCOMPARE(over, dialog);
+      dialog->reject();
+    });
+    OpenInstructionDialog("PUT", table, folder_.path(), nullptr, [&](QWidget* dialog, const QString& m) {
+      over = dialog;
+      page = m;
+    });
+    QCOMPARE(page, QStringLiteral("PUT"));
+  }
+
+  // The help names each operand by its frame's caption, in frame order.
+  void helpNamesTheFrames() {
+    for (const DialogSpec& spec : DialogTable()) {
+      const InstructionHelp* help = FindInstructionHelp(spec.mnemonic);
+      QVERIFY2(help, qPrintable(spec.mnemonic));
+      QStringList captions, terms;
+      for (const FrameSpec& frame : spec.frames) captions << frame.caption;
+      for (const HelpTerm& t : help->operands)
+        if (!t.term.empty()) terms << HelpText(t.term);
+      QCOMPARE(terms, captions);
+    }
+  }
+
   void windowAndLayout() {
     Fixture pos("POS");
     InstructionDialog* d = pos.dialog.get();
@@ -862,6 +917,12 @@ class DialogsTest : public QObject {
     QCOMPARE(d->font().pointSize(), 9);
     QVERIFY(d->findChild<QPushButton*>("OKButton")->isDefault());
     QCOMPARE(d->findChild<QPushButton*>("CancelButton")->text(), QStringLiteral("ｷｬﾝｾﾙ"));
+    // OK above Cancel at the top right, the help button below them.
+    const auto top = [d](const char* name) { return d->findChild<QPushButton*>(name)->mapTo(d, QPoint()); };
+    QVERIFY(top("OKButton").y() < top("CancelButton").y());
+    QVERIFY(top("CancelButton").y() < top("HelpButton").y());
+    QCOMPARE(top("HelpButton").x(), top("CancelButton").x());
+    QVERIFY(!d->findChild<QPushButton*>("HelpButton")->autoDefault());
     QCOMPARE(pos.Control<QGroupBox>("Frame", 3)->title(), QStringLiteral("フォントサイズ"));
 
     // Frames per row: the given rows, else up to four to a row.

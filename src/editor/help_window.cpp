@@ -1,0 +1,263 @@
+#include "editor/help_window.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "model/catalogue.h"
+#include "model/instruction_help.h"
+#include "model/prompter.h"
+
+#ifndef TAVRIN_VERSION
+#define TAVRIN_VERSION "1.0"
+#endif
+
+namespace {
+
+constexpr int kPageRole = Qt::UserRole;        // the mnemonic, or the guide's key
+constexpr int kSearchRole = Qt::UserRole + 1;  // the text the search looks in
+constexpr int kMarkdownRole = Qt::UserRole + 2;  // an instruction's page
+
+const QString kNoGuide = QStringLiteral("使い方ガイドが見つかりません");
+
+// The guide lies beside the program, wherever Tavrin's own folder is.
+QString GuidePath() { return FindDocument(QStringLiteral("guide.md"), QCoreApplication::applicationDirPath()); }
+
+// Every word must occur somewhere in the page, in upper or lower case.
+bool Matches(const QString& text, const QStringList& words) {
+  for (const QString& w : words)
+    if (!text.contains(w, Qt::CaseInsensitive)) return false;
+  return true;
+}
+
+// Examples stand out from the prose on a shaded ground.
+void ShadeCodeBlocks(QTextDocument* document, const QColor& ground) {
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    if (!block.blockFormat().hasProperty(QTextFormat::BlockCodeFence)) continue;
+    QTextBlockFormat shaded;
+    shaded.setBackground(ground);
+    QTextCursor(block).mergeBlockFormat(shaded);
+  }
+}
+
+QString ReadText(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+}  // namespace
+
+HelpWindow::HelpWindow(const QString& folder, const QString& guide, QWidget* parent)
+    : QWidget(parent, Qt::Window), guide_(guide) {
+  setObjectName("HelpWindow");
+  setWindowTitle(QStringLiteral("Tavrin ヘルプ"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  resize(900, 620);
+
+  search_ = new QLineEdit;
+  search_->setObjectName("HelpSearch");
+  search_->setPlaceholderText(QStringLiteral("検索"));
+  search_->setClearButtonEnabled(true);
+  search_->setToolTip(QStringLiteral("命令の名前や説明の言葉で、ページを絞り込みます"));
+  pages_ = new QListWidget;
+  pages_->setObjectName("HelpPages");
+  page_ = new QTextBrowser;
+  page_->setObjectName("HelpPage");
+  page_->setOpenExternalLinks(true);
+
+  auto* side = new QWidget;
+  auto* column = new QVBoxLayout(side);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(search_);
+  column->addWidget(pages_);
+  auto* split = new QSplitter;
+  split->addWidget(side);
+  split->addWidget(page_);
+  split->setStretchFactor(1, 1);
+  split->setSizes({240, 660});
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(split);
+
+  AddPages(folder);
+  search_->setFocus();
+  connect(search_, &QLineEdit::textChanged, this, &HelpWindow::Filter);
+  connect(search_, &QLineEdit::returnPressed, this, &HelpWindow::OpenFirstMatch);
+  connect(pages_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) { ShowItem(item); });
+}
+
+// The list follows the palette: the guide first, then each button's group
+// with its instructions.
+void HelpWindow::AddPages(const QString& folder) {
+  if (!guide_.isEmpty()) {
+    auto* guide = new QListWidgetItem(QStringLiteral("使い方ガイド"), pages_);
+    guide->setData(kPageRole, kGuidePage);
+    guide->setData(kSearchRole, ReadText(guide_));
+  }
+  int group = 0;
+  for (const InstructionInfo& info : Catalogue()) {
+    const InstructionHelp* help = FindInstructionHelp(info.mnemonic);
+    if (!help) continue;
+    if (info.palette_button != group && info.palette_button >= 1 && info.palette_button <= int(kPaletteGroupCount)) {
+      group = info.palette_button;
+      auto* heading = new QListWidgetItem(HelpText(PaletteGroupNames()[size_t(group - 1)]), pages_);
+      heading->setFlags(Qt::ItemIsEnabled);  // not a page: it cannot be chosen
+      QFont bold = heading->font();
+      bold.setBold(true);
+      heading->setFont(bold);
+    }
+    auto* item = new QListWidgetItem(QStringLiteral("  %1  %2").arg(info.mnemonic, info.caption), pages_);
+    item->setData(kPageRole, info.mnemonic);
+    const QString page = InstructionPageMarkdown(*help, QDir::toNativeSeparators(folder));
+    item->setData(kMarkdownRole, page);
+    item->setData(kSearchRole, info.mnemonic + u' ' + info.palette_item + u' ' + page);
+  }
+}
+
+void HelpWindow::ShowInstruction(const QString& mnemonic) {
+  if (!FindInstructionHelp(mnemonic)) return;
+  for (int i = 0; i < pages_->count(); ++i)
+    if (pages_->item(i)->data(kPageRole).toString() == mnemonic) {
+      if (pages_->currentRow() == i) ShowItem(pages_->item(i));  // shown afresh, as the search may have moved on
+      else pages_->setCurrentRow(i);
+      return;
+    }
+}
+
+bool HelpWindow::ShowGuide() {
+  if (guide_.isEmpty()) return false;
+  if (pages_->currentRow() == 0) ShowItem(pages_->item(0));
+  else pages_->setCurrentRow(0);
+  return true;
+}
+
+QString HelpWindow::CurrentPage() const {
+  const QListWidgetItem* item = pages_->currentItem();
+  return item ? item->data(kPageRole).toString() : QString();
+}
+
+void HelpWindow::ShowItem(QListWidgetItem* item) {
+  if (!item) return;
+  const QString key = item->data(kPageRole).toString();
+  if (key.isEmpty()) return;
+  if (key == kGuidePage) {
+    // As a file, so that the guide's pictures are found beside it.
+    page_->setSource(QUrl::fromLocalFile(guide_), QTextDocument::MarkdownResource);
+  } else {
+    page_->setMarkdown(item->data(kMarkdownRole).toString());
+  }
+  ShadeCodeBlocks(page_->document(), palette().color(QPalette::AlternateBase));
+  Highlight();
+}
+
+// Only the pages that hold every word of the search stay in the list; a
+// group's heading stays while one of its pages does.
+void HelpWindow::Filter(const QString& text) {
+  const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+  QListWidgetItem* heading = nullptr;
+  bool heading_needed = false;
+  for (int i = 0; i < pages_->count(); ++i) {
+    QListWidgetItem* item = pages_->item(i);
+    if (item->data(kPageRole).toString().isEmpty()) {
+      if (heading) heading->setHidden(!heading_needed);
+      heading = item;
+      heading_needed = false;
+      continue;
+    }
+    const bool shown = Matches(item->data(kSearchRole).toString(), words);
+    item->setHidden(!shown);
+    heading_needed = heading_needed || shown;
+  }
+  if (heading) heading->setHidden(!heading_needed);
+  Highlight();
+}
+
+// Enter in the search box opens the first page found.
+void HelpWindow::OpenFirstMatch() {
+  QListWidgetItem* current = pages_->currentItem();
+  if (current && !current->isHidden()) {
+    Highlight();
+    return;
+  }
+  for (int i = 0; i < pages_->count(); ++i) {
+    QListWidgetItem* item = pages_->item(i);
+    if (!item->isHidden() && !item->data(kPageRole).toString().isEmpty()) {
+      pages_->setCurrentItem(item);
+      return;
+    }
+  }
+}
+
+// Marks the first place of the first searched word on the page.
+void HelpWindow::Highlight() {
+  const QStringList words = search_->text().split(u' ', Qt::SkipEmptyParts);
+  QTextCursor start(page_->document());
+  page_->setTextCursor(start);
+  if (!words.isEmpty()) page_->find(words.front());
+}
+
+HelpWindow* ShowInstructionHelp(QWidget* owner, const QString& folder, const QString& mnemonic) {
+  auto* help = owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!help) {
+    help = new HelpWindow(folder, GuidePath(), owner);
+    help->ShowInstruction(Catalogue().front().mnemonic);
+  }
+  help->ShowInstruction(mnemonic);
+  help->show();
+  help->raise();
+  help->activateWindow();
+  return help;
+}
+
+QString FindDocument(const QString& name, const QString& program_folder) {
+  const QDir dir(program_folder);
+  for (const QString& place : {QStringLiteral("docs"), QStringLiteral("../share/doc/tavrin"),
+                               QStringLiteral("../share/tavrin/docs")}) {
+    const QString path = dir.filePath(place + u'/' + name);
+    if (QFileInfo(path).isFile()) return QDir::cleanPath(path);
+  }
+  return {};
+}
+
+void AddHelpMenu(QMainWindow* window, std::function<QString()> selected_mnemonic, Prompter& prompter,
+                 const QString& folder) {
+  QMenu* menu = window->menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+  menu->setObjectName("L1_Help");
+
+  QAction* list = menu->addAction(QStringLiteral("命令の一覧(&I)"));
+  list->setObjectName("L2_HelpInstructions");
+  // Shift+F1: F1 itself opens a program file.
+  list->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
+  QObject::connect(list, &QAction::triggered, window, [window, folder, selected = std::move(selected_mnemonic)] {
+    ShowInstructionHelp(window, folder, selected());
+  });
+
+  QAction* guide = menu->addAction(QStringLiteral("使い方ガイド(&G)"));
+  guide->setObjectName("L2_HelpGuide");
+  QObject::connect(guide, &QAction::triggered, window, [window, folder, &prompter] {
+    // A help window opened before the guide was there knows no guide.
+    if (GuidePath().isEmpty() || !ShowInstructionHelp(window, folder, QString())->ShowGuide())
+      prompter.Message(kAppTitle, kNoGuide);
+  });
+
+  menu->addSeparator();
+  QAction* about = menu->addAction(QStringLiteral("バージョン情報(&A)"));
+  about->setObjectName("L2_About");
+  QObject::connect(about, &QAction::triggered, window, [folder, &prompter] {
+    prompter.Message(kAppTitle, QStringLiteral("Tavrin バージョン %1\r\nTavrin のフォルダ: %2\r\n"
+                                               "プログラム、画像、サウンドなどのファイルはこのフォルダに置きます。")
+                                    .arg(QStringLiteral(TAVRIN_VERSION), QDir::toNativeSeparators(folder)));
+  });
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMainWindow;
+class QTextBrowser;
+class Prompter;
+
+// The help window: a page for each of the 47 instructions, the user's guide
+// when it is there, and a search box that narrows the list of pages.
+class HelpWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // `folder` is Tavrin's own folder, named on the pages of the instructions
+  // that use files; `guide` the path of the user's guide (empty: none).
+  HelpWindow(const QString& folder, const QString& guide, QWidget* parent = nullptr);
+
+  // Shows an instruction's page; an unknown mnemonic (the start task, a
+  // joint) leaves the page as it is.
+  void ShowInstruction(const QString& mnemonic);
+  // Shows the user's guide; false when there is none.
+  bool ShowGuide();
+  // The mnemonic of the page shown, or kGuidePage.
+  QString CurrentPage() const;
+  static inline const QString kGuidePage = QStringLiteral("guide");
+
+ private:
+  void AddPages(const QString& folder);
+  void Filter(const QString& words);
+  void OpenFirstMatch();
+  void ShowItem(QListWidgetItem* item);
+  void Highlight();
+
+  QString guide_;
+  QLineEdit* search_ = nullptr;
+  QListWidget* pages_ = nullptr;
+  QTextBrowser* page_ = nullptr;
+};
+
+// The help window that belongs to `owner`, made on first use and closed
+// with it, in front and showing the page of `mnemonic`.
+HelpWindow* ShowInstructionHelp(QWidget* owner, const QString& folder, const QString& mnemonic);
+
+// A document of docs/ beside the program: in docs/ of the program's own
+// folder (the build tree, a portable copy) or in the installed share
+// folders. Empty when it is nowhere.
+QString FindDocument(const QString& name, const QString& program_folder);
+
+// The ヘルプ menu at the right of the menu bar: 命令の一覧 (Shift+F1) opens
+// the page of the selected task's instruction, 使い方ガイド the guide,
+// バージョン情報 the version and Tavrin's folder.
+void AddHelpMenu(QMainWindow* window, std::function<QString()> selected_mnemonic, Prompter& prompter,
+                 const QString& folder);

@@ -1,0 +1,272 @@
+// Help in the editor: tooltips of the palette, the ヘルプ menu, Shift+F1 on
+// the task field, the help window and its search, and the "？" button of
+// the instruction dialogs as the real program wires it.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "recording_prompter.h"
+#include "dialogs/instruction_dialog.h"
+#include "platform/fonts.h"
+#include "editor/help_window.h"
+#include "editor/main_window.h"
+#include "editor/task_field.h"
+#include "model/catalogue.h"
+#include "model/instruction_help.h"
+
+namespace {
+
+// Records the editor's boxes; every other question is left unanswered.
+class RecordingUi : public EditorUi {
+ public:
+  RecordingPrompter prompts;
+  QString OpenFileName(QWidget*) override { return {}; }
+  QString SaveFileName(QWidget*) override { return {}; }
+  Prompter& prompter() override { return prompts; }
+  void Beep() override {}
+  void OpenInstruction(const QString&, TaskTable&, QWidget*) override {}
+};
+
+QString PageText(HelpWindow* help) { return help->findChild<QTextBrowser*>("HelpPage")->toPlainText(); }
+
+// The pages the list shows, by mnemonic (or the guide's key).
+QStringList ListedPages(HelpWindow* help) {
+  auto* list = help->findChild<QListWidget*>("HelpPages");
+  QStringList pages;
+  for (int i = 0; i < list->count(); ++i)
+    if (!list->item(i)->isHidden() && !list->item(i)->data(Qt::UserRole).toString().isEmpty())
+      pages << list->item(i)->data(Qt::UserRole).toString();
+  return pages;
+}
+
+QString Caption(const QString& mnemonic) { return mnemonic + "：" + FindInstruction(mnemonic)->caption; }
+
+}  // namespace
+
+class HelpTest : public QObject {
+  Q_OBJECT
+
+  RecordingUi* ui_ = nullptr;
+  std::unique_ptr<MainWindow> window_;
+
+  HelpWindow* OpenHelp() const { return window_->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly); }
+
+ private slots:
+  void initTestCase() { InstallFontSubstitution(); }
+  void init() {
+    auto ui = std::make_unique<RecordingUi>();
+    ui_ = ui.get();
+    window_ = std::make_unique<MainWindow>(std::move(ui));
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  }
+  void cleanup() { window_.reset(); }
+
+  void paletteTooltips() {
+    for (int b = 1; b <= 12; ++b) {
+      auto* button = window_->instructionPalette()->findChild<QToolButton*>(QStringLiteral("Palette%1").arg(b));
+      QCOMPARE(button->toolTip(), HelpText(PaletteGroupNames()[size_t(b - 1)]));
+      QVERIFY(button->menu()->toolTipsVisible());
+      for (QAction* item : button->menu()->actions())
+        QCOMPARE(item->toolTip(), HelpText(FindInstructionHelp(item->data().toString())->summary));
+    }
+    auto* numbers = window_->instructionPalette()->findChild<QToolButton*>("Palette2");
+    QCOMPARE(numbers->toolTip(), QStringLiteral("変数と計算"));
+  }
+
+  void helpMenu() {
+    const QList<QAction*> menus = window_->menuBar()->actions();
+    QCOMPARE(menus.last()->menu()->objectName(), QStringLiteral("L1_Help"));
+    QCOMPARE(menus.last()->text(), QStringLiteral("ヘルプ(&H)"));
+    QStringList items;
+    for (QAction* a : menus.last()->menu()->actions())
+      if (!a->isSeparator()) items << a->text();
+    QCOMPARE(items, (QStringList{"命令の一覧(&I)", "使い方ガイド(&G)", "バージョン情報(&A)"}));
+    QCOMPARE(window_->Action("L2_HelpInstructions")->shortcut(), QKeySequence("Shift+F1"));
+    QCOMPARE(window_->Action("L2_Open")->shortcut(), QKeySequence("F1"));  // F1 stays Open
+  }
+
+  // Shift+F1 on the task field opens the page of the selected task's
+  // instruction; without one it opens the first page.
+  void shiftF1OpensTheSelectedTasksPage() {
+    TaskTable& tasks = window_->program().tasks;
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTest::keyClick(window_->field(), Qt::Key_F1, Qt::ShiftModifier);
+    HelpWindow* help = OpenHelp();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->CurrentPage(), QStringLiteral("NOP"));
+
+    window_->AddTask();
+    tasks[2].text =
+        ComposeTaskText(FindTemplate("PUT")->pattern, {{"X", "1"}, {"Y", "2"}, {"S1", "a.bmp"}, {"S2", "OR"}});
+    tasks.Select(2);
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTest::keyClick(window_->field(), Qt::Key_F1, Qt::ShiftModifier);
+    QCOMPARE(OpenHelp(), help);  // one help window for the main window
+    QCOMPARE(help->CurrentPage(), QStringLiteral("PUT"));
+    QVERIFY(PageText(help).startsWith(Caption("PUT")));
+    // A file instruction's page names Tavrin's folder.
+    QVERIFY(PageText(help).contains(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())));
+
+    tasks.Select(0);  // the start task has no page: the page stays
+    window_->Action("L2_HelpInstructions")->trigger();
+    QCOMPARE(help->CurrentPage(), QStringLiteral("PUT"));
+
+    help->close();  // closed, it is gone; the next opening makes a new one
+    QTRY_VERIFY(!OpenHelp());
+  }
+
+  void versionBox() {
+    window_->Action("L2_About")->trigger();
+    QCOMPARE(ui_->prompts.boxes.size(), size_t(1));
+    QCOMPARE(ui_->prompts.boxes[0].title, QStringLiteral("Tavrin"));
+    QCOMPARE(ui_->prompts.boxes[0].text,
+             QStringLiteral("Tavrin バージョン 1.0\r\nTavrin のフォルダ: %1\r\n"
+                            "プログラム、画像、サウンドなどのファイルはこのフォルダに置きます。")
+                 .arg(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())));
+  }
+
+  // The guide menu shows the guide where the lookup finds it, and says so
+  // where it does not.
+  void guideMenu() {
+    window_->Action("L2_HelpGuide")->trigger();
+    if (FindDocument("guide.md", QCoreApplication::applicationDirPath()).isEmpty()) {
+      QCOMPARE(ui_->prompts.boxes.size(), size_t(1));
+      QCOMPARE(ui_->prompts.boxes[0].text, QStringLiteral("使い方ガイドが見つかりません"));
+      QVERIFY(!OpenHelp());
+    } else {
+      QVERIFY(ui_->prompts.boxes.empty());
+      QCOMPARE(OpenHelp()->CurrentPage(), HelpWindow::kGuidePage);
+    }
+  }
+
+  void guidePage() {
+    QTemporaryDir dir;
+    QFile guide(dir.filePath("guide.md"));
+    QVERIFY(guide.open(QIODevice::WriteOnly));
+    guide.write("# 使い方ガイド\n\nはじめてのプログラム\n");
+    guide.close();
+
+    HelpWindow with(dir.path(), guide.fileName());
+    QCOMPARE(ListedPages(&with).size(), 48);
+    QCOMPARE(ListedPages(&with).front(), HelpWindow::kGuidePage);
+    QVERIFY(with.ShowGuide());
+    QCOMPARE(with.CurrentPage(), HelpWindow::kGuidePage);
+    QVERIFY(PageText(&with).contains("はじめてのプログラム"));
+    with.findChild<QLineEdit*>("HelpSearch")->setText("はじめて");
+    QCOMPARE(ListedPages(&with), QStringList{HelpWindow::kGuidePage});
+
+    HelpWindow without(dir.path(), QString());
+    QVERIFY(!without.ShowGuide());
+    QStringList all;
+    for (const auto& info : Catalogue()) all << info.mnemonic;
+    QCOMPARE(ListedPages(&without), all);
+  }
+
+  // Every word of the search must be on a page; headings of groups left
+  // empty go; Enter opens the first page found.
+  void searchNarrowsThePages() {
+    HelpWindow help(QCoreApplication::applicationDirPath(), QString());
+    help.show();
+    help.ShowInstruction("MOV");
+    auto* search = help.findChild<QLineEdit*>("HelpSearch");
+    search->setText("wav");
+    QCOMPARE(ListedPages(&help), (QStringList{"MUS", "SND"}));
+    auto* list = help.findChild<QListWidget*>("HelpPages");
+    QStringList headings;
+    for (int i = 0; i < list->count(); ++i)
+      if (!list->item(i)->isHidden() && list->item(i)->data(Qt::UserRole).toString().isEmpty())
+        headings << list->item(i)->text();
+    QCOMPARE(headings, QStringList{"音"});
+    QCOMPARE(help.CurrentPage(), QStringLiteral("MOV"));  // the page stays until one is chosen
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(help.CurrentPage(), QStringLiteral("MUS"));
+    QVERIFY(PageText(&help).startsWith(Caption("MUS")));
+    QCOMPARE(help.findChild<QTextBrowser*>("HelpPage")->textCursor().selectedText(), QStringLiteral("wav"));
+
+    search->setText("ｶﾗｰ 取得");  // the palette's own item text, and a second word
+    QCOMPARE(ListedPages(&help), QStringList{"PNT"});
+    search->setText("ファイルが見つかりません");
+    QCOMPARE(ListedPages(&help), (QStringList{"MRG", "BIN", "GET", "PUT", "MUS", "SND"}));
+    search->clear();
+    QCOMPARE(ListedPages(&help).size(), 47);
+  }
+
+  void findsDocumentsBesideTheProgram() {
+    QTemporaryDir root;
+    const auto make = [&](const QString& path) {
+      QVERIFY(QDir(root.path()).mkpath(QFileInfo(root.filePath(path)).path()));
+      QFile file(root.filePath(path));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    };
+    make("portable/docs/guide.md");
+    make("usr/bin/tavrin");
+    make("usr/share/doc/tavrin/guide.md");
+    make("opt/bin/tavrin");
+    make("opt/share/tavrin/docs/guide.md");
+    QCOMPARE(FindDocument("guide.md", root.filePath("portable")), root.filePath("portable/docs/guide.md"));
+    QCOMPARE(FindDocument("guide.md", root.filePath("usr/bin")), root.filePath("usr/share/doc/tavrin/guide.md"));
+    QCOMPARE(FindDocument("guide.md", root.filePath("opt/bin")), root.filePath("opt/share/tavrin/docs/guide.md"));
+    QCOMPARE(FindDocument("guide.md", root.filePath("usr")), QString());
+    QCOMPARE(FindDocument("instructions.md", root.filePath("portable")), QString());
+  }
+
+  // The "？" button of the dialogs that the real program opens shows that
+  // instruction's page in a help window over the dialog, which takes input
+  // while the dialog is open.
+  void questionButtonOpensThePage_data() {
+    QTest::addColumn<QString>("mnemonic");
+    for (const char* m : {"NOP", "MOV", "CMP", "BIN", "POS", "PUT", "JOY", "SND"}) QTest::newRow(m) << QString(m);
+  }
+  void questionButtonOpensThePage() {
+    QFETCH(QString, mnemonic);
+    std::unique_ptr<EditorUi> desktop = MakeDesktopUi(window_.get());
+    TaskTable table;
+    table.Select(1);
+    const QString before = table[1].text;
+    QString page, shown, after_click;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<dialogs::InstructionDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      QTest::mouseClick(dialog->findChild<QPushButton*>("HelpButton"), Qt::LeftButton);
+      auto* help = dialog->findChild<HelpWindow*>();
+      QVERIFY(help);
+      QVERIFY(help->isVisible());
+      page = help->CurrentPage();
+      shown = PageText(help);
+      auto* list = help->findChild<QListWidget*>("HelpPages");
+      QListWidgetItem* nop = list->findItems("NOP", Qt::MatchContains).front();
+      // Through the window system, which drops input to windows that the
+      // modal dialog blocks.
+      QVERIFY(QTest::qWaitForWindowExposed(help));
+      list->scrollToItem(nop);
+      const QPoint at = list->viewport()->mapTo(help, list->visualItemRect(nop).center());
+      QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, at);
+      after_click = help->CurrentPage();
+      dialog->reject();
+    });
+    desktop->OpenInstruction(mnemonic, table, window_.get());
+    QCOMPARE(page, mnemonic);
+    QVERIFY2(shown.startsWith(Caption(mnemonic)), qPrintable(shown.left(40)));
+    QCOMPARE(after_click, QStringLiteral("NOP"));
+    QCOMPARE(table[1].text, before);  // the help changed nothing
+  }
+};
+
+QTEST_MAIN(HelpTest)
+#include "tst_help.moc"
