@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Takes the screenshots of docs/guide.md from the real tavrin on a virtual X
+# server: builds the first program of the guide with the mouse and the keys,
+# runs it, then opens and runs a sample. Writes the PNGs into docs/images/.
+#   docs/make_screenshots.sh [TAVRIN]     (default: build/bin/tavrin)
+# Needs xvfb-run, xdotool, xwininfo and ImageMagick (scripts/deps.sh).
+set -uo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+if [ -z "${TAVRIN_SCREENSHOTS_INNER:-}" ]; then
+  export TAVRIN_SCREENSHOTS_INNER=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+source "$ROOT/tests/e2e/x11.sh"
+TAVRIN="$(realpath "${1:-$ROOT/build/bin/tavrin}")"
+IMAGES="$ROOT/docs/images"
+mkdir -p "$IMAGES"
+
+# Tavrin's own folder is the one that holds the program: a copy of it in a
+# fresh folder, with the samples beside it as the gallery would put them.
+WORK="$(mktemp -d)"
+cp "$TAVRIN" "$WORK/tavrin"
+cp "$ROOT"/samples/* "$WORK/"
+cd "$WORK"
+./tavrin &
+pid=$!
+trap 'kill $pid 2>/dev/null; rm -rf "$WORK"' EXIT
+
+shot() {  # shot NAME WIDTH HEIGHT [X Y]: a part of the screen
+  sleep 0.4
+  import -window root -crop "$2x$3+${4:-0}+${5:-0}" +repage "$IMAGES/$1.png"
+  echo "-- $1.png"
+}
+
+main=$(wait_window "Quobble【 Tavrin 】 - 無題.tvr" 20) || fail "no main window"
+sleep 0.5
+xdotool key space  # closes the splash
+wait_size 486x169 6 gone || fail "the splash stays open"
+read -r mx my mw mh < <(geometry "$main")
+ox=$((mx + 4)) oy=$((my + 82))  # the canvas's top-left corner
+at() { echo $((ox + $1)) $((oy + $2)); }
+# Drags the box under canvas point (X, Y) so that its top-left corner
+# lands on canvas point (LEFT, TOP); the box's centre follows the pointer.
+place() { drag $(at "$1" "$2") $(at $(($3 + 108)) $(($4 + 24))); }
+
+# 1. The start task and its joint.
+place 100 24 20 20
+place 10 10 20 230
+shot 01_start "$mw" "$mh"
+
+# 2. A new instruction: a task and its own joint at the corner.
+focus "$main"
+xdotool key shift+Insert
+shot 02_add "$mw" "$mh"
+
+# 3. Laid out and linked: the start task's joint dropped on the new task.
+place 10 10 20 90
+place 10 10 20 160
+place 40 240 20 90
+click $(at 400 300)
+shot 03_linked "$mw" "$mh"
+
+# 4. The palette of the selected task, its output button opened.
+click $(at 60 110)
+click $((mx + 41 + 45 * 7)) $((my + 578))
+sleep 0.3
+xdotool key Down Down
+shot 04_palette "$mw" $((mh + 45))
+xdotool key Return
+dialog=$(wait_window "画面出力" 10) || fail "no dialog"
+sleep 0.3
+
+# 5. The dialog, filled in: position, a string, its size and colour.
+read -r dx dy dw dh < <(geometry "$dialog")
+click $((dx + 27)) $((dy + 75))
+click $((dx + 75)) $((dy + 41))
+xdotool type 120
+click $((dx + 156)) $((dy + 75))
+click $((dx + 210)) $((dy + 41))
+xdotool type 300
+click $((dx + 27)) $((dy + 194))
+click $((dx + 75)) $((dy + 144))
+xdotool type --delay 80 'こんにちは、Tavrin'
+click $((dx + 210)) $((dy + 145))
+for i in $(seq 13); do xdotool key Down; done  # 36
+xdotool key Return
+click $((dx + 345)) $((dy + 145))
+for i in $(seq 6); do xdotool key Down; done  # 黄色
+xdotool key Return
+shot 05_dialog "$dw" "$dh" "$dx" "$dy"
+
+# 6. OK writes the task's text.
+xdotool key Return
+wait_gone "画面出力" 5 || fail "the dialog stays open"
+click $(at 400 300)
+shot 06_task "$mw" "$mh"
+
+# 7. Saved as hello.tvr and run with F5.
+focus "$main"
+xdotool key F12
+sleep 1
+xdotool type hello.tvr
+xdotool key Return
+main=$(wait_window "Quobble【 Tavrin 】 - $WORK/hello.tvr" 10) || fail "not saved"
+[ -f "$WORK/hello.tvr" ] || fail "hello.tvr was not written"
+focus "$main"
+xdotool key F5
+box=$(wait_window "Tavrin" 10) || fail "no finish box"
+run=$(window_named "実行画面")
+read -r rx ry rw rh < <(geometry "$run")
+shot 07_run "$rw" "$rh" "$rx" "$ry"
+focus "$box"
+xdotool key Return
+wait_gone "実行画面" 5 || fail "the run window stays open"
+
+# 8. A sample opened in the editor.
+focus "$main"
+xdotool key F1
+sleep 1
+xdotool type omikuji1.tvr
+xdotool key Return
+question=$(wait_window "Tavrin" 5) || fail "no question before opening"
+focus "$question"
+xdotool key y
+main=$(wait_window "Quobble【 Tavrin 】 - $WORK/omikuji1.tvr" 10) || fail "the sample did not open"
+click $(at 560 380)
+shot 08_sample "$mw" "$mh"
+
+# 9. The sample runs: its title screen waits for Enter. Without a window
+# manager the release of the Enter that closed the file dialog reached no
+# window of Tavrin, so Enter first goes down and up once more.
+focus "$main"
+xdotool key Return
+xdotool key F5
+run=$(wait_window "実行画面" 10) || fail "no run window"
+sleep 1
+read -r rx ry rw rh < <(geometry "$run")
+shot 09_omikuji "$rw" "$rh" "$rx" "$ry"
+# Enter draws the lot; the second file shows it in a box, then the finish box.
+focus "$run"
+xdotool keydown Return
+sleep 0.1
+xdotool keyup Return
+for ((i = 0; i < 100; i++)); do
+  [ -n "$(window_named "実行時エラー")" ] && fail "the sample stopped with a run-time error"
+  [ -z "$(window_named "実行画面")" ] && break
+  box=$(window_named "Tavrin")
+  [ -n "$box" ] && { focus "$box"; xdotool key Return; }
+  sleep 0.1
+done
+wait_gone "実行画面" 1 || fail "the run window stays open"
+
+# 10. After the run the panels keep the variables and the data store.
+shot 10_panels "$mw" "$mh"
+echo "PASS"
