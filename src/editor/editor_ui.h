@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "model/prompter.h"
@@ -22,5 +23,7 @@ class EditorUi {
   virtual void OpenInstruction(const QString& mnemonic, TaskTable& table, QWidget* parent) = 0;
 };
 
-// System file dialogs, real message boxes, the system beep.
-std::unique_ptr<EditorUi> MakeDesktopUi(QWidget* parent);
+// System file dialogs, real message boxes, the system beep. The file dialogs
+// start in Tavrin's folder, and the instruction dialogs list its files, as
+// `tavrin_folder` gives it at that moment.
+std::unique_ptr<EditorUi> MakeDesktopUi(QWidget* parent, std::function<QString()> tavrin_folder);

@@ -1,12 +1,16 @@
 #include "editor/main_window.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 #include "editor/panels.h"
 #include "editor/run_window.h"
@@ -26,6 +30,7 @@ const QString kNoSuchFile = QStringLiteral("ファイルが存在しません");
 const QString kFileGone = QStringLiteral("ファイルが削除されています");
 const QString kSaveFailed = QStringLiteral("保存に失敗しました");
 const QString kOverwrite = QStringLiteral("ファイルは既に存在します\r\n上書きしますか？");
+const QString kFolderNotShown = QStringLiteral("Tavrinフォルダを開けません\r\n");
 
 // The palette's twelve groups in button order.
 const char* const kPaletteIcons[12] = {"basic",   "variables", "flow",   "time",    "numbers", "strings",
@@ -46,9 +51,10 @@ void PlaceBeside(QWidget* tool, const QWidget* owner, int y) {
 
 }  // namespace
 
-MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent) : QMainWindow(parent), ui_(std::move(ui)) {
+MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
+    : QMainWindow(parent), tavrin_folder_(QCoreApplication::applicationDirPath()), ui_(std::move(ui)) {
   InitEditorResources();
-  if (!ui_) ui_ = MakeDesktopUi(this);
+  if (!ui_) ui_ = MakeDesktopUi(this, [this] { return tavrin_folder_; });
   setObjectName("Window_Parent");
   setWindowIcon(Icon("logo"));
   resize(893, 599);
@@ -103,6 +109,8 @@ void MainWindow::BuildMenus() {
       {nullptr, nullptr, "L2_Open", "開く(&O)...", QKeySequence(Qt::Key_F1), &MainWindow::Open},
       {nullptr, nullptr, "L2_Save", "上書き保存(&S)", QKeySequence(Qt::Key_F6), &MainWindow::Save},
       {nullptr, nullptr, "L2_SaveAS", "名前を付けて保存(&A)...", QKeySequence(Qt::Key_F12), &MainWindow::SaveAs},
+      {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
+      {nullptr, nullptr, "L2_OpenFolder", "Tavrinフォルダを開く(&D)", {}, &MainWindow::OpenTavrinFolder},
       {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
       {nullptr, nullptr, "L2_Exit", "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", {}, nullptr},
       {"L1_Edit", "編集(&E)", "L2_StateADD", "命令の追加(&A)", QKeySequence(Qt::SHIFT | Qt::Key_Insert),
@@ -248,6 +256,19 @@ void MainWindow::Open() {
     prompter.Message(kAppTitle, kFileGone);
     return;
   }
+  LoadProgram(path);
+}
+
+void MainWindow::OpenAtStart(const QString& path) {
+  if (!QFileInfo::exists(path)) {
+    ui_->prompter().Message(kAppTitle, kNoSuchFile);
+    return;
+  }
+  LoadProgram(QFileInfo(path).absoluteFilePath());
+}
+
+void MainWindow::LoadProgram(const QString& path) {
+  Prompter& prompter = ui_->prompter();
   // The file is read before anything else changes, so a refused file leaves
   // the program, its path and Save as they were.
   if (const FileResult read = ReadProgramFile(program_.tasks, path); !read.ok) {
@@ -258,6 +279,11 @@ void MainWindow::Open() {
   SetPaletteShown(false);
   program_.SetPath(path);
   field()->update();
+}
+
+void MainWindow::OpenTavrinFolder() {
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(tavrin_folder_)))
+    ui_->prompter().Message(kAppTitle, kFolderNotShown + QDir::toNativeSeparators(tavrin_folder_));
 }
 
 void MainWindow::Save() {
@@ -337,7 +363,7 @@ void MainWindow::Start() {
             [this] { variables_.Clear(); }, {right, 0});
   variables_.Clear();
   start->setEnabled(false);
-  OpenRunWindow(program_, variables_, data_, AutoRefresh(), this);
+  OpenRunWindow(program_, variables_, data_, AutoRefresh(), tavrin_folder_, this);
   start->setEnabled(true);
   field()->update();
 }

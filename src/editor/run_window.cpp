@@ -53,7 +53,7 @@ struct DialogRUN::Impl {
 };
 
 DialogRUN::DialogRUN(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, bool auto_refresh,
-                     QWidget* parent)
+                     QWidget* parent, const QString& folder)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       impl_(new Impl(this)) {
   setObjectName("DialogRUN");
@@ -74,8 +74,7 @@ DialogRUN::DialogRUN(Program& program, VariableTable& variables, DataStore& data
 
   impl_->run = std::make_unique<RunContext>(
       program, variables, data,
-      RunServices{impl_->clock, impl_->pump, impl_->prompter, impl_->keys, impl_->pads, impl_->sound,
-                  QCoreApplication::applicationDirPath()},
+      RunServices{impl_->clock, impl_->pump, impl_->prompter, impl_->keys, impl_->pads, impl_->sound, folder},
       pads, &impl_->screen);
   impl_->run->set_close_enabled = [this](bool enabled) { impl_->close_enabled = enabled; };
   QTimer::singleShot(10, this, &DialogRUN::Start);
@@ -117,8 +116,9 @@ void DialogRUN::reject() {
   // Escape is read by the run itself; the close box goes through closeEvent.
 }
 
-void OpenRunWindow(Program& program, VariableTable& variables, DataStore& data, bool auto_refresh, QWidget* parent) {
+void OpenRunWindow(Program& program, VariableTable& variables, DataStore& data, bool auto_refresh,
+                   const QString& folder, QWidget* parent) {
   static PadRecords pads;  // kept between runs
-  DialogRUN window(program, variables, data, pads, auto_refresh, parent);
+  DialogRUN window(program, variables, data, pads, auto_refresh, parent, folder);
   window.exec();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <QDialog>
 
 #include "interpreter/run.h"
@@ -14,8 +15,9 @@ class VariableTable;
 class DialogRUN : public QDialog {
   Q_OBJECT
  public:
+  // `folder` is Tavrin's own folder, where the run's task texts find their files.
   DialogRUN(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, bool auto_refresh,
-            QWidget* parent);
+            QWidget* parent, const QString& folder = QCoreApplication::applicationDirPath());
   ~DialogRUN() override;
 
   Screen& screen();
@@ -34,4 +36,5 @@ class DialogRUN : public QDialog {
 
 // Opens the run window for the program and returns when the run has ended
 // and the window is gone.
-void OpenRunWindow(Program& program, VariableTable& variables, DataStore& data, bool auto_refresh, QWidget* parent);
+void OpenRunWindow(Program& program, VariableTable& variables, DataStore& data, bool auto_refresh,
+                   const QString& folder, QWidget* parent);

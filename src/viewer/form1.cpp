@@ -134,10 +134,13 @@ void Form1::OpenFile() {
   const bool watching = timer1_->isActive();
   timer1_->stop();
   const QString chosen = CommonDialog1();
-  if (chosen.isEmpty()) {
-    if (watching) timer1_->start();
-    return;
-  }
+  if (watching) timer1_->start();
+  if (!chosen.isEmpty()) OpenPath(chosen);
+}
+
+void Form1::OpenPath(const QString &chosen) {
+  const bool watching = timer1_->isActive();
+  timer1_->stop();
   const QString path = QFileInfo(chosen).absoluteFilePath();
   const std::optional<QByteArray> page = ReadPage(path, vscroll1_->value());
   if (!page) {

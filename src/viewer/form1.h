@@ -18,6 +18,9 @@ class Form1 : public QMainWindow {
  public:
   explicit Form1(QWidget *parent = nullptr);
 
+  // Shows a file as 開く does once a file is chosen (kelvo FILE).
+  void OpenPath(const QString &chosen);
+
   // Replaceable seams. CommonDialog1 gives the chosen path, or an empty
   // string when the dialog was cancelled; ShowMessage shows a box titled
   // "Kelvo" and returns when it is closed.
