@@ -6,10 +6,11 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libsdl2-dev libsdl2-mixer-dev
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick sox
   clang libclang-rt-14-dev
+  desktop-file-utils appstream shared-mime-info dpkg-dev file lintian
 )
 
 missing=()
