@@ -1,6 +1,7 @@
 // kelvo [FILE]
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -62,6 +63,8 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Kelvo"));
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tavrin.Kelvo"));
+  // The installed icon; none in the build tree.
+  app.setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.tavrin.Kelvo")));
 
   QCommandLineParser parser;
   DescribeKelvo(parser);
