@@ -79,13 +79,13 @@ TEST(TavrinFolder, RelativeChoiceBecomesAbsolute) {
   QTemporaryDir root;
   ASSERT_TRUE(root.isValid());
   ASSERT_TRUE(QDir(root.path()).mkpath("bin"));
-  ASSERT_TRUE(QDir(root.path()).mkpath("work/programs"));
+  ASSERT_TRUE(QDir(root.path()).mkpath("here/programs"));
   const QString before = QDir::currentPath();
-  ASSERT_TRUE(QDir::setCurrent(root.path() + "/work"));
+  ASSERT_TRUE(QDir::setCurrent(root.path() + "/here"));
   const TavrinFolder found = FindTavrinFolder(root.path() + "/bin", {}, "./programs/../programs");
   QDir::setCurrent(before);
   EXPECT_TRUE(found.ok());
-  EXPECT_EQ(found.path, root.path() + "/work/programs");
+  EXPECT_EQ(found.path, root.path() + "/here/programs");
 }
 
 TEST(TavrinFolder, InstalledDataBesideTheExecutable) {
