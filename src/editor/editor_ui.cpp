@@ -1,7 +1,6 @@
 #include "editor/editor_ui.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFileDialog>
 
 #include "dialogs/open_dialog.h"
@@ -14,20 +13,22 @@ const QString kFilter = QStringLiteral("Tavrin (*.tvr)");
 
 class DesktopUi : public EditorUi {
  public:
-  explicit DesktopUi(QWidget* parent) : prompter_(parent) {}
+  DesktopUi(QWidget* parent, std::function<QString()> tavrin_folder)
+      : prompter_(parent), tavrin_folder_(std::move(tavrin_folder)) {}
 
   QString OpenFileName(QWidget* parent) override {
-    return QFileDialog::getOpenFileName(parent, {}, {}, kFilter);
+    return QFileDialog::getOpenFileName(parent, {}, tavrin_folder_(), kFilter);
   }
   // No default extension: a name typed without ".tvr" is used as typed.
   // The overwrite question is the editor's own, so the dialog asks none.
   QString SaveFileName(QWidget* parent) override {
-    return QFileDialog::getSaveFileName(parent, {}, {}, kFilter, nullptr, QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(parent, {}, tavrin_folder_(), kFilter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
   }
   Prompter& prompter() override { return prompter_; }
   void Beep() override { QApplication::beep(); }
   void OpenInstruction(const QString& mnemonic, TaskTable& table, QWidget* parent) override {
-    const QString folder = Folder();
+    const QString folder = tavrin_folder_();
     dialogs::OpenInstructionDialog(mnemonic, table, folder, parent, [folder](QWidget* dialog, const QString& m) {
       ShowInstructionHelp(dialog, folder, m);
     });
@@ -35,10 +36,11 @@ class DesktopUi : public EditorUi {
 
  private:
   BoxPrompter prompter_;
+  std::function<QString()> tavrin_folder_;
 };
 
 }  // namespace
 
-QString EditorUi::Folder() const { return QCoreApplication::applicationDirPath(); }
-
-std::unique_ptr<EditorUi> MakeDesktopUi(QWidget* parent) { return std::make_unique<DesktopUi>(parent); }
+std::unique_ptr<EditorUi> MakeDesktopUi(QWidget* parent, std::function<QString()> tavrin_folder) {
+  return std::make_unique<DesktopUi>(parent, std::move(tavrin_folder));
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "model/prompter.h"
@@ -20,9 +21,9 @@ class EditorUi {
   virtual void Beep() = 0;
   // Opens the dialog of one instruction for the selected task.
   virtual void OpenInstruction(const QString& mnemonic, TaskTable& table, QWidget* parent) = 0;
-  // Tavrin's own folder, where task texts find their files.
-  virtual QString Folder() const;
 };
 
-// System file dialogs, real message boxes, the system beep.
-std::unique_ptr<EditorUi> MakeDesktopUi(QWidget* parent);
+// System file dialogs, real message boxes, the system beep. The file dialogs
+// start in Tavrin's folder, and the instruction dialogs list its files, as
+// `tavrin_folder` gives it at that moment.
+std::unique_ptr<EditorUi> MakeDesktopUi(QWidget* parent, std::function<QString()> tavrin_folder);

@@ -232,7 +232,7 @@ QString FindDocument(const QString& name, const QString& program_folder) {
 }
 
 void AddHelpMenu(QMainWindow* window, std::function<QString()> selected_mnemonic, Prompter& prompter,
-                 const QString& folder) {
+                 std::function<QString()> folder, std::function<void()> open_samples) {
   QMenu* menu = window->menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
   menu->setObjectName("L1_Help");
 
@@ -241,16 +241,20 @@ void AddHelpMenu(QMainWindow* window, std::function<QString()> selected_mnemonic
   // Shift+F1: F1 itself opens a program file.
   list->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
   QObject::connect(list, &QAction::triggered, window, [window, folder, selected = std::move(selected_mnemonic)] {
-    ShowInstructionHelp(window, folder, selected());
+    ShowInstructionHelp(window, folder(), selected());
   });
 
   QAction* guide = menu->addAction(QStringLiteral("使い方ガイド(&G)"));
   guide->setObjectName("L2_HelpGuide");
   QObject::connect(guide, &QAction::triggered, window, [window, folder, &prompter] {
     // A help window opened before the guide was there knows no guide.
-    if (GuidePath().isEmpty() || !ShowInstructionHelp(window, folder, QString())->ShowGuide())
+    if (GuidePath().isEmpty() || !ShowInstructionHelp(window, folder(), QString())->ShowGuide())
       prompter.Message(kAppTitle, kNoGuide);
   });
+
+  QAction* samples = menu->addAction(QStringLiteral("サンプルを開く(&S)"));
+  samples->setObjectName("L2_HelpSamples");
+  QObject::connect(samples, &QAction::triggered, window, std::move(open_samples));
 
   menu->addSeparator();
   QAction* about = menu->addAction(QStringLiteral("バージョン情報(&A)"));
@@ -258,6 +262,6 @@ void AddHelpMenu(QMainWindow* window, std::function<QString()> selected_mnemonic
   QObject::connect(about, &QAction::triggered, window, [folder, &prompter] {
     prompter.Message(kAppTitle, QStringLiteral("Tavrin バージョン %1\r\nTavrin のフォルダ: %2\r\n"
                                                "プログラム、画像、サウンドなどのファイルはこのフォルダに置きます。")
-                                    .arg(QStringLiteral(TAVRIN_VERSION), QDir::toNativeSeparators(folder)));
+                                    .arg(QStringLiteral(TAVRIN_VERSION), QDir::toNativeSeparators(folder())));
   });
 }

@@ -51,6 +51,7 @@ QString FindDocument(const QString& name, const QString& program_folder);
 
 // The ヘルプ menu at the right of the menu bar: 命令の一覧 (Shift+F1) opens
 // the page of the selected task's instruction, 使い方ガイド the guide,
-// バージョン情報 the version and Tavrin's folder.
+// サンプルを開く calls `open_samples`, バージョン情報 shows the version and
+// Tavrin's folder. `folder` gives Tavrin's folder at the moment of asking.
 void AddHelpMenu(QMainWindow* window, std::function<QString()> selected_mnemonic, Prompter& prompter,
-                 const QString& folder);
+                 std::function<QString()> folder, std::function<void()> open_samples);

@@ -1,16 +1,66 @@
+// tavrin [--folder DIR] [FILE.tvr]
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QLibraryInfo>
+#include <QTimer>
 
+#include "editor/box_prompter.h"
 #include "editor/main_window.h"
 #include "editor/start_up.h"
+#include "model/command_line.h"
+#include "model/tavrin_folder.h"
+
+namespace {
+
+constexpr int kUnusable = 2;
+
+void DescribeTavrin(QCommandLineParser& parser) {
+  parser.setApplicationDescription(QStringLiteral("Tavrin: 命令の箱をつないで小さなゲームを作ります。"));
+  AddHelpAndVersion(parser);
+  parser.addOption({QStringLiteral("folder"), QStringLiteral("Tavrinフォルダを DIR にします。"), QStringLiteral("DIR")});
+  parser.addPositionalArgument(QStringLiteral("FILE.tvr"), QStringLiteral("起動時に開くプログラムファイル。"),
+                               QStringLiteral("[FILE.tvr]"));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
+  if (AsksForHelpOrVersion(argc, argv, DescribeTavrin)) {
+    QCoreApplication app(argc, argv);
+    return ShowHelpOrVersion(app, DescribeTavrin);
+  }
   QApplication app(argc, argv);
   if (!SetUpApplication(app))
     qWarning("Qt's Japanese translation (qtbase_ja) is missing from %s",
              qPrintable(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+  QGuiApplication::setDesktopFileName(kTavrinAppId);
+
+  QCommandLineParser parser;
+  DescribeTavrin(parser);
+  if (!parser.parse(app.arguments()) || parser.positionalArguments().size() > 1) {
+    const QString error = parser.positionalArguments().size() > 1
+                              ? QStringLiteral("開けるファイルは一つだけです。")
+                              : ArgumentError(app.arguments(), DescribeTavrin);
+    PrintError(QStringLiteral("tavrin: ") + error);
+    return kUnusable;
+  }
+  const QString chosen_folder = parser.value(QStringLiteral("folder"));
+  const TavrinFolder folder = FindTavrinFolder(chosen_folder);
+  if (!chosen_folder.isEmpty() && !folder.ok()) {
+    PrintError(QStringLiteral("tavrin: ") + folder.error);
+    return kUnusable;
+  }
   MainWindow window;
+  window.SetTavrinFolder(folder.path);
   window.show();
   window.ShowSplash();
+  // Once the window stands: a box about the folder, then the file as Open
+  // would read it, with Open's messages.
+  const QString file = parser.positionalArguments().value(0);
+  QTimer::singleShot(0, &window, [&window, &folder, &file] {
+    if (!folder.ok()) BoxPrompter(&window).Message(kAppTitle, folder.error);
+    if (!file.isEmpty()) window.OpenAtStart(file);
+  });
   return app.exec();
 }

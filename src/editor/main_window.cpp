@@ -1,14 +1,19 @@
 #include "editor/main_window.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 #include "editor/help_window.h"
+#include "editor/sample_gallery.h"
 #include "editor/panels.h"
 #include "editor/run_window.h"
 #include "editor/splash.h"
@@ -28,6 +33,7 @@ const QString kNoSuchFile = QStringLiteral("ファイルが存在しません");
 const QString kFileGone = QStringLiteral("ファイルが削除されています");
 const QString kSaveFailed = QStringLiteral("保存に失敗しました");
 const QString kOverwrite = QStringLiteral("ファイルは既に存在します\r\n上書きしますか？");
+const QString kFolderNotShown = QStringLiteral("Tavrinフォルダを開けません\r\n");
 
 // The palette's twelve groups in button order.
 const char* const kPaletteIcons[12] = {"basic",   "variables", "flow",   "time",    "numbers", "strings",
@@ -48,10 +54,11 @@ void PlaceBeside(QWidget* tool, const QWidget* owner, int y) {
 
 }  // namespace
 
-MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent) : QMainWindow(parent), ui_(std::move(ui)) {
+MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
+    : QMainWindow(parent), tavrin_folder_(QCoreApplication::applicationDirPath()), ui_(std::move(ui)) {
   InitEditorResources();
   keys_.Install();
-  if (!ui_) ui_ = MakeDesktopUi(this);
+  if (!ui_) ui_ = MakeDesktopUi(this, [this] { return tavrin_folder_; });
   setObjectName("Window_Parent");
   setWindowIcon(Icon("logo"));
   resize(893, 599);
@@ -110,6 +117,8 @@ void MainWindow::BuildMenus() {
       {nullptr, nullptr, "L2_Save", "上書き保存(&S)", QKeySequence(Qt::Key_F6), &MainWindow::Save},
       {nullptr, nullptr, "L2_SaveAS", "名前を付けて保存(&A)...", QKeySequence(Qt::Key_F12), &MainWindow::SaveAs},
       {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
+      {nullptr, nullptr, "L2_OpenFolder", "Tavrinフォルダを開く(&D)", {}, &MainWindow::OpenTavrinFolder},
+      {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
       {nullptr, nullptr, "L2_Exit", "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", {}, nullptr},
       {"L1_Edit", "編集(&E)", "L2_StateADD", "命令の追加(&A)", QKeySequence(Qt::SHIFT | Qt::Key_Insert),
        &MainWindow::AddTask},
@@ -146,7 +155,7 @@ void MainWindow::BuildMenus() {
         const int slot = program_.tasks.Selected();
         return slot < 0 ? QString() : program_.tasks[slot].text.left(3);
       },
-      ui_->prompter(), ui_->Folder());
+      ui_->prompter(), [this] { return tavrin_folder_; }, [this] { OpenSample(); });
 }
 
 void MainWindow::BuildToolbar() {
@@ -264,6 +273,27 @@ void MainWindow::Open() {
     prompter.Message(kAppTitle, kFileGone);
     return;
   }
+  LoadProgram(path);
+}
+
+void MainWindow::OpenSample() {
+  // The sample is copied into Tavrin's folder first; the copy then opens as
+  // Open would open it.
+  ShowSampleGallery(this, tavrin_folder_, ui_->prompter(), [this](const QString& copy) {
+    if (ui_->prompter().Ask(kAppTitle, kDiscardWork)) LoadProgram(copy);
+  });
+}
+
+void MainWindow::OpenAtStart(const QString& path) {
+  if (!QFileInfo::exists(path)) {
+    ui_->prompter().Message(kAppTitle, kNoSuchFile);
+    return;
+  }
+  LoadProgram(QFileInfo(path).absoluteFilePath());
+}
+
+void MainWindow::LoadProgram(const QString& path) {
+  Prompter& prompter = ui_->prompter();
   // The file is read before anything else changes, so a refused file leaves
   // the program, its path and Save as they were.
   if (const FileResult read = ReadProgramFile(program_.tasks, path); !read.ok) {
@@ -274,6 +304,11 @@ void MainWindow::Open() {
   SetPaletteShown(false);
   program_.SetPath(path);
   field()->update();
+}
+
+void MainWindow::OpenTavrinFolder() {
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(tavrin_folder_)))
+    ui_->prompter().Message(kAppTitle, kFolderNotShown + QDir::toNativeSeparators(tavrin_folder_));
 }
 
 void MainWindow::Save() {
@@ -357,7 +392,7 @@ void MainWindow::Start() {
   data_panel_->raise();
   variable_panel_->raise();
   start->setEnabled(false);
-  OpenRunWindow(program_, variables_, data_, pad_records_, keys_, AutoRefresh(), this);
+  OpenRunWindow(program_, variables_, data_, pad_records_, keys_, AutoRefresh(), tavrin_folder_, this);
   start->setEnabled(true);
   field()->update();
 }

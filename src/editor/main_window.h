@@ -42,6 +42,10 @@ class MainWindow : public QMainWindow {
   TaskManager* taskManager() const { return task_manager_; }
   RunPanel* dataPanel() const { return data_panel_; }
   RunPanel* variablePanel() const { return variable_panel_; }
+  // Tavrin's own folder: the dialogs start there, runs and instruction
+  // dialogs find their files there. The executable's folder until set.
+  const QString& tavrinFolder() const { return tavrin_folder_; }
+  void SetTavrinFolder(const QString& folder) { tavrin_folder_ = folder; }
   // A menu item (L2_…) or toolbar button (Tool_…) by its name.
   QAction* Action(const QString& name) const;
   bool PaletteShown() const;
@@ -52,6 +56,13 @@ class MainWindow : public QMainWindow {
   void Open();
   void Save();
   void SaveAs();
+  // Opens a program named on the command line, with Open's messages; there
+  // is no work to discard yet.
+  void OpenAtStart(const QString& path);
+  // ヘルプ → サンプルを開く: a copy of a sample in Tavrin's folder, opened.
+  void OpenSample();
+  // Shows Tavrin's folder in the desktop's file manager.
+  void OpenTavrinFolder();
   // Edit commands.
   void AddTask();
   void DeleteTask();
@@ -69,6 +80,7 @@ class MainWindow : public QMainWindow {
   void ShowSplash();
 
  private:
+  void LoadProgram(const QString& path);
   void BuildMenus();
   void BuildToolbar();
   void BuildPalette();
@@ -77,6 +89,7 @@ class MainWindow : public QMainWindow {
   void ShowPanel(QPointer<RunPanel>& panel, const QString& name, const QString& caption, QAbstractItemModel& model,
                  std::function<void()> clear);
 
+  QString tavrin_folder_;
   std::unique_ptr<EditorUi> ui_;
   Program program_;
   VariableTable variables_;

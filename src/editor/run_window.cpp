@@ -53,7 +53,7 @@ struct RunWindow::Impl {
 };
 
 RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, KeyState& keys,
-                     bool auto_refresh, QWidget* parent)
+                     bool auto_refresh, const QString& folder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       impl_(new Impl(this)) {
   setObjectName("DialogRUN");
@@ -74,8 +74,7 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
 
   impl_->run = std::make_unique<RunContext>(
       program, variables, data,
-      RunServices{impl_->clock, impl_->pump, impl_->prompter, keys, impl_->pads, impl_->sound,
-                  QCoreApplication::applicationDirPath()},
+      RunServices{impl_->clock, impl_->pump, impl_->prompter, keys, impl_->pads, impl_->sound, folder},
       pads, &impl_->screen);
   impl_->run->set_close_enabled = [this](bool enabled) { impl_->close_enabled = enabled; };
   QTimer::singleShot(10, this, &RunWindow::Start);
@@ -118,7 +117,7 @@ void RunWindow::reject() {
 }
 
 void OpenRunWindow(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, KeyState& keys,
-                   bool auto_refresh, QWidget* parent) {
-  RunWindow window(program, variables, data, pads, keys, auto_refresh, parent);
+                   bool auto_refresh, const QString& folder, QWidget* parent) {
+  RunWindow window(program, variables, data, pads, keys, auto_refresh, folder, parent);
   window.exec();
 }

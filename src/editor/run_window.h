@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <QDialog>
 
 #include "interpreter/run.h"
@@ -14,9 +15,10 @@ class VariableTable;
 class RunWindow : public QDialog {
   Q_OBJECT
  public:
-  // `pads` and `keys` belong to the main window and outlive the run.
+  // `pads` and `keys` belong to the main window and outlive the run; `folder`
+  // is Tavrin's own folder, where the run's task texts find their files.
   RunWindow(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, KeyState& keys,
-            bool auto_refresh, QWidget* parent);
+            bool auto_refresh, const QString& folder, QWidget* parent);
   ~RunWindow() override;
 
   Screen& screen();
@@ -36,4 +38,4 @@ class RunWindow : public QDialog {
 // Opens the run window for the program and returns when the run has ended
 // and the window is gone.
 void OpenRunWindow(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, KeyState& keys,
-                   bool auto_refresh, QWidget* parent);
+                   bool auto_refresh, const QString& folder, QWidget* parent);

@@ -4,6 +4,7 @@
 // Runs a program file exactly as Start does, without a window, and prints in
 // UTF-8: every message box as "box: TITLE: TEXT", then "variables:" and the
 // rows of the variables panel, then "data:" and the rows of the data store.
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include "interpreter/run_loop.h"
 #include "interpreter/screen.h"
 #include "interpreter/variables.h"
+#include "model/command_line.h"
 #include "model/program.h"
 #include "model/program_file.h"
 
@@ -71,42 +73,48 @@ int Unusable(const QString& message) {
   return kUnusable;
 }
 
-// Fills options from the arguments; an error text when they are unusable.
-std::optional<QString> ParseArguments(const QStringList& args, Options& o) {
-  for (qsizetype i = 1; i < args.size(); ++i) {
-    const QString& a = args[i];
-    auto value = [&]() -> std::optional<QString> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      return args[++i];
-    };
-    if (a == u"--virtual-time") {
-      o.virtual_time = true;
-    } else if (a == u"--folder" || a == u"--screen" || a == u"--save" || a == u"--hold-key" || a == u"--max-tasks") {
-      const auto v = value();
-      if (!v) return a + QStringLiteral(" needs a value");
-      bool ok = true;
-      if (a == u"--folder") o.folder = *v;
-      else if (a == u"--screen") o.screen_png = *v;
-      else if (a == u"--save") o.save = *v;
-      else if (a == u"--hold-key") {
-        QString hex = *v;
-        if (hex.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) hex = hex.mid(2);
-        const int key = hex.toInt(&ok, 16);
-        if (!ok || key < 1 || key > 0xFE) return QStringLiteral("--hold-key takes a virtual-key code in hex: ") + *v;
-        o.held_keys.insert(key);
-      } else {
-        o.max_tasks = v->toULongLong(&ok);
-        if (!ok || o.max_tasks == 0) return QStringLiteral("--max-tasks takes a whole number above 0: ") + *v;
-      }
-    } else if (a.startsWith(u'-') && a.size() > 1) {
-      return QStringLiteral("unknown option ") + a;
-    } else if (o.program.isEmpty()) {
-      o.program = a;
-    } else {
-      return QStringLiteral("only one program file may be given");
-    }
+void DescribeTavrinRun(QCommandLineParser& parser) {
+  parser.setApplicationDescription(
+      QStringLiteral("プログラムファイルを、開始と同じように窓なしで実行し、メッセージボックスと変数とデータ保管庫の内容を表示します。"));
+  AddHelpAndVersion(parser);
+  parser.addOptions({
+      {QStringLiteral("folder"), QStringLiteral("Tavrinフォルダを DIR にします（既定はプログラムのあるフォルダ）。"),
+       QStringLiteral("DIR")},
+      {QStringLiteral("virtual-time"), QStringLiteral("待ち時間を仮想の時計で進めます。")},
+      {QStringLiteral("screen"), QStringLiteral("実行後の描画面を PNG で保存します。"), QStringLiteral("FILE.png")},
+      {QStringLiteral("save"), QStringLiteral("実行後のタスクをプログラムファイルに保存します。"),
+       QStringLiteral("FILE.tvr")},
+      {QStringLiteral("hold-key"), QStringLiteral("仮想キーコード HEX のキーを押したままにします（繰り返せます）。"),
+       QStringLiteral("HEX")},
+      {QStringLiteral("max-tasks"), QStringLiteral("N 個のタスクで実行を止めます。"), QStringLiteral("N")},
+  });
+  parser.addPositionalArgument(QStringLiteral("PROGRAM.tvr"), QStringLiteral("実行するプログラムファイル。"));
+}
+
+// Fills options from a parsed command line; an error text when they are unusable.
+std::optional<QString> ReadOptions(const QCommandLineParser& parser, Options& o) {
+  o.virtual_time = parser.isSet(QStringLiteral("virtual-time"));
+  o.folder = parser.value(QStringLiteral("folder"));
+  o.screen_png = parser.value(QStringLiteral("screen"));
+  o.save = parser.value(QStringLiteral("save"));
+  for (const QString& v : parser.values(QStringLiteral("hold-key"))) {
+    QString hex = v;
+    if (hex.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) hex = hex.mid(2);
+    bool ok = false;
+    const int key = hex.toInt(&ok, 16);
+    if (!ok || key < 1 || key > 0xFE) return QStringLiteral("--hold-key takes a virtual-key code in hex: ") + v;
+    o.held_keys.insert(key);
   }
-  if (o.program.isEmpty()) return QStringLiteral("no program file given");
+  if (parser.isSet(QStringLiteral("max-tasks"))) {
+    const QString v = parser.value(QStringLiteral("max-tasks"));
+    bool ok = false;
+    o.max_tasks = v.toULongLong(&ok);
+    if (!ok || o.max_tasks == 0) return QStringLiteral("--max-tasks takes a whole number above 0: ") + v;
+  }
+  const QStringList programs = parser.positionalArguments();
+  if (programs.isEmpty()) return QStringLiteral("no program file given");
+  if (programs.size() > 1) return QStringLiteral("only one program file may be given");
+  o.program = programs.front();
   return std::nullopt;
 }
 
@@ -118,8 +126,15 @@ int main(int argc, char* argv[]) {
   QGuiApplication app(argc, argv);
   InstallFontSubstitution();
 
+  app.setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
+
+  QCommandLineParser parser;
+  DescribeTavrinRun(parser);
+  if (!parser.parse(app.arguments())) return Unusable(ArgumentError(app.arguments(), DescribeTavrinRun));
+  if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version")))
+    return ShowHelpOrVersion(app, DescribeTavrinRun);
   Options o;
-  if (const auto error = ParseArguments(app.arguments(), o)) return Unusable(*error);
+  if (const auto error = ReadOptions(parser, o)) return Unusable(*error);
   if (o.folder.isEmpty()) o.folder = QFileInfo(o.program).absolutePath();
   if (!QFileInfo(o.folder).isDir()) return Unusable(QStringLiteral("no such folder: ") + o.folder);
 

@@ -134,10 +134,13 @@ void ViewerWindow::OpenFile() {
   const bool watching = reread_timer_->isActive();
   reread_timer_->stop();
   const QString chosen = choose_file();
-  if (chosen.isEmpty()) {
-    if (watching) reread_timer_->start();
-    return;
-  }
+  if (watching) reread_timer_->start();
+  if (!chosen.isEmpty()) OpenPath(chosen);
+}
+
+void ViewerWindow::OpenPath(const QString &chosen) {
+  const bool watching = reread_timer_->isActive();
+  reread_timer_->stop();
   const QString path = QFileInfo(chosen).absoluteFilePath();
   const std::optional<QByteArray> page = ReadPage(path, page_scroll_bar_->value());
   if (!page) {

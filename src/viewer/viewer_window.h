@@ -18,6 +18,9 @@ class ViewerWindow : public QMainWindow {
  public:
   explicit ViewerWindow(QWidget *parent = nullptr);
 
+  // Shows a file as 開く does once a file is chosen (kelvo FILE).
+  void OpenPath(const QString &chosen);
+
   // Replaceable seams. choose_file gives the chosen path, or an empty
   // string when the dialog was cancelled; show_message shows a box titled
   // "Kelvo" and returns when it is closed.

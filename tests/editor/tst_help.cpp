@@ -21,6 +21,7 @@
 #include "dialogs/instruction_dialog.h"
 #include "platform/fonts.h"
 #include "editor/help_window.h"
+#include "editor/sample_gallery.h"
 #include "editor/main_window.h"
 #include "editor/task_field.h"
 #include "model/catalogue.h"
@@ -93,9 +94,30 @@ class HelpTest : public QObject {
     QStringList items;
     for (QAction* a : menus.last()->menu()->actions())
       if (!a->isSeparator()) items << a->text();
-    QCOMPARE(items, (QStringList{"命令の一覧(&I)", "使い方ガイド(&G)", "バージョン情報(&A)"}));
+    QCOMPARE(items, (QStringList{"命令の一覧(&I)", "使い方ガイド(&G)", "サンプルを開く(&S)", "バージョン情報(&A)"}));
     QCOMPARE(window_->Action("L2_HelpInstructions")->shortcut(), QKeySequence("Shift+F1"));
     QCOMPARE(window_->Action("L2_Open")->shortcut(), QKeySequence("F1"));  // F1 stays Open
+  }
+
+  // サンプルを開く copies the chosen sample into Tavrin's folder (the one set
+  // after start-up) and opens the copy once the user agrees to leave the
+  // program, as Open does.
+  void openSampleFromTheMenu() {
+    QTemporaryDir folder;
+    window_->SetTavrinFolder(folder.path());
+    ui_->prompts.answer = true;
+    QTimer::singleShot(0, [] {
+      auto* gallery = qobject_cast<SampleGallery*>(QApplication::activeModalWidget());
+      QVERIFY(gallery);
+      QVERIFY(gallery->list()->count() >= 8);
+      gallery->list()->setCurrentRow(0);
+      gallery->OpenChosen();
+    });
+    window_->Action("L2_HelpSamples")->trigger();
+    const QString copy = folder.filePath(ReadSampleIndex(FindSamplesFolder(QCoreApplication::applicationDirPath()))[0].file);
+    QVERIFY(QFileInfo::exists(copy));
+    QCOMPARE(window_->program().path(), copy);
+    QCOMPARE(ui_->prompts.boxes.size(), size_t(1));  // the question before the program is replaced
   }
 
   // Shift+F1 on the task field opens the page of the selected task's
@@ -235,7 +257,7 @@ class HelpTest : public QObject {
   }
   void questionButtonOpensThePage() {
     QFETCH(QString, mnemonic);
-    std::unique_ptr<EditorUi> desktop = MakeDesktopUi(window_.get());
+    std::unique_ptr<EditorUi> desktop = MakeDesktopUi(window_.get(), [] { return QCoreApplication::applicationDirPath(); });
     TaskTable table;
     table.Select(1);
     const QString before = table[1].text;

@@ -52,7 +52,7 @@ class TestRunWindow : public QObject {
       DataStore data;
       PadRecords pads;
       KeyboardState keys;
-      RunWindow window(program, variables, data, pads, keys, auto_refresh, nullptr);
+      RunWindow window(program, variables, data, pads, keys, auto_refresh, QCoreApplication::applicationDirPath(), nullptr);
       QCOMPARE(window.windowTitle(), QStringLiteral("実行画面"));
       QCOMPARE(window.size(), QSize(640, 480));
       QCOMPARE(window.minimumSize(), window.maximumSize());
@@ -74,7 +74,7 @@ class TestRunWindow : public QObject {
       PadRecords pads;
       KeyboardState keys;
       BoxCloser closer;
-      RunWindow window(program, variables, data, pads, keys, auto_refresh, nullptr);
+      RunWindow window(program, variables, data, pads, keys, auto_refresh, QCoreApplication::applicationDirPath(), nullptr);
       window.show();
       QRgb before_ref = 0, after_ref = 0;
       QTimer::singleShot(150, [&] { before_ref = window.grab().toImage().pixel(10, 10); });
@@ -95,7 +95,7 @@ class TestRunWindow : public QObject {
     PadRecords pads;
       KeyboardState keys;
     BoxCloser closer;
-    RunWindow window(program, variables, data, pads, keys, true, nullptr);
+    RunWindow window(program, variables, data, pads, keys, true, QCoreApplication::applicationDirPath(), nullptr);
     window.show();
     QElapsedTimer clock;
     clock.start();
@@ -120,7 +120,7 @@ class TestRunWindow : public QObject {
     PadRecords pads;
       KeyboardState keys;
     BoxCloser closer;
-    RunWindow window(program, variables, data, pads, keys, true, nullptr);
+    RunWindow window(program, variables, data, pads, keys, true, QCoreApplication::applicationDirPath(), nullptr);
     window.show();
     QElapsedTimer clock;
     clock.start();

@@ -1,0 +1,34 @@
+#include "model/tavrin_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+QString InstalledDataFolder(const QString& executable_folder) {
+  const QString data = QDir::cleanPath(executable_folder + QStringLiteral("/../share/tavrin"));
+  return QFileInfo(data).isDir() ? data : QString();
+}
+
+TavrinFolder FindTavrinFolder(const QString& executable_folder, const QString& documents_folder,
+                              const QString& chosen) {
+  if (!chosen.isEmpty()) {
+    const QString path = QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
+    if (!QFileInfo(path).isDir()) return {path, QStringLiteral("フォルダがありません: ") + QDir::toNativeSeparators(path)};
+    return {path, {}};
+  }
+  if (InstalledDataFolder(executable_folder).isEmpty()) return {QDir::cleanPath(executable_folder), {}};
+
+  if (documents_folder.isEmpty())
+    return {{}, QStringLiteral("ドキュメントフォルダが見つからないため、Tavrinフォルダを作れません")};
+  const QString path = QDir::cleanPath(documents_folder + QStringLiteral("/Tavrin"));
+  // mkpath also makes a documents folder that the user has not made yet.
+  if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
+    return {path, QStringLiteral("Tavrinフォルダを作れません: ") + QDir::toNativeSeparators(path)};
+  return {path, {}};
+}
+
+TavrinFolder FindTavrinFolder(const QString& chosen) {
+  return FindTavrinFolder(QCoreApplication::applicationDirPath(),
+                          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), chosen);
+}

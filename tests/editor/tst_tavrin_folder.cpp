@@ -1,0 +1,179 @@
+// The main window with Tavrin's folder set: the file dialogs start there, a
+// run finds its files there, the menu hands it to the desktop; and a program
+// named on the command line opens as Open opens it.
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "recording_prompter.h"
+#include "platform/fonts.h"
+#include "editor/main_window.h"
+
+namespace {
+
+// Records the boxes; its file dialogs are never asked for.
+class RecordingUi : public EditorUi {
+ public:
+  RecordingPrompter prompts;
+  QString OpenFileName(QWidget*) override { return {}; }
+  QString SaveFileName(QWidget*) override { return {}; }
+  Prompter& prompter() override { return prompts; }
+  void Beep() override {}
+  void OpenInstruction(const QString&, TaskTable&, QWidget*) override {}
+};
+
+// Stands in for the desktop's opener of local files.
+class Opener : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void open(const QUrl& url) { opened << url; }
+};
+
+const QString kTitleStart = QStringLiteral("Quobble【 Tavrin 】 - ");
+
+bool Copy(const QString& from, const QString& to) { return QFile::copy(from, to); }
+
+}  // namespace
+
+class TavrinFolderTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { InstallFontSubstitution(); }
+
+  // The system's dialogs (Qt's own on this platform) start in the folder as
+  // it stands when they open.
+  void dialogsStartInTavrinFolder() {
+    QTemporaryDir first, second;
+    QVERIFY(first.isValid() && second.isValid());
+    MainWindow window;
+    window.SetTavrinFolder(first.path());
+    QCOMPARE(window.tavrinFolder(), first.path());
+
+    QStringList shown;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        shown << dialog->directory().absolutePath();
+        dialog->reject();
+      }
+    });
+    closer.start(20);
+    window.Open();
+    window.SetTavrinFolder(second.path());
+    window.SaveAs();
+    closer.stop();
+
+    QCOMPARE(shown, QStringList({first.path(), second.path()}));
+    QCOMPARE(window.windowTitle(), kTitleStart + "無題.tvr");  // both cancelled
+  }
+
+  // tavrin FILE: read as Open reads it, without the question (there is
+  // nothing to discard yet); the title shows the absolute path. A missing
+  // or refused file gets Open's message and leaves the program untitled.
+  void openAtStart() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(Copy(TAVRIN_PROGRAMS "/count.tvr", dir.filePath("count.tvr")));
+    QFile broken(dir.filePath("broken.tvr"));
+    QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("not a program\r\n") > 0);
+    broken.close();
+
+    struct Case {
+      const char* name;
+      QString argument;
+      QString title;    // after the call
+      QString message;  // the one box shown, or none
+    };
+    const Case cases[] = {
+        {"missing", dir.filePath("none.tvr"), kTitleStart + "無題.tvr", QStringLiteral("ファイルが存在しません")},
+        {"refused", dir.filePath("broken.tvr"), kTitleStart + "無題.tvr", {}},
+        {"read", dir.filePath("count.tvr"), kTitleStart + dir.filePath("count.tvr"), {}},
+    };
+    for (const Case& c : cases) {
+      auto ui = std::make_unique<RecordingUi>();
+      const RecordingPrompter& prompts = ui->prompts;
+      MainWindow window(std::move(ui));
+      window.OpenAtStart(c.argument);
+      QVERIFY2(window.windowTitle() == c.title, c.name);
+      const bool refused = QString(c.name) != "read";
+      QVERIFY2(prompts.boxes.size() == (refused ? 1u : 0u), c.name);
+      QCOMPARE(window.Action("L2_Save")->isEnabled(), !refused);
+      if (refused) QCOMPARE(prompts.boxes[0].title, kAppTitle);
+      if (!c.message.isEmpty()) QCOMPARE(prompts.boxes[0].text, c.message);
+    }
+
+    // A relative name is taken from the working folder.
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    MainWindow window(std::make_unique<RecordingUi>());
+    window.OpenAtStart("count.tvr");
+    QDir::setCurrent(before);
+    QCOMPARE(window.windowTitle(), kTitleStart + dir.filePath("count.tvr"));
+  }
+
+  // ファイル → Tavrinフォルダを開く hands the folder to the desktop.
+  void menuOpensTheFolder() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Opener opener;
+    QDesktopServices::setUrlHandler("file", &opener, "open");
+    auto ui = std::make_unique<RecordingUi>();
+    RecordingUi* recorded = ui.get();
+    MainWindow window(std::move(ui));
+    window.SetTavrinFolder(dir.path());
+    QAction* item = window.Action("L2_OpenFolder");
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("Tavrinフォルダを開く(&D)"));
+    item->trigger();
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(opener.opened, QList<QUrl>{QUrl::fromLocalFile(dir.path())});
+    QVERIFY(recorded->prompts.boxes.empty());
+  }
+
+  // A run reads and writes task texts' files in Tavrin's folder, not beside
+  // the program file: BIN writes a byte past the end of bytes.bin there and
+  // reads it back.
+  void runFindsFilesInTavrinFolder() {
+    QTemporaryDir programs, folder;
+    QVERIFY(programs.isValid() && folder.isValid());
+    QVERIFY(Copy(TAVRIN_PROGRAMS "/bin.tvr", programs.filePath("bin.tvr")));
+    QFile bytes(folder.filePath("bytes.bin"));
+    QVERIFY(bytes.open(QIODevice::WriteOnly) && bytes.write("TVR") == 3);
+    bytes.close();
+
+    MainWindow window(std::make_unique<RecordingUi>());
+    window.SetTavrinFolder(folder.path());
+    window.OpenAtStart(programs.filePath("bin.tvr"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList boxes;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxes << box->text();
+        box->accept();
+      }
+    });
+    closer.start(20);
+    window.Start();
+    closer.stop();
+
+    QCOMPARE(boxes, QStringList({"65", "終了しました"}));
+    QVERIFY(bytes.open(QIODevice::ReadOnly));
+    QCOMPARE(bytes.readAll(), QByteArray("TVR\0\0A", 6));
+    QVERIFY(!QFile::exists(programs.filePath("bytes.bin")));
+  }
+};
+
+QTEST_MAIN(TavrinFolderTest)
+#include "tst_tavrin_folder.moc"
