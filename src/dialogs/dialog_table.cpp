@@ -53,100 +53,108 @@ FrameSpec ByteValue() {
   return f;
 }
 
-DialogSpec D(const QString& mnemonic, std::vector<FrameSpec> frames, std::vector<int> rows = {},
+using I = Instruction;
+
+DialogSpec D(Instruction id, std::vector<FrameSpec> frames, std::vector<int> rows = {},
              TemplateChoice choice = TemplateChoice::Single, int choice_frame = -1, bool condition_check = false) {
-  return DialogSpec{mnemonic, std::move(frames), std::move(rows), choice, choice_frame, condition_check};
+  return DialogSpec{id, MnemonicText(id), std::move(frames), std::move(rows), choice, choice_frame, condition_check};
 }
 
 std::vector<DialogSpec> BuildTable() {
   const auto by_kind = TemplateChoice::ByKind;
-  return {
-      D("NOP", {}),
-      D("DLY", {List("行間ウェイト", "S1", choices::LineWaits)}),
+  // One row per palette instruction, in the order of the registry.
+  const DialogSpec rows[] = {
+      D(I::NOP, {}),
+      D(I::DLY, {List("行間ウェイト", "S1", choices::LineWaits)}),
 
-      D("VAR", {Text("新規変数名", "S1")}),
-      D("MOV", {Text("値を変更する変数名", "S1"), Text("変更する値", "S2", kAll)}, {}, by_kind, 1),
-      D("INC", {Text("値を増減する変数名", "S1"), List("増減する量", "S2", choices::Amounts, "0")}),
-      D("SWP", {Text("入れ替える変数名１", "S1"), Text("入れ替える変数名２", "S2")}),
-      D("CAL",
+      D(I::VAR, {Text("新規変数名", "S1")}),
+      D(I::MOV, {Text("値を変更する変数名", "S1"), Text("変更する値", "S2", kAll)}, {}, by_kind, 1),
+      D(I::INC, {Text("値を増減する変数名", "S1"), List("増減する量", "S2", choices::Amounts, "0")}),
+      D(I::SWP, {Text("入れ替える変数名１", "S1"), Text("入れ替える変数名２", "S2")}),
+      D(I::CAL,
         {Text("計算内容１", "L", kVarNum), List("演算子", "OP", CalOperatorItems), Text("計算内容２", "R", kVarNum),
          Text("計算結果の受取変数", "S2")}),
-      D("SVC", {Text("変換する変数名", "S1")}),
-      D("DIM", {Text("入替変数名", "S1"), Text("入替配列変数名", "B"), Text("配列要素", "I", kVarNum)}),
+      D(I::SVC, {Text("変換する変数名", "S1")}),
+      D(I::DIM, {Text("入替変数名", "S1"), Text("入替配列変数名", "B"), Text("配列要素", "I", kVarNum)}),
 
-      D("LBL", {Text("新規ラベル名", "S1", kFixed)}),
-      D("CMP",
+      D(I::LBL, {Text("新規ラベル名", "S1", kFixed)}),
+      D(I::CMP,
         {Text("分岐条件１", "L"), List("比較演算子", "OP", CmpOperatorItems), Text("分岐条件２", "R", kAll),
          Text("ジャンプ先ラベル名", "S2", kFixed)},
         {},
         TemplateChoice::Single,
         -1,
         true),
-      D("FUN", {Text("関数のラベル名", "S1", kFixed)}),
-      D("CLL", {Text("関数のラベル名", "S1", kFixed)}),
-      D("RET", {}),
-      D("END", {}),
-      D("MRG", {Files("連結ファイル", "S1", "*.tvr")}),
+      D(I::FUN, {Text("関数のラベル名", "S1", kFixed)}),
+      D(I::CLL, {Text("関数のラベル名", "S1", kFixed)}),
+      D(I::RET, {}),
+      D(I::END, {}),
+      D(I::MRG, {Files("連結ファイル", "S1", "*.tvr")}),
 
-      D("HLT", {Text("待機時間", "S1", kVarNum)}),
-      D("TIM", {Text("受取変数名", "S1")}),
-      D("DAY", {Text("受取変数名", "S1")}),
-      D("TIC", {Text("受取変数名", "S1")}),
+      D(I::HLT, {Text("待機時間", "S1", kVarNum)}),
+      D(I::TIM, {Text("受取変数名", "S1")}),
+      D(I::DAY, {Text("受取変数名", "S1")}),
+      D(I::TIC, {Text("受取変数名", "S1")}),
 
-      D("ABS", {Text("変換する変数名", "S1")}),
-      D("NEG", {Text("変換する変数名", "S1")}),
-      D("SQR", {Text("変換する変数名", "S1")}),
-      D("RND", {Text("取得変数名", "S1")}),
+      D(I::ABS, {Text("変換する変数名", "S1")}),
+      D(I::NEG, {Text("変換する変数名", "S1")}),
+      D(I::SQR, {Text("変換する変数名", "S1")}),
+      D(I::RND, {Text("取得変数名", "S1")}),
 
-      D("CAT", {Text("変数名", "S1"), Text("追加文字列", "S2", kVar | kStr)}, {}, by_kind, 1),
-      D("MID", {Text("対象の変数名", "S1"), Text("取得位置", "S2", kVarNum), Text("受取変数名", "S3")}),
-      D("LEN", {Text("対象の変数名", "S1"), Text("受取変数名", "S2")}),
-      D("INS",
+      D(I::CAT, {Text("変数名", "S1"), Text("追加文字列", "S2", kVar | kStr)}, {}, by_kind, 1),
+      D(I::MID, {Text("対象の変数名", "S1"), Text("取得位置", "S2", kVarNum), Text("受取変数名", "S3")}),
+      D(I::LEN, {Text("対象の変数名", "S1"), Text("受取変数名", "S2")}),
+      D(I::INS,
         {Text("検索対象の変数名", "S1"), Text("検索文字列", "S2", kStr, Kind::String),
          Text("発見場所の格納変数", "S3")}),
 
-      D("DAT", {Text("登録するデータ", "S1", kAll)}, {}, by_kind, 0),
-      D("RED", {Text("受取変数名", "S1")}),
-      D("RES", {List("取得開始地点", "S1", choices::DataRows)}),
-      D("BIN", {Files("ファイル名", "S1", ""), Text("番地", "S2", kVarNum), ByteValue()}, {}, TemplateChoice::BinTabs, 2),
+      D(I::DAT, {Text("登録するデータ", "S1", kAll)}, {}, by_kind, 0),
+      D(I::RED, {Text("受取変数名", "S1")}),
+      D(I::RES, {List("取得開始地点", "S1", choices::DataRows)}),
+      D(I::BIN, {Files("ファイル名", "S1", ""), Text("番地", "S2", kVarNum), ByteValue()}, {}, TemplateChoice::BinTabs, 2),
 
-      D("MSG", {Text("出力内容", "S1", kAll)}, {}, by_kind, 0),
-      D("POS",
+      D(I::MSG, {Text("出力内容", "S1", kAll)}, {}, by_kind, 0),
+      D(I::POS,
         {Text("表示Ｘ座標", "X", kVarNum), Text("表示Ｙ座標", "Y", kVarNum), Text("表示内容", "S1", kAll),
          List("フォントサイズ", "S2", choices::FontSizes), List("表示色", "S3", choices::ColourNames)},
         {2, 3},
         by_kind,
         2),
 
-      D("CLS", {}),
-      D("DOT", {Text("描画Ｘ座標", "X", kVarNum), Text("描画Ｙ座標", "Y", kVarNum), Text("カラーコード", "S1", kVarNum)}),
-      D("LIN",
+      D(I::CLS, {}),
+      D(I::DOT, {Text("描画Ｘ座標", "X", kVarNum), Text("描画Ｙ座標", "Y", kVarNum), Text("カラーコード", "S1", kVarNum)}),
+      D(I::LIN,
         {Text("描画開始Ｘ座標", "X1", kVarNum), Text("描画開始Ｙ座標", "Y1", kVarNum),
          Text("描画終了Ｘ座標", "X2", kVarNum), Text("描画終了Ｙ座標", "Y2", kVarNum),
          Text("カラーコード", "S1", kVarNum), List("描画方法", "S2", choices::Shapes)},
         {4, 2}),
-      D("ARC",
+      D(I::ARC,
         {Text("円の中心Ｘ座標", "X", kVarNum), Text("円の中心Ｙ座標", "Y", kVarNum), Text("半径", "S1", kVarNum),
          Text("カラーコード", "S2", kVarNum)},
         {2, 2}),
-      D("PNT", {Text("取得Ｘ座標", "X", kVarNum), Text("取得Ｙ座標", "Y", kVarNum), Text("受取変数名", "S1")}),
-      D("REF", {}),
+      D(I::PNT, {Text("取得Ｘ座標", "X", kVarNum), Text("取得Ｙ座標", "Y", kVarNum), Text("受取変数名", "S1")}),
+      D(I::REF, {}),
 
-      D("GET", {Text("取得開始Ｘ座標", "X", kVarNum), Text("取得開始Ｙ座標", "Y", kVarNum), Files("画像ファイル", "S1", "*.bmp")}),
-      D("PUT",
+      D(I::GET, {Text("取得開始Ｘ座標", "X", kVarNum), Text("取得開始Ｙ座標", "Y", kVarNum), Files("画像ファイル", "S1", "*.bmp")}),
+      D(I::PUT,
         {Text("表示Ｘ座標", "X", kVarNum), Text("表示Ｙ座標", "Y", kVarNum), Files("画像ファイル", "S1", "*.bmp"),
          List("表示方法", "S2", choices::PutModes)},
         {2, 2}),
 
-      D("KEY", {Text("格納する変数名", "S1"), List("ボタンの種類", "S2", choices::Keys)}),
-      D("JOY",
+      D(I::KEY, {Text("格納する変数名", "S1"), List("ボタンの種類", "S2", choices::Keys)}),
+      D(I::JOY,
         {Text("格納する変数名", "S1"), List("プレイヤー", "S2", choices::Players),
          List("ボタンの種類", "S3", choices::PadButtons)}),
 
-      D("BEP", {}),
-      D("MUS", {Files("サウンドファイル", "S1", "*.wav")}),
-      D("SND", {Files("サウンドファイル", "S1", "*.wav")}),
+      D(I::BEP, {}),
+      D(I::MUS, {Files("サウンドファイル", "S1", "*.wav")}),
+      D(I::SND, {Files("サウンドファイル", "S1", "*.wav")}),
   };
+  static_assert(std::size(rows) == kPaletteInstructionCount, "one dialog per palette instruction");
+  std::vector<DialogSpec> table(std::begin(rows), std::end(rows));
+  for (size_t i = 0; i < table.size(); ++i)
+    Q_ASSERT(Index(table[i].id) == int(i) + kFirstPaletteInstruction);  // rows in registry order
+  return table;
 }
 
 }  // namespace
@@ -156,10 +164,11 @@ const std::vector<DialogSpec>& DialogTable() {
   return table;
 }
 
+const DialogSpec& DialogFor(Instruction id) { return DialogTable()[size_t(Index(id) - kFirstPaletteInstruction)]; }
+
 const DialogSpec* FindDialog(const QString& mnemonic) {
-  for (const auto& spec : DialogTable())
-    if (spec.mnemonic == mnemonic) return &spec;
-  return nullptr;
+  const auto id = mnemonic.size() == 3 ? ParseMnemonic(mnemonic) : std::nullopt;
+  return id && Index(*id) >= kFirstPaletteInstruction ? &DialogFor(*id) : nullptr;
 }
 
 QString KindName(Kind kind) {

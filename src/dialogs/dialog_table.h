@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dialogs/operand_edit.h"
+#include "model/instruction.h"
 
 // The table that describes all 47 instruction dialogs. One dialog class
 // (InstructionDialog) reads it; nothing here is a widget.
@@ -52,6 +53,7 @@ enum class TemplateChoice {
 };
 
 struct DialogSpec {
+  Instruction id;
   QString mnemonic;
   std::vector<FrameSpec> frames;  // none: the ticked check box of a dialog without operands
   std::vector<int> rows;          // frames per row on screen; none: rows of up to four
@@ -61,8 +63,9 @@ struct DialogSpec {
   bool condition_check = false;
 };
 
-// All 47, in palette order.
+// All 47, in palette order (the order of the registry).
 const std::vector<DialogSpec>& DialogTable();
+const DialogSpec& DialogFor(Instruction id);
 // nullptr for an unknown mnemonic.
 const DialogSpec* FindDialog(const QString& mnemonic);
 

@@ -7,19 +7,11 @@
 
 namespace dialogs {
 
-std::function<void()> beep_hook = [] { QApplication::beep(); };
+void Feedback::Beep() { QApplication::beep(); }
 
-std::function<void(QWidget*, const QString&)> message_hook = [](QWidget* parent, const QString& text) {
+void Feedback::ShowMessage(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, kAppTitle, text, QMessageBox::Ok, parent);
   box.exec();
-};
-
-void Beep() {
-  if (beep_hook) beep_hook();
-}
-
-void ShowMessage(QWidget* parent, const QString& text) {
-  if (message_hook) message_hook(parent, text);
 }
 
 }  // namespace dialogs

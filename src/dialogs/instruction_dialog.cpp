@@ -52,8 +52,8 @@ std::vector<int> Rows(const DialogSpec& spec) {
 }  // namespace
 
 InstructionDialog::InstructionDialog(const DialogSpec& spec, TaskTable& table, const QString& folder,
-                                     QWidget* parent)
-    : QDialog(parent), spec_(spec), table_(table) {
+                                     Feedback& feedback, QWidget* parent)
+    : QDialog(parent), spec_(spec), feedback_(feedback), table_(table) {
   const InstructionInfo* info = FindInstruction(spec.mnemonic);
   setObjectName("State" + spec.mnemonic);
   setWindowTitle(info ? info->caption : spec.mnemonic);
@@ -156,7 +156,7 @@ QWidget* InstructionDialog::BuildFrameArea(const QString& folder) {
     // The box says what the instruction does; it cannot be cleared.
     connect(check_, &QCheckBox::clicked, this, [this] {
       check_->setChecked(true);
-      Beep();
+      feedback_.Beep();
       ComposeTaskText();
     });
     rows->addWidget(check_);
@@ -204,7 +204,7 @@ QWidget* InstructionDialog::BuildFrame(int i, const FrameSpec& spec, const QStri
 
   switch (spec.control) {
     case Control::Text: {
-      c.text = new OperandEdit;
+      c.text = new OperandEdit(feedback_);
       c.text->setObjectName(Indexed("Text", i));
       inside->addWidget(c.text);
       c.options = new QButtonGroup(c.box);
@@ -321,7 +321,7 @@ bool InstructionDialog::PassesChecks() {
     const FrameControls& c = frames_[size_t(i)];
     if (c.combo) continue;
     if (c.text ? c.text->text().isEmpty() : FieldText(i).isEmpty()) {
-      Beep();
+      feedback_.Beep();
       return false;
     }
   }
@@ -329,7 +329,7 @@ bool InstructionDialog::PassesChecks() {
   // a string's characters.
   for (int i = 0; i < int(frames_.size()); ++i) {
     if (frames_[size_t(i)].files && !FilterTyped(Kind::String, FieldText(i))) {
-      ShowMessage(this, QStringLiteral("ファイル名に不正な文字が含まれています"));
+      feedback_.ShowMessage(this, QStringLiteral("ファイル名に不正な文字が含まれています"));
       return false;
     }
   }
@@ -337,7 +337,7 @@ bool InstructionDialog::PassesChecks() {
     const int right = FrameOfField("R"), op = FrameOfField("OP");
     const QString operators_for_strings = QStringLiteral("＝≠");
     if (frames_[size_t(right)].text->kind() == Kind::String && !operators_for_strings.contains(FieldText(op))) {
-      ShowMessage(this, QStringLiteral("条件が正しくありません"));
+      feedback_.ShowMessage(this, QStringLiteral("条件が正しくありません"));
       return false;
     }
   }

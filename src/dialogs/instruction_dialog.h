@@ -17,6 +17,8 @@ class TaskTable;
 
 namespace dialogs {
 
+class Feedback;
+
 // The instruction dialog of every mnemonic, built from its row of the
 // dialog table. Each opening starts from the row's defaults; OK writes the
 // composed text into the selected task of the table and changes nothing
@@ -24,7 +26,8 @@ namespace dialogs {
 class InstructionDialog : public QDialog {
   Q_OBJECT
  public:
-  InstructionDialog(const DialogSpec& spec, TaskTable& table, const QString& folder, QWidget* parent = nullptr);
+  InstructionDialog(const DialogSpec& spec, TaskTable& table, const QString& folder, Feedback& feedback,
+                    QWidget* parent = nullptr);
 
   // What OK would write: the text of StateCHG.
   QString Preview() const;
@@ -61,6 +64,7 @@ class InstructionDialog : public QDialog {
   bool PassesChecks();
 
   const DialogSpec& spec_;
+  Feedback& feedback_;
   TaskTable& table_;
   std::vector<FrameControls> frames_;
   QCheckBox* check_ = nullptr;

@@ -7,16 +7,16 @@
 
 namespace dialogs {
 
-void OpenInstructionDialog(const QString& mnemonic, TaskTable& table, const QString& folder, QWidget* parent,
-                           const HelpOpener& show_help) {
+void OpenInstructionDialog(const QString& mnemonic, TaskTable& table, const QString& folder, Feedback& feedback,
+                           QWidget* parent, const HelpOpener& show_help) {
   const DialogSpec* spec = FindDialog(mnemonic);
   if (!spec) return;
   // OK writes into the selected task; without one there is nothing to edit.
   if (table.Selected() < 0) {
-    Beep();
+    feedback.Beep();
     return;
   }
-  InstructionDialog dialog(*spec, table, folder, parent);
+  InstructionDialog dialog(*spec, table, folder, feedback, parent);
   if (show_help)
     QObject::connect(&dialog, &InstructionDialog::HelpRequested, &dialog,
                      [&dialog, &show_help](const QString& m) { show_help(&dialog, m); });

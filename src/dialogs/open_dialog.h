@@ -6,6 +6,10 @@ class QWidget;
 class TaskTable;
 
 namespace dialogs {
+class Feedback;
+}
+
+namespace dialogs {
 
 // Shows the help page of `mnemonic` over the open `dialog`.
 using HelpOpener = std::function<void(QWidget* dialog, const QString& mnemonic)>;
@@ -15,7 +19,7 @@ using HelpOpener = std::function<void(QWidget* dialog, const QString& mnemonic)>
 // `table` (and nothing else); Cancel changes nothing. `folder` is Tavrin's
 // own folder, whose files the file lists offer. The dialog's "？" button
 // calls `show_help`.
-void OpenInstructionDialog(const QString& mnemonic, TaskTable& table, const QString& folder, QWidget* parent,
-                           const HelpOpener& show_help = {});
+void OpenInstructionDialog(const QString& mnemonic, TaskTable& table, const QString& folder, Feedback& feedback,
+                           QWidget* parent, const HelpOpener& show_help = {});
 
 }  // namespace dialogs

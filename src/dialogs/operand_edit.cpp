@@ -25,14 +25,14 @@ class KindValidator : public QValidator {
   State validate(QString& input, int& cursor) const override {
     std::optional<QString> accepted = FilterTyped(edit_->kind(), input);
     if (!accepted) {
-      Beep();
+      edit_->feedback().Beep();
       return Invalid;  // Qt undoes the edit
     }
     const int over = int(accepted->size()) - edit_->limit();
     if (over > 0) {
       // What arrived ends at the cursor; its end is cut, as much as does
       // not fit (all of it when the field was full).
-      Beep();
+      edit_->feedback().Beep();
       const int from = std::max(0, std::min(cursor, int(accepted->size())) - over);
       accepted->remove(from, over);
       cursor = from;
@@ -70,7 +70,7 @@ std::optional<QString> FilterTyped(Kind kind, const QString& text) {
   return out;
 }
 
-OperandEdit::OperandEdit(QWidget* parent) : QLineEdit(parent) {
+OperandEdit::OperandEdit(Feedback& feedback, QWidget* parent) : QLineEdit(parent), feedback_(feedback) {
   setValidator(new KindValidator(this));
   // The menu could only offer a paste of the clipboard that the right
   // button has just emptied.
@@ -107,7 +107,7 @@ void OperandEdit::mousePressEvent(QMouseEvent* event) {
 // by Ctrl+V finds nothing.
 void OperandEdit::ClearClipboard() {
   QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
-  ShowMessage(this, QStringLiteral("クリップボードをクリアしました"));
+  feedback_.ShowMessage(this, QStringLiteral("クリップボードをクリアしました"));
 }
 
 }  // namespace dialogs

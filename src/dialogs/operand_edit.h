@@ -5,6 +5,8 @@
 
 namespace dialogs {
 
+class Feedback;
+
 // The kind of operand a text field holds; it decides the typing filter, the
 // length limit and whether the text is written between double quotes.
 enum class Kind { Variable, Number, String };
@@ -27,7 +29,9 @@ std::optional<QString> FilterTyped(Kind kind, const QString& text);
 class OperandEdit : public QLineEdit {
   Q_OBJECT
  public:
-  explicit OperandEdit(QWidget* parent = nullptr);
+  explicit OperandEdit(Feedback& feedback, QWidget* parent = nullptr);
+
+  Feedback& feedback() const { return feedback_; }
 
   Kind kind() const { return kind_; }
   int limit() const { return LengthLimit(kind_); }
@@ -44,6 +48,8 @@ class OperandEdit : public QLineEdit {
 
  private:
   void ClearClipboard();
+
+  Feedback& feedback_;
 
   Kind kind_ = Kind::Variable;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 
+#include "dialogs/feedback.h"
 #include "dialogs/open_dialog.h"
 #include "editor/box_prompter.h"
 #include "editor/help_window.h"
@@ -29,13 +30,14 @@ class DesktopUi : public EditorUi {
   void Beep() override { QApplication::beep(); }
   void OpenInstruction(const QString& mnemonic, TaskTable& table, QWidget* parent) override {
     const QString folder = tavrin_folder_();
-    dialogs::OpenInstructionDialog(mnemonic, table, folder, parent, [folder](QWidget* dialog, const QString& m) {
+    dialogs::OpenInstructionDialog(mnemonic, table, folder, feedback_, parent, [folder](QWidget* dialog, const QString& m) {
       ShowInstructionHelp(dialog, folder, m);
     });
   }
 
  private:
   BoxPrompter prompter_;
+  dialogs::Feedback feedback_;  // the system beep and real boxes
   std::function<QString()> tavrin_folder_;
 };
 

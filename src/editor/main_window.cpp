@@ -100,7 +100,7 @@ QAction* MainWindow::Action(const QString& name) const { return findChild<QActio
 
 bool MainWindow::PaletteShown() const { return !palette_->isHidden(); }
 
-bool MainWindow::AutoRefresh() const { return Action("L2_AutoRefresh")->isChecked(); }
+bool MainWindow::AutoRefresh() const { return auto_refresh_action_->isChecked(); }
 
 void MainWindow::BuildMenus() {
   struct Item {
@@ -110,16 +110,18 @@ void MainWindow::BuildMenus() {
     const char* caption;
     QKeySequence shortcut;
     void (MainWindow::*command)();
+    QAction* MainWindow::*kept = nullptr;  // the member that holds the action, if any
   };
   const Item items[] = {
       {"L1_File", "ﾌｧｲﾙ(&F)", "L2_New", "新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N), &MainWindow::New},
       {nullptr, nullptr, "L2_Open", "開く(&O)...", QKeySequence(Qt::Key_F1), &MainWindow::Open},
-      {nullptr, nullptr, "L2_Save", "上書き保存(&S)", QKeySequence(Qt::Key_F6), &MainWindow::Save},
+      {nullptr, nullptr, "L2_Save", "上書き保存(&S)", QKeySequence(Qt::Key_F6), &MainWindow::Save,
+       &MainWindow::save_action_},
       {nullptr, nullptr, "L2_SaveAS", "名前を付けて保存(&A)...", QKeySequence(Qt::Key_F12), &MainWindow::SaveAs},
       {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
       {nullptr, nullptr, "L2_OpenFolder", "Tavrinフォルダを開く(&D)", {}, &MainWindow::OpenTavrinFolder},
       {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
-      {nullptr, nullptr, "L2_Exit", "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", {}, nullptr},
+      {nullptr, nullptr, "L2_Exit", "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", {}, nullptr, &MainWindow::exit_action_},
       {"L1_Edit", "編集(&E)", "L2_StateADD", "命令の追加(&A)", QKeySequence(Qt::SHIFT | Qt::Key_Insert),
        &MainWindow::AddTask},
       {nullptr, nullptr, "L2_StateDEL", "命令を削除する(&D)", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
@@ -127,8 +129,9 @@ void MainWindow::BuildMenus() {
       {nullptr, nullptr, "L2_JointOFF", "ｼﾞｮｲﾝﾄを外す(&R)", QKeySequence(Qt::Key_Delete), &MainWindow::RemoveJoint},
       {"L1_Panel", "ﾊﾟﾈﾙ(&P)", "L2_TaskMap", "ﾀｽｸﾏｯﾌﾟ(&M)", QKeySequence(Qt::Key_F3), &MainWindow::OpenTaskMap},
       {nullptr, nullptr, "L2_TaskManager", "ﾀｽｸ管理(&T)", QKeySequence(Qt::Key_F4), &MainWindow::OpenTaskManager},
-      {"L1_Run", "実行(&R)", "L2_Start", "開始(&S)", QKeySequence(Qt::Key_F5), &MainWindow::Start},
-      {nullptr, nullptr, "L2_AutoRefresh", "画面の自動更新", {}, nullptr},
+      {"L1_Run", "実行(&R)", "L2_Start", "開始(&S)", QKeySequence(Qt::Key_F5), &MainWindow::Start,
+       &MainWindow::start_action_},
+      {nullptr, nullptr, "L2_AutoRefresh", "画面の自動更新", {}, nullptr, &MainWindow::auto_refresh_action_},
   };
   QMenu* menu = nullptr;
   for (const Item& item : items) {
@@ -144,11 +147,11 @@ void MainWindow::BuildMenus() {
     action->setObjectName(item.name);
     action->setShortcut(item.shortcut);
     if (item.command) connect(action, &QAction::triggered, this, item.command);
+    if (item.kept) this->*item.kept = action;
   }
-  connect(Action("L2_Exit"), &QAction::triggered, this, &QWidget::close);
-  QAction* auto_refresh = Action("L2_AutoRefresh");
-  auto_refresh->setCheckable(true);
-  auto_refresh->setChecked(true);
+  connect(exit_action_, &QAction::triggered, this, &QWidget::close);
+  auto_refresh_action_->setCheckable(true);
+  auto_refresh_action_->setChecked(true);
   AddHelpMenu(
       this,
       [this] {
@@ -168,18 +171,19 @@ void MainWindow::BuildToolbar() {
     const char* icon;
     const char* tip;
     void (MainWindow::*command)();
+    QAction* MainWindow::*kept = nullptr;  // the member that holds the action, if any
   };
   const Button buttons[] = {
       {"Tool_New", "new", "新規作成", &MainWindow::New},
       {"Tool_Open", "open", "開く", &MainWindow::Open},
-      {"Tool_Save", "save", "上書き保存", &MainWindow::Save},
+      {"Tool_Save", "save", "上書き保存", &MainWindow::Save, &MainWindow::save_tool_},
       {nullptr, nullptr, nullptr, nullptr},
       {"Tool_StateADD", "add", "命令の追加", &MainWindow::AddTask},
       {"Tool_StateDEL", "delete", "命令を削除する", &MainWindow::DeleteTask},
       {"Tool_JointOFF", "joint_off", "ｼﾞｮｲﾝﾄを外す", &MainWindow::RemoveJoint},
       {nullptr, nullptr, nullptr, nullptr},
-      {"Tool_TaskMap", "task_map", "ﾀｽｸﾏｯﾌﾟ", nullptr},
-      {"Tool_TaskManager", "task_manager", "ﾀｽｸ管理", nullptr},
+      {"Tool_TaskMap", "task_map", "ﾀｽｸﾏｯﾌﾟ", nullptr, &MainWindow::task_map_tool_},
+      {"Tool_TaskManager", "task_manager", "ﾀｽｸ管理", nullptr, &MainWindow::task_manager_tool_},
   };
   for (const Button& b : buttons) {
     if (!b.key) {
@@ -190,17 +194,16 @@ void MainWindow::BuildToolbar() {
     action->setObjectName(b.key);
     action->setToolTip(QString::fromUtf8(b.tip));
     if (b.command) connect(action, &QAction::triggered, this, b.command);
+    if (b.kept) this->*b.kept = action;
   }
   // Two-state buttons: the button has already toggled when its click arrives.
-  QAction* map = Action("Tool_TaskMap");
-  map->setCheckable(true);
-  connect(map, &QAction::triggered, this, [this](bool pressed) {
+  task_map_tool_->setCheckable(true);
+  connect(task_map_tool_, &QAction::triggered, this, [this](bool pressed) {
     if (pressed) OpenTaskMap();
     else if (task_map_) task_map_->close();
   });
-  QAction* manager = Action("Tool_TaskManager");
-  manager->setCheckable(true);
-  connect(manager, &QAction::triggered, this, [this](bool pressed) {
+  task_manager_tool_->setCheckable(true);
+  connect(task_manager_tool_, &QAction::triggered, this, [this](bool pressed) {
     if (pressed) OpenTaskManager();
     else if (task_manager_) task_manager_->close();
   });
@@ -238,8 +241,8 @@ void MainWindow::BuildPalette() {
 }
 
 void MainWindow::SetSaveEnabled(bool enabled) {
-  Action("L2_Save")->setEnabled(enabled);
-  Action("Tool_Save")->setEnabled(enabled);
+  save_action_->setEnabled(enabled);
+  save_tool_->setEnabled(enabled);
 }
 
 void MainWindow::SetPaletteShown(bool shown) { palette_->setVisible(shown); }
@@ -374,8 +377,7 @@ void MainWindow::ShowPanel(QPointer<RunPanel>& panel, const QString& name, const
 }
 
 void MainWindow::Start() {
-  QAction* start = Action("L2_Start");
-  if (!start->isEnabled()) return;
+  if (!start_action_->isEnabled()) return;
   SetPaletteShown(false);
   ShowPanel(data_panel_, "DialogDATA", QStringLiteral("データ保管庫"), data_, [this] { data_.Clear(); });
   data_.Clear();
@@ -391,9 +393,9 @@ void MainWindow::Start() {
   // Both in front of the field, the variables panel last as the active one.
   data_panel_->raise();
   variable_panel_->raise();
-  start->setEnabled(false);
+  start_action_->setEnabled(false);
   OpenRunWindow(program_, variables_, data_, pad_records_, keys_, AutoRefresh(), tavrin_folder_, this);
-  start->setEnabled(true);
+  start_action_->setEnabled(true);
   field()->update();
 }
 
@@ -402,12 +404,12 @@ void MainWindow::Start() {
 void MainWindow::OpenTaskMap() {
   if (!task_map_) {
     task_map_ = new TaskMap(program_.tasks, field(), this);
-    connect(task_map_, &TaskMap::closed, this, [this] { Action("Tool_TaskMap")->setChecked(false); });
+    connect(task_map_, &TaskMap::closed, this, [this] { task_map_tool_->setChecked(false); });
     PlaceBeside(task_map_, this, 0);
   }
   task_map_->show();
   task_map_->raise();
-  Action("Tool_TaskMap")->setChecked(true);
+  task_map_tool_->setChecked(true);
 }
 
 void MainWindow::OpenTaskManager() {
@@ -417,12 +419,12 @@ void MainWindow::OpenTaskManager() {
       ShowPaletteFor(slot);
       field()->update();
     };
-    connect(task_manager_, &TaskManager::closed, this, [this] { Action("Tool_TaskManager")->setChecked(false); });
+    connect(task_manager_, &TaskManager::closed, this, [this] { task_manager_tool_->setChecked(false); });
     PlaceBeside(task_manager_, this, 220);
   }
   task_manager_->show();
   task_manager_->raise();
-  Action("Tool_TaskManager")->setChecked(true);
+  task_manager_tool_->setChecked(true);
 }
 
 void MainWindow::ShowSplash() {

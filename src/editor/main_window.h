@@ -46,7 +46,8 @@ class MainWindow : public QMainWindow {
   // dialogs find their files there. The executable's folder until set.
   const QString& tavrinFolder() const { return tavrin_folder_; }
   void SetTavrinFolder(const QString& folder) { tavrin_folder_ = folder; }
-  // A menu item (L2_…) or toolbar button (Tool_…) by its name.
+  // A menu item (L2_…) or toolbar button (Tool_…) by its object name, for
+  // tests and scripts.
   QAction* Action(const QString& name) const;
   bool PaletteShown() const;
   bool AutoRefresh() const;
@@ -104,4 +105,12 @@ class MainWindow : public QMainWindow {
   QPointer<TaskManager> task_manager_;
   QPointer<RunPanel> data_panel_;
   QPointer<RunPanel> variable_panel_;
+  // The actions the window itself changes (all are found by object name too).
+  QAction* save_action_ = nullptr;
+  QAction* exit_action_ = nullptr;
+  QAction* start_action_ = nullptr;
+  QAction* auto_refresh_action_ = nullptr;
+  QAction* save_tool_ = nullptr;
+  QAction* task_map_tool_ = nullptr;
+  QAction* task_manager_tool_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QFont>
 
 #include "platform/fonts.h"
+#include "dialogs/feedback.h"
 #include "dialogs/open_dialog.h"
 #include "model/task_table.h"
 
@@ -12,7 +13,8 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments();
   TaskTable table;
   table.Select(1);
+  dialogs::Feedback feedback;
   dialogs::OpenInstructionDialog(args.value(1, "MOV"), table, args.value(2, QCoreApplication::applicationDirPath()),
-                                 nullptr);
+                                 feedback, nullptr);
   return 0;
 }

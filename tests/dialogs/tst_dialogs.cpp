@@ -77,13 +77,23 @@ void Deliver(const QString& way, QLineEdit* edit, const QString& text) {
   }
 }
 
+// What the dialogs beep and show, recorded for every test of this file.
+class RecordingFeedback : public Feedback {
+ public:
+  int beeps = 0;
+  QStringList messages;
+  void Beep() override { ++beeps; }
+  void ShowMessage(QWidget*, const QString& text) override { messages << text; }
+};
+RecordingFeedback recorded;
+
 // One dialog on screen over a task table whose slot 2 is selected.
 class Fixture {
  public:
   explicit Fixture(const QString& mnemonic, const QString& folder = QDir::tempPath()) {
     table.Select(2);
     table[2].text = kNopText;
-    dialog = std::make_unique<InstructionDialog>(*FindDialog(mnemonic), table, folder);
+    dialog = std::make_unique<InstructionDialog>(*FindDialog(mnemonic), table, folder, recorded);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
   }
@@ -152,8 +162,8 @@ void Play(Fixture& f, const QStringList& script) {
 class DialogsTest : public QObject {
   Q_OBJECT
 
-  int beeps_ = 0;
-  QStringList messages_;
+  int& beeps_ = recorded.beeps;
+  QStringList& messages_ = recorded.messages;
   QTemporaryDir folder_;
 
   void MakeFile(const QString& name) {
@@ -164,8 +174,6 @@ class DialogsTest : public QObject {
  private slots:
   void initTestCase() {
     InstallFontSubstitution();
-    beep_hook = [this] { ++beeps_; };
-    message_hook = [this](QWidget*, const QString& text) { messages_ << text; };
     for (const char* name : {"b.wav", "a[1].wav", "c\".wav", "zeta.bmp", "Alpha.bmp", "prog.tvr", "data.txt"})
       MakeFile(name);
   }
@@ -706,7 +714,7 @@ class DialogsTest : public QObject {
     table[4] = TaskRecord{kNopText, "6", 80, 90, false};
     table.Select(3);
     const TaskTable before = table;
-    InstructionDialog dialog(*FindDialog("VAR"), table, folder_.path());
+    InstructionDialog dialog(*FindDialog("VAR"), table, folder_.path(), recorded);
     dialog.show();
     TypeKeys(dialog.findChild<OperandEdit*>("Text(0)"), "a");
     QTest::keyClick(dialog.findChild<OperandEdit*>("Text(0)"), Qt::Key_Return);  // Enter chooses OK
@@ -749,7 +757,7 @@ class DialogsTest : public QObject {
       TypeKeys(dialog->findChild<OperandEdit*>("Text(1)"), "hi");
       dialog->accept();
     });
-    OpenInstructionDialog("MOV", table, folder_.path(), nullptr);
+    OpenInstructionDialog("MOV", table, folder_.path(), recorded, nullptr);
     QCOMPARE(table[1].text, QStringLiteral("MOV：変数 [ a ] の値を、文字列 [ \"hi\" ] に変更する"));
 
     QTimer::singleShot(0, [&] {
@@ -759,11 +767,11 @@ class DialogsTest : public QObject {
       QVERIFY(dialog->findChild<QRadioButton*>("OptionVAR(1)")->isChecked());
       dialog->reject();
     });
-    OpenInstructionDialog("MOV", table, folder_.path(), nullptr);
+    OpenInstructionDialog("MOV", table, folder_.path(), recorded, nullptr);
     QCOMPARE(seen, QStringLiteral("MOV：変数 [  ] の値を、変数 [  ] と同じ値にする"));
 
     table.ClearHighlight();  // nothing selected: no dialog, a beep
-    OpenInstructionDialog("MOV", table, folder_.path(), nullptr);
+    OpenInstructionDialog("MOV", table, folder_.path(), recorded, nullptr);
     QCOMPARE(beeps_, 1);
   }
 
@@ -887,7 +895,7 @@ class DialogsTest : public QObject {
       QCOMPARE(over, dialog);
       dialog->reject();
     });
-    OpenInstructionDialog("PUT", table, folder_.path(), nullptr, [&](QWidget* dialog, const QString& m) {
+    OpenInstructionDialog("PUT", table, folder_.path(), recorded, nullptr, [&](QWidget* dialog, const QString& m) {
       over = dialog;
       page = m;
     });
