@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <clocale>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -125,6 +126,7 @@ int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   InstallFontSubstitution();
+  std::setlocale(LC_NUMERIC, "C");  // task texts' numbers have a decimal point, whatever the locale
 
   app.setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
 

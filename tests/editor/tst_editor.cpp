@@ -1,4 +1,6 @@
 #include <QAction>
+#include <clocale>
+#include <cstdlib>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -136,6 +138,14 @@ class EditorTest : public QObject {
     QVERIFY(window_->AutoRefresh());
     QCOMPARE(window_->fieldWindow()->windowTitle(), QStringLiteral("ﾀｽｸﾌｨｰﾙﾄﾞ"));
     QCOMPARE(window_->toolBarArea(window_->instructionPalette()), Qt::BottomToolBarArea);
+  }
+
+  // Numbers in task texts have a decimal point whatever the user's locale:
+  // the start-up leaves the C library's numbers in the C locale, which Qt
+  // had set from the environment.
+  void numbersIgnoreTheLocale() {
+    QCOMPARE(QString::fromLatin1(std::setlocale(LC_NUMERIC, nullptr)), QStringLiteral("C"));
+    QCOMPARE(std::strtod("1.5", nullptr), 1.5);
   }
 
   // Qt's own texts read in Japanese, whatever the locale: a question box's
