@@ -14,6 +14,6 @@ if [ "${1:-}" = "--sanitize" ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   ctest --test-dir "$ROOT/build-sanitize" --output-on-failure -j "$(nproc)" --timeout 600
 else
-  build_tavrin "$ROOT/build"
+  build_tavrin "$ROOT/build" -DTAVRIN_WERROR=ON
   ctest --test-dir "$ROOT/build" --output-on-failure -j "$(nproc)" --timeout 600
 fi

@@ -835,7 +835,7 @@ class EditorTest : public QObject {
     QCOMPARE(panel->list()->model()->rowCount(), VariableTable::kMaxRows);
     // Held repaints come back: the panel shows the rows.
     QTRY_VERIFY(panel->list()->updatesEnabled());
-    QCOMPARE(panel->list()->indexAt({5, 5}).row(), 0);
+    QTRY_COMPARE(panel->list()->indexAt({5, 5}).row(), 0);
     // Every task of a run takes at least a millisecond; the panel's share
     // must stay well below that.
     const double per_row = double(shown - bare) / VariableTable::kMaxRows;

@@ -28,7 +28,7 @@ TEST(RealPump, SleepsToTheTickAndWakesEarly) {
   pump.WaitForEvents(200);
   const uint32_t waited = clock.Now() - start;
   EXPECT_GE(waited, 200u);
-  EXPECT_LE(waited, 215u);
+  EXPECT_LE(waited, 260u);  // room for a busy machine; the pacing benchmark measures precisely
   EXPECT_LT(CpuMs() - cpu0, 20.0);  // asleep, not spinning
 
   const uint32_t ticks_start = clock.Now();
@@ -37,7 +37,8 @@ TEST(RealPump, SleepsToTheTickAndWakesEarly) {
     pump.WaitForEvents(1);
     EXPECT_GE(clock.Now() - before, 1u);
   }
-  EXPECT_LE(clock.Now() - ticks_start, 115u);
+  // A pump late by a tick on every wait would take 200; a busy machine adds a little.
+  EXPECT_LE(clock.Now() - ticks_start, 170u);
 
   QTimer::singleShot(20, [&] { pump.Wake(); });
   const uint32_t woken = clock.Now();

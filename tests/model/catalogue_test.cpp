@@ -48,9 +48,11 @@ TEST(Catalogue, ComposedTextsReadBackThroughTheReadingRules) {
   for (const auto& info : Catalogue())
     for (const auto& t : info.templates) {
       const QString text = ComposeTaskText(t.pattern, {{"S1", "p"}, {"S2", "q"}, {"S3", "r"}});
-      for (int n = 1; n <= 3; ++n)
-        if (t.pattern.contains(QStringLiteral("{S%1}").arg(n)))
+      for (int n = 1; n <= 3; ++n) {
+        if (t.pattern.contains(QStringLiteral("{S%1}").arg(n))) {
           EXPECT_EQ(GetOperandText(text, n), QString(QChar(u'o' + n))) << text.toStdString();
+        }
+      }
     }
 }
 

@@ -60,7 +60,9 @@ RunOutput RunSample(const SampleCopy& copy, const QString& program, const QStrin
   args << "--screen" << out.screen_png << copy.Path(program);
   QProcess run;
   run.start(QStringLiteral(TAVRIN_RUN), args);
-  EXPECT_TRUE(run.waitForFinished(120000)) << program.toStdString();
+  // A long game under the sanitizers on a busy machine takes minutes; the
+  // test's own time limit (ctest's) is what ends a run that hangs.
+  EXPECT_TRUE(run.waitForFinished(-1)) << program.toStdString();
   EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
   enum { kBoxes, kVariables, kData } part = kBoxes;
   for (const QString& line : QString::fromUtf8(run.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
