@@ -14,7 +14,7 @@ namespace {
 constexpr int kLinesPerRecord = 5;
 const QString kSeparator = QStringLiteral("----- ----- ----- ");
 
-FileResult Fail(const QString& message) { return {false, message}; }
+FileResult Fail(const QString& message) { return FileResult::Failure(message); }
 
 bool ParsePosition(const QString& line, float& out) {
   bool ok = false;
@@ -54,7 +54,7 @@ FileResult SerializeProgram(const TaskTable& table, QByteArray& out) {
     }
   }
   out = bytes;
-  return {};
+  return FileResult::Success();
 }
 
 FileResult ParseProgram(const QByteArray& bytes, TaskTable& table) {
@@ -81,7 +81,7 @@ FileResult ParseProgram(const QByteArray& bytes, TaskTable& table) {
       return Fail(QStringLiteral("プログラムファイルの位置が数値ではありません（タスク番号 %1）").arg(slot));
   }
   table = read;
-  return {};
+  return FileResult::Success();
 }
 
 FileResult WriteProgramFile(const TaskTable& table, const QString& path) {
@@ -91,7 +91,7 @@ FileResult WriteProgramFile(const TaskTable& table, const QString& path) {
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
     return Fail(QStringLiteral("保存に失敗しました\r\n%1\r\n%2")
                     .arg(path, SystemReason(file.errorString())));
-  return {};
+  return FileResult::Success();
 }
 
 FileResult ReadProgramFile(TaskTable& table, const QString& path) {

@@ -8,9 +8,18 @@
 // The program file: 512 records of five lines (separator, task text, link,
 // left, top) in code page 932 with CR LF line ends.
 
-struct FileResult {
-  bool ok = true;
+// What a read or write of a program file came to; it must be looked at.
+// Success is said explicitly, so an empty result is no success.
+class [[nodiscard]] FileResult {
+ public:
+  static FileResult Success() { return FileResult(true, {}); }
+  static FileResult Failure(QString message) { return FileResult(false, std::move(message)); }
+
+  bool ok;
   QString message;  // for the user when !ok
+
+ private:
+  FileResult(bool succeeded, QString text) : ok(succeeded), message(std::move(text)) {}
 };
 
 // The whole file as bytes; fails (naming the slot) when a task text holds a

@@ -169,7 +169,7 @@ TEST(ProgramFile, SaveIntoReadOnlyFolderLeavesTheOldFile) {
   QTemporaryDir dir;
   const QString path = dir.filePath("p.tvr");
   Spit(path, "old contents");
-  FileResult r;
+  FileResult r = FileResult::Success();
   {
     faults::WriteProtected guard(dir.path());
     if (!guard.ok()) GTEST_SKIP() << guard.why_not().toStdString();
