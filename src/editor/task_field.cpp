@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "editor/program_document.h"
 #include "platform/fonts.h"
 #include "platform/tick.h"
 
@@ -16,22 +17,27 @@ constexpr double kDropDistance = 10;  // pixels between top-left corners
 constexpr double kMarkerRadius = 5;
 constexpr int kTextMargin = 3;
 const QColor kRed(255, 0, 0);
+const QColor kDropOutline(0, 120, 215);
 
 QRectF BoxRect(const TaskRecord& r) { return {r.left, r.top, double(kBoxWidth), double(kBoxHeight)}; }
 
 }  // namespace
 
-TaskField::TaskField(TaskTable& table, QWidget* parent) : QWidget(parent), table_(table), font_(GothicFont(9)) {
+TaskField::TaskField(ProgramDocument& document, QWidget* parent)
+    : QWidget(parent), document_(document), table_(document.tasks()), font_(GothicFont(9)) {
   setObjectName("TaskFieldCanvas");
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(false);
   setMinimumSize(40, 40);
+  connect(&document_, &ProgramDocument::slotsChanged, this, [this] { update(); });
+  connect(&document_, &ProgramDocument::tableReset, this, [this] { update(); });
+  connect(&document_, &ProgramDocument::selectionChanged, this, [this] { update(); });
   connect(&refresh_, &QTimer::timeout, this, &TaskField::Refresh);
   refresh_.start(kRefreshMs);
 }
 
 void TaskField::Refresh() {
-  table_.ResetFreeSlots();
+  document_.ResetFreeSlots();
   update();
 }
 
@@ -55,6 +61,16 @@ void TaskField::paintEvent(QPaintEvent* event) {
     const TaskRecord& r = table_[slot];
     if (!r.Free() && BoxRect(r).intersects(exposed)) DrawBox(painter, slot);
   }
+  DrawDropTarget(painter);
+}
+
+// While a joint is dragged, the box a drop would attach it to is outlined.
+void TaskField::DrawDropTarget(QPainter& painter) {
+  if (drop_target_ < 0) return;
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(kDropOutline, 3));
+  painter.drawRect(BoxRect(table_[drop_target_]).adjusted(-2, -2, 1, 1));
 }
 
 // Links run between centres, under the boxes; a red ring travels along each
@@ -114,14 +130,15 @@ void TaskField::mousePressEvent(QMouseEvent* event) {
   pressed_ = BoxAt(p);
   if (pressed_ >= 0) {
     // Any button selects; only the left one drags.
-    table_.Select(pressed_);
+    document_.Select(pressed_);
     if (on_select) on_select(pressed_);
-    update();
+    if (event->button() == Qt::LeftButton) document_.BeginGesture();
     return;
   }
   if (event->button() == Qt::LeftButton) {
     panning_ = true;
     pan_origin_ = p;
+    document_.BeginGesture();
   }
 }
 
@@ -130,21 +147,15 @@ void TaskField::mouseMoveEvent(QMouseEvent* event) {
   const QPointF p = event->position();
   if (pressed_ >= 0) {
     // The centre jumps to the pointer, whatever point of the box was grabbed.
-    TaskRecord& r = table_[pressed_];
-    table_.BringToFront(pressed_);
-    r.left = float(p.x() - kBoxWidth / 2.0);
-    r.top = float(p.y() - kBoxHeight / 2.0);
-    update();
-  } else if (panning_) {
-    const QPointF d = p - pan_origin_;
-    for (int i = 0; i < kSlotCount; ++i) {
-      TaskRecord& r = table_[i];
-      if (r.Free()) continue;
-      r.left += float(d.x());
-      r.top += float(d.y());
+    document_.MoveTo(pressed_, {p.x() - kBoxWidth / 2.0, p.y() - kBoxHeight / 2.0});
+    const int target = table_[pressed_].IsJoint() ? FindDropTarget(pressed_) : -1;
+    if (target != drop_target_) {
+      drop_target_ = target;
+      update();
     }
+  } else if (panning_) {
+    document_.PanBy(p - pan_origin_);
     pan_origin_ = p;
-    update();
   }
 }
 
@@ -152,24 +163,46 @@ void TaskField::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     if (pressed_ >= 0 && table_[pressed_].IsJoint()) Drop(pressed_);
     panning_ = false;
+    document_.EndGesture();
   }
   if (event->buttons() == Qt::NoButton) pressed_ = -1;
-  update();
+  if (drop_target_ >= 0) {
+    drop_target_ = -1;
+    update();
+  }
+}
+
+void TaskField::mouseDoubleClickEvent(QMouseEvent* event) {
+  const int slot = BoxAt(event->position());
+  if (slot >= 0 && event->button() == Qt::LeftButton && on_open) {
+    document_.Select(slot);
+    if (on_select) on_select(slot);
+    on_open(slot);
+    return;
+  }
+  mousePressEvent(event);  // anything else is a press as usual
+}
+
+// The first task, from slot 1 up, that lies within reach of the joint's
+// top-left corner and accepts it.
+int TaskField::FindDropTarget(int joint) const {
+  const TaskRecord& j = table_[joint];
+  for (int i = 1; i < kSlotCount; ++i) {
+    const TaskRecord& t = table_[i];
+    const double distance = std::hypot(double(j.left) - t.left, double(j.top) - t.top);
+    if (distance <= kDropDistance && table_.AttachingTask(joint, i) >= 0) return i;
+  }
+  return -1;
 }
 
 // A joint dropped within reach of a task's top-left corner attaches its chain
 // to the first task, from slot 1 up, that accepts it.
 void TaskField::Drop(int joint) {
-  const TaskRecord& j = table_[joint];
-  for (int i = 1; i < kSlotCount; ++i) {
-    const TaskRecord& t = table_[i];
-    const double distance = std::hypot(double(j.left) - t.left, double(j.top) - t.top);
-    if (distance <= kDropDistance && table_.JointON(joint, i)) return;
-  }
+  if (const int target = FindDropTarget(joint); target >= 0) document_.Attach(joint, target);
 }
 
-TaskFieldWindow::TaskFieldWindow(TaskTable& table, std::function<void()> beep, QWidget* parent)
-    : QMdiSubWindow(parent), field_(new TaskField(table)), beep_(std::move(beep)) {
+TaskFieldWindow::TaskFieldWindow(ProgramDocument& document, std::function<void()> beep, QWidget* parent)
+    : QMdiSubWindow(parent), field_(new TaskField(document)), beep_(std::move(beep)) {
   setObjectName("Window_TaskField");
   setWindowTitle(QStringLiteral("ﾀｽｸﾌｨｰﾙﾄﾞ"));
   setWidget(field_);

@@ -8,16 +8,24 @@
 
 #include "model/task_table.h"
 
+class ProgramDocument;
+
 // The canvas of the task field: one painted surface that draws every box in
 // the table's stacking order above the links. Selecting, dragging, panning
-// and dropping joints all happen here; positions live in the table itself.
+// and dropping joints all happen here, through the document; positions live
+// in the table itself.
 class TaskField : public QWidget {
   Q_OBJECT
  public:
-  explicit TaskField(TaskTable& table, QWidget* parent = nullptr);
+  explicit TaskField(ProgramDocument& document, QWidget* parent = nullptr);
 
   // Called after a press selected a slot (the palette follows the selection).
   std::function<void(int slot)> on_select;
+  // Called for a double-click on a box.
+  std::function<void(int slot)> on_open;
+
+  // The box a drop of the dragged joint would attach to, -1 when none.
+  int DropTarget() const { return drop_target_; }
 
   // The slot whose box lies on top at the point, -1 when none.
   int BoxAt(QPointF point) const;
@@ -31,15 +39,20 @@ class TaskField : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   void DrawLinks(QPainter& painter);
   void DrawBox(QPainter& painter, int slot);
+  void DrawDropTarget(QPainter& painter);
+  int FindDropTarget(int joint) const;
   void Drop(int joint);
 
-  TaskTable& table_;
+  ProgramDocument& document_;
+  const TaskTable& table_;
   QTimer refresh_;
   int pressed_ = -1;  // the box a press started on
+  int drop_target_ = -1;
   bool panning_ = false;
   QPointF pan_origin_;
   QFont font_;
@@ -57,7 +70,7 @@ class TaskField : public QWidget {
 class TaskFieldWindow : public QMdiSubWindow {
   Q_OBJECT
  public:
-  TaskFieldWindow(TaskTable& table, std::function<void()> beep, QWidget* parent = nullptr);
+  TaskFieldWindow(ProgramDocument& document, std::function<void()> beep, QWidget* parent = nullptr);
   TaskField* field() const { return field_; }
 
  protected:

@@ -87,13 +87,15 @@ class RecordingFeedback : public Feedback {
 };
 RecordingFeedback recorded;
 
-// One dialog on screen over a task table whose slot 2 is selected.
+// One dialog on screen for the task in slot 2 of a table: OK writes the
+// composed text there, as the editor does.
 class Fixture {
  public:
   explicit Fixture(const QString& mnemonic, const QString& folder = QDir::tempPath()) {
     table.Select(2);
     table[2].text = kNopText;
-    dialog = std::make_unique<InstructionDialog>(*FindDialog(mnemonic), table, folder, recorded);
+    dialog = std::make_unique<InstructionDialog>(*FindDialog(mnemonic), folder, recorded);
+    QObject::connect(dialog.get(), &QDialog::accepted, [this] { table[2].text = dialog->Preview(); });
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
   }
@@ -707,29 +709,6 @@ class DialogsTest : public QObject {
     QCOMPARE(ref.Control<QCheckBox>("Check", 0)->text(), QStringLiteral("画面を更新する"));
   }
 
-  // OK replaces the selected task's text and nothing else.
-  void okKeepsTheLink() {
-    TaskTable table;
-    table[3] = TaskRecord{"MOV：変数 [ q ] の値を、変数 [ r ] と同じ値にする", "5", 40, 60, false};
-    table[4] = TaskRecord{kNopText, "6", 80, 90, false};
-    table.Select(3);
-    const TaskTable before = table;
-    InstructionDialog dialog(*FindDialog("VAR"), table, folder_.path(), recorded);
-    dialog.show();
-    TypeKeys(dialog.findChild<OperandEdit*>("Text(0)"), "a");
-    QTest::keyClick(dialog.findChild<OperandEdit*>("Text(0)"), Qt::Key_Return);  // Enter chooses OK
-    QCOMPARE(table[3].text, QStringLiteral("VAR：変数 [ a ] の準備をする"));
-    QCOMPARE(table[3].link, QStringLiteral("5"));
-    QCOMPARE(table[3].left, 40.f);
-    QCOMPARE(table[3].top, 60.f);
-    QVERIFY(table[3].highlighted);
-    QCOMPARE(table.Selected(), 3);
-    for (int slot : {0, 1, 4}) {
-      QCOMPARE(table[slot].text, before[slot].text);
-      QCOMPARE(table[slot].link, before[slot].link);
-    }
-  }
-
   void cancelChangesNothing() {
     for (int way = 0; way < 3; ++way) {
       Fixture f("VAR");
@@ -743,11 +722,9 @@ class DialogsTest : public QObject {
     }
   }
 
-  // The palette's entry point: a modal dialog that writes the selected task;
-  // the next opening starts again from the defaults.
+  // The palette's entry point: a modal dialog that gives the composed text
+  // on OK; the next opening starts again from the defaults.
   void opensFromThePalette() {
-    TaskTable table;
-    table.Select(1);
     QString seen;
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<InstructionDialog*>(QApplication::activeModalWidget());
@@ -757,8 +734,8 @@ class DialogsTest : public QObject {
       TypeKeys(dialog->findChild<OperandEdit*>("Text(1)"), "hi");
       dialog->accept();
     });
-    OpenInstructionDialog("MOV", table, folder_.path(), recorded, nullptr);
-    QCOMPARE(table[1].text, QStringLiteral("MOV：変数 [ a ] の値を、文字列 [ \"hi\" ] に変更する"));
+    QCOMPARE(OpenInstructionDialog("MOV", {}, folder_.path(), recorded, nullptr),
+             std::optional<QString>(QStringLiteral("MOV：変数 [ a ] の値を、文字列 [ \"hi\" ] に変更する")));
 
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<InstructionDialog*>(QApplication::activeModalWidget());
@@ -767,11 +744,12 @@ class DialogsTest : public QObject {
       QVERIFY(dialog->findChild<QRadioButton*>("OptionVAR(1)")->isChecked());
       dialog->reject();
     });
-    OpenInstructionDialog("MOV", table, folder_.path(), recorded, nullptr);
+    QCOMPARE(OpenInstructionDialog("MOV", {}, folder_.path(), recorded, nullptr), std::nullopt);
     QCOMPARE(seen, QStringLiteral("MOV：変数 [  ] の値を、変数 [  ] と同じ値にする"));
 
-    table.ClearHighlight();  // nothing selected: no dialog, a beep
-    OpenInstructionDialog("MOV", table, folder_.path(), recorded, nullptr);
+    // A text that follows no template opens nothing: a beep.
+    QCOMPARE(OpenInstructionDialog("MOV", QStringLiteral("MOV：手で書いた"), folder_.path(), recorded, nullptr),
+             std::nullopt);
     QCOMPARE(beeps_, 1);
   }
 
@@ -884,8 +862,6 @@ class DialogsTest : public QObject {
     }
 
     // Opened from the palette, the button reaches the opener with the dialog.
-    TaskTable table;
-    table.Select(1);
     QString page;
     QWidget* over = nullptr;
     QTimer::singleShot(0, [&] {
@@ -895,7 +871,7 @@ class DialogsTest : public QObject {
       QCOMPARE(over, dialog);
       dialog->reject();
     });
-    OpenInstructionDialog("PUT", table, folder_.path(), recorded, nullptr, [&](QWidget* dialog, const QString& m) {
+    OpenInstructionDialog("PUT", {}, folder_.path(), recorded, nullptr, [&](QWidget* dialog, const QString& m) {
       over = dialog;
       page = m;
     });
