@@ -345,6 +345,15 @@ void MainWindow::OpenAtStart(const QString& path) {
   LoadProgram(QFileInfo(path).absoluteFilePath());
 }
 
+void MainWindow::RestoreProgram(const QByteArray& bytes) {
+  if (const FileResult read = document_.Restore(bytes); !read.ok) {
+    ui_->prompter().Message(kAppTitle, read.message);
+    return;
+  }
+  SetSaveEnabled(false);
+  SetPaletteShown(false);
+}
+
 void MainWindow::LoadProgram(const QString& path) {
   // The file is read before anything else changes, so a refused file leaves
   // the program, its path and Save as they were.
