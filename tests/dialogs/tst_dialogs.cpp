@@ -24,6 +24,7 @@
 
 #include "platform/fonts.h"
 #include "dialogs/dialog_table.h"
+#include "dialogs/operand_reading.h"
 #include "dialogs/feedback.h"
 #include "dialogs/instruction_dialog.h"
 #include "dialogs/open_dialog.h"
@@ -751,6 +752,94 @@ class DialogsTest : public QObject {
     QCOMPARE(OpenInstructionDialog("MOV", QStringLiteral("MOV：手で書いた"), folder_.path(), recorded, nullptr),
              std::nullopt);
     QCOMPARE(beeps_, 1);
+  }
+
+  // A task's text opens its dialog filled with its operands: for every
+  // dialog of the registry and every kind its frames offer, entries made by
+  // hand compose a text that, read back, fills a fresh dialog with the same
+  // entries and the same text.
+  void fillsFromTheTaskText_data() {
+    QTest::addColumn<QString>("mnemonic");
+    QTest::addColumn<int>("kind");  // the kind chosen in every frame that offers it
+    QTest::addColumn<bool>("write_tab");
+    for (const DialogSpec& spec : DialogTable())
+      for (Kind kind : {Kind::Variable, Kind::Number, Kind::String})
+        for (bool write : {false, true}) {
+          if (write && spec.choice != TemplateChoice::BinTabs) continue;
+          QTest::newRow(qPrintable(QStringLiteral("%1 %2%3").arg(spec.mnemonic, KindName(kind), write ? " write" : "")))
+              << spec.mnemonic << int(kind) << write;
+        }
+  }
+  void fillsFromTheTaskText() {
+    QFETCH(QString, mnemonic);
+    QFETCH(int, kind);
+    QFETCH(bool, write_tab);
+    const DialogSpec& spec = *FindDialog(mnemonic);
+    Fixture by_hand(mnemonic, folder_.path());
+    if (write_tab) by_hand.ClickTab(1);
+    for (int i = 0; i < int(spec.frames.size()); ++i) {
+      const FrameSpec& frame = spec.frames[size_t(i)];
+      switch (frame.control) {
+        case Control::Text: {
+          const Kind chosen = by_hand.Option(i, Kind(kind))->isEnabled() ? Kind(kind) : by_hand.Text(i)->kind();
+          if (chosen != by_hand.Text(i)->kind()) by_hand.ChooseKind(i, chosen);
+          by_hand.Type(i, chosen == Kind::Number ? "12" : chosen == Kind::String ? "hi there" : "ab");
+          break;
+        }
+        case Control::Combo: {
+          QComboBox* combo = by_hand.Control<QComboBox>("Combo", i);
+          by_hand.ChooseItem(i, combo->itemText(combo->count() - 1));
+          break;
+        }
+        case Control::File: {
+          // The last name that OK would take ("a[1].wav" and "c\".wav" it refuses).
+          QListWidget* list = by_hand.Control<QListWidget>("File", i);
+          QString name;
+          for (int k = 0; k < list->count(); ++k)
+            if (FilterTyped(Kind::String, list->item(k)->text())) name = list->item(k)->text();
+          by_hand.ChooseFile(i, name);
+          break;
+        }
+      }
+    }
+    const QString text = by_hand.dialog->Preview();
+    QVERIFY2(!text.contains("[  ]"), qPrintable(text));
+
+    const std::optional<OperandValues> values = ReadOperands(spec, text);
+    QVERIFY2(values, qPrintable(text));
+    InstructionDialog filled(spec, folder_.path(), recorded);
+    filled.Fill(*values);
+    QCOMPARE(filled.Preview(), text);
+    for (int i = 0; i < int(spec.frames.size()); ++i) {
+      if (auto* edit = filled.findChild<OperandEdit*>(Indexed("Text", i))) {
+        QCOMPARE(edit->text(), by_hand.Text(i)->text());
+        QCOMPARE(int(edit->kind()), int(by_hand.Text(i)->kind()));
+        const char* options[] = {"OptionVAR", "OptionNUM", "OptionSTR"};
+        QVERIFY(filled.findChild<QRadioButton*>(Indexed(options[int(edit->kind())], i))->isChecked());
+      }
+      if (auto* combo = filled.findChild<QComboBox*>(Indexed("Combo", i)))
+        QCOMPARE(combo->currentText(), by_hand.Control<QComboBox>("Combo", i)->currentText());
+      if (auto* list = filled.findChild<QListWidget*>(Indexed("File", i)))
+        QCOMPARE(list->currentItem()->text(), by_hand.Control<QListWidget>("File", i)->currentItem()->text());
+    }
+    if (write_tab) QCOMPARE(filled.findChild<QTabBar*>("TabStrip1")->currentIndex(), 1);
+    QCOMPARE(beeps_, 0);
+  }
+
+  // Texts that no dialog would compose are not read: wrong wording, a list
+  // item the list lacks, a character the field's kind refuses.
+  void refusesTextsOffTheTemplates() {
+    const QString texts[][2] = {
+        {"MOV", "MOV：変数 [ a ] の値を、数値 [ 1x ] に変更する"},
+        {"MOV", "MOV：変数 [ A ] の値を、数値 [ 1 ] に変更する"},
+        {"VAR", "VAR：変数 [ a ] の準備をしない"},
+        {"INC", "INC：変数 [ a ] の値を [ 5000 ] ほど増やす"},
+        {"CAL", "CAL：与式の [ a＝b ] を計算し、その計算結果を変数 [ c ] に格納する"},
+        {"DAT", "DAT：データ保管庫に数値 [ \"x\" ] を登録する"},
+        {"BIN", "BIN：ファイル [ d ] の [ 1 ] バイト目の値を変数 [ 5 ] で受け取る"},
+    };
+    for (const auto& [mnemonic, text] : texts) QVERIFY2(!ReadOperands(*FindDialog(mnemonic), text), qPrintable(text));
+    QVERIFY(ReadOperands(*FindDialog("INC"), "INC：変数 [ a ] の値を [ -5 ] ほど増やす"));
   }
 
   // Every drop-down list of every dialog shows its longest item whole, and
