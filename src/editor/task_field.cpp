@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPaintEvent>
 #include <cmath>
 
 #include "editor/program_document.h"
@@ -21,6 +21,14 @@ const QColor kDropOutline(0, 120, 215);
 
 QRectF BoxRect(const TaskRecord& r) { return {r.left, r.top, double(kBoxWidth), double(kBoxHeight)}; }
 
+// The whole pixels a rectangle touches, within reach of integer pixels (a
+// hand-edited file may place a box anywhere).
+QRect Pixels(const QRectF& r) {
+  if (r.isNull()) return {};
+  const QRectF world(-1e7, -1e7, 2e7, 2e7);
+  return r.intersected(world).toAlignedRect();
+}
+
 }  // namespace
 
 TaskField::TaskField(ProgramDocument& document, QWidget* parent)
@@ -29,16 +37,33 @@ TaskField::TaskField(ProgramDocument& document, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(false);
   setMinimumSize(40, 40);
-  connect(&document_, &ProgramDocument::slotsChanged, this, [this] { update(); });
-  connect(&document_, &ProgramDocument::tableReset, this, [this] { update(); });
-  connect(&document_, &ProgramDocument::selectionChanged, this, [this] { update(); });
+  drawn_target_.fill(-1);
+  connect(&document_, &ProgramDocument::slotsChanged, this, &TaskField::SlotsChanged);
+  connect(&document_, &ProgramDocument::tableReset, this, &TaskField::Invalidate);
+  connect(&document_, &ProgramDocument::selectionChanged, this, [this] { SlotsChanged({}); });
   connect(&refresh_, &QTimer::timeout, this, &TaskField::Refresh);
   refresh_.start(kRefreshMs);
 }
 
+// Every 100 ms: freed slots are reset, and each marker moves on along its
+// link. Only the places the markers leave and reach are painted, and only
+// where no box covers them: with nothing moving, nothing is painted.
 void TaskField::Refresh() {
   document_.ResetFreeSlots();
-  update();
+  // A run colours its tasks (and a merge replaces them) without telling
+  // the document: while it runs, the refresh looks for itself.
+  if (document_.Running()) SlotsChanged({});
+  marker_phase_ = double(platform::GetTickCount() % 1000) / 1000.0;
+  QRegion moved;
+  for (int i = 0; i < kSlotCount; ++i) {
+    const QRectF now = MarkerRect(i);
+    if (now == marker_rect_[size_t(i)]) continue;
+    moved += Pixels(marker_rect_[size_t(i)]);
+    moved += Pixels(now);
+    marker_rect_[size_t(i)] = now;
+  }
+  moved -= BoxesRegion();
+  if (!moved.isEmpty()) update(moved);
 }
 
 int TaskField::BoxAt(QPointF point) const {
@@ -50,17 +75,190 @@ int TaskField::BoxAt(QPointF point) const {
   return -1;
 }
 
-void TaskField::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
-  painter.fillRect(event->rect(), palette().base());
-  DrawLinks(painter);
-  painter.setRenderHint(QPainter::Antialiasing, false);
+void TaskField::Invalidate() {
+  scene_whole_ = false;
+  boxes_region_valid_ = false;
+  update();
+}
+
+// The places to draw again: where the changed slots' boxes and links were
+// and are now, and the links that lead to them. An empty list (a change of
+// selection, a run) compares every slot with what the scene shows.
+void TaskField::SlotsChanged(const QList<int>& changed) {
+  if (!scene_whole_) return;  // all of it is drawn anyway
+  if (changed.size() > kSlotCount / 8) {
+    Invalidate();
+    return;
+  }
+  std::array<bool, kSlotCount> touched{};
+  for (int s : changed) touched[size_t(s)] = true;
+  if (changed.isEmpty())
+    for (int i = 0; i < kSlotCount; ++i) {
+      const TaskRecord& r = table_[i];
+      const QRectF box = r.Free() ? QRectF() : BoxRect(r);
+      touched[size_t(i)] = box != drawn_box_[size_t(i)] || r.highlighted != drawn_red_[size_t(i)] ||
+                           (!r.Free() && !r.text.isSharedWith(drawn_text_[size_t(i)]) && r.text != drawn_text_[size_t(i)]) ||
+                           (r.Free() ? -1 : table_.Next(i)) != drawn_target_[size_t(i)];
+    }
+  QRegion dirty;
+  auto link_extent = [this](int i) {
+    const TaskRecord& r = table_[i];
+    const int j = r.Free() ? -1 : table_.Next(i);
+    return j < 0 ? QRectF() : QRectF(Centre(r), Centre(table_[j])).normalized().adjusted(-1, -1, 1, 1);
+  };
+  bool any = false;
+  for (int s = 0; s < kSlotCount; ++s) {
+    if (!touched[size_t(s)]) continue;
+    any = true;
+    const TaskRecord& r = table_[s];
+    dirty += Pixels(drawn_box_[size_t(s)]);
+    if (!r.Free()) dirty += Pixels(BoxRect(r));
+    dirty += Pixels(drawn_link_[size_t(s)]);
+    dirty += Pixels(link_extent(s));
+    for (int i = 0; i < kSlotCount; ++i)
+      if (drawn_target_[size_t(i)] == s || (!table_[i].Free() && table_.Next(i) == s)) {
+        dirty += Pixels(drawn_link_[size_t(i)]);
+        dirty += Pixels(link_extent(i));
+      }
+  }
+  if (!any) return;
+  boxes_region_valid_ = false;
+  dirty &= rect();
+  scene_dirty_ += dirty;
+  if (!dirty.isEmpty()) update(dirty);
+}
+
+void TaskField::resizeEvent(QResizeEvent*) { Invalidate(); }
+
+const QImage& TaskField::BoxImage(int slot) {
+  const TaskRecord& r = table_[slot];
+  Box& box = boxes_[size_t(slot)];
+  if (!box.image.isNull() && box.red == r.highlighted && box.text == r.text) return box.image;
+  box.text = r.text;
+  box.red = r.highlighted;
+  const qreal dpr = devicePixelRatioF();
+  box.image = QImage(QSize(kBoxWidth, kBoxHeight) * dpr, QImage::Format_RGB32);
+  box.image.setDevicePixelRatio(dpr);
+  QPainter painter(&box.image);
+  const QRectF area(0, 0, kBoxWidth, kBoxHeight);
+  painter.fillRect(area, r.highlighted ? QBrush(kRed) : palette().button());
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawRect(area.adjusted(0, 0, -1, -1));
+  painter.setPen(palette().color(QPalette::Shadow));
+  painter.drawLine(QPointF(1, 1), QPointF(kBoxWidth - 2, 1));
+  painter.drawLine(QPointF(1, 1), QPointF(1, kBoxHeight - 2));
+  // The text wraps within the box; what does not fit is cut off.
+  QStaticText label(r.text);
+  label.setTextFormat(Qt::PlainText);
+  label.setTextWidth(kBoxWidth - 2 * kTextMargin);
   painter.setFont(font_);
-  const QRectF exposed = event->rect();
+  painter.setPen(Qt::black);
+  painter.setClipRect(area.adjusted(1, 1, -1, -1));
+  painter.drawStaticText(QPointF(kTextMargin, kTextMargin), label);
+  return box.image;
+}
+
+const QRegion& TaskField::BoxesRegion() {
+  if (!boxes_region_valid_) {
+    boxes_region_ = QRegion();
+    for (int i = 0; i < kSlotCount; ++i)
+      if (!table_[i].Free() && BoxRect(table_[i]).intersects(rect()))
+        boxes_region_ += BoxRect(table_[i]).toRect();  // what a box surely covers
+    boxes_region_valid_ = true;
+  }
+  return boxes_region_;
+}
+
+// Links run between centres, under the boxes.
+void TaskField::ComposeScene(const QRegion& region) {
+  QPainter painter(&scene_);
+  painter.setClipRegion(region);
+  const QRectF within = region.boundingRect();
+  painter.fillRect(within, palette().base());
+  painter.setPen(QPen(Qt::black, 1));
+  for (int i = 0; i < kSlotCount; ++i) {
+    const TaskRecord& r = table_[i];
+    if (r.Free()) continue;
+    const int j = table_.Next(i);
+    if (j < 0) continue;
+    const QPointF from = Centre(r), to = Centre(table_[j]);
+    if (QRectF(from, to).normalized().adjusted(-1, -1, 1, 1).intersects(within)) painter.drawLine(from, to);
+  }
   for (int slot : table_.StackingOrder()) {
     const TaskRecord& r = table_[slot];
-    if (!r.Free() && BoxRect(r).intersects(exposed)) DrawBox(painter, slot);
+    if (!r.Free() && BoxRect(r).intersects(within)) painter.drawImage(BoxRect(r).topLeft(), BoxImage(slot));
   }
+}
+
+// What the scene now shows of the slots drawn afresh in `composed`.
+void TaskField::TakeDrawnState(const QRegion* composed) {
+  for (int i = 0; i < kSlotCount; ++i) {
+    const TaskRecord& r = table_[i];
+    const int j = r.Free() ? -1 : table_.Next(i);
+    const QRectF box = r.Free() ? QRectF() : BoxRect(r);
+    const QRectF link = j < 0 ? QRectF() : QRectF(Centre(r), Centre(table_[j])).normalized().adjusted(-1, -1, 1, 1);
+    const QRect extent = Pixels(box | link | drawn_box_[size_t(i)] | drawn_link_[size_t(i)]);
+    // Not drawn now: it keeps what it showed.
+    if (composed && !extent.isEmpty() && !composed->intersects(extent)) continue;
+    drawn_box_[size_t(i)] = box;
+    drawn_target_[size_t(i)] = j;
+    drawn_link_[size_t(i)] = link;
+    drawn_red_[size_t(i)] = r.highlighted;
+    drawn_text_[size_t(i)] = r.text;
+  }
+}
+
+QRectF TaskField::MarkerRect(int slot) const {
+  const TaskRecord& r = table_[slot];
+  const int j = r.Free() ? -1 : table_.Next(slot);
+  if (j < 0) return {};
+  const QPointF from = Centre(r), to = Centre(table_[j]);
+  const QPointF at = from + (to - from) * marker_phase_;
+  const double reach = kMarkerRadius + 2;  // the ring, its pen and its smoothing
+  return QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach);
+}
+
+// A red ring travels along each link from the task to its successor once a
+// second and shows the direction; the boxes cover it.
+void TaskField::DrawMarkers(QPainter& painter, const QRegion& exposed) {
+  const QRegion open = exposed - BoxesRegion();
+  if (open.isEmpty()) return;
+  painter.save();
+  painter.setClipRegion(open);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(QPen(kRed, 1));
+  painter.setBrush(Qt::NoBrush);
+  const QRectF within = open.boundingRect();
+  for (int i = 0; i < kSlotCount; ++i) {
+    const QRectF marker = MarkerRect(i);
+    if (marker.isNull() || !marker.intersects(within)) continue;
+    painter.drawEllipse(marker.center(), kMarkerRadius, kMarkerRadius);
+  }
+  painter.restore();
+}
+
+void TaskField::paintEvent(QPaintEvent* event) {
+  ++paint_count_;
+  last_painted_ = event->region();
+  const qreal dpr = devicePixelRatioF();
+  if (scene_.size() != size() * dpr) {
+    scene_ = QImage(size() * dpr, QImage::Format_RGB32);
+    scene_.setDevicePixelRatio(dpr);
+    scene_whole_ = false;
+  }
+  if (!scene_whole_) {
+    ComposeScene(QRegion(rect()));
+    TakeDrawnState(nullptr);
+    scene_whole_ = true;
+    scene_dirty_ = QRegion();
+  } else if (!scene_dirty_.isEmpty()) {
+    ComposeScene(scene_dirty_);
+    TakeDrawnState(&scene_dirty_);
+    scene_dirty_ = QRegion();
+  }
+  QPainter painter(this);
+  for (const QRect& r : event->region()) painter.drawImage(r, scene_, QRectF(r.topLeft() * dpr, r.size() * dpr));
+  DrawMarkers(painter, event->region());
   DrawDropTarget(painter);
 }
 
@@ -71,58 +269,6 @@ void TaskField::DrawDropTarget(QPainter& painter) {
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(kDropOutline, 3));
   painter.drawRect(BoxRect(table_[drop_target_]).adjusted(-2, -2, 1, 1));
-}
-
-// Links run between centres, under the boxes; a red ring travels along each
-// from the task to its successor once a second and shows the direction.
-void TaskField::DrawLinks(QPainter& painter) {
-  const double phase = double(platform::GetTickCount() % 1000) / 1000.0;
-  const QPen line(Qt::black, 1);
-  const QPen marker(kRed, 1);
-  for (int i = 0; i < kSlotCount; ++i) {
-    const TaskRecord& r = table_[i];
-    if (r.Free()) continue;
-    const int j = table_.Next(i);
-    if (j < 0) continue;
-    const QPointF from = Centre(r), to = Centre(table_[j]);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(line);
-    painter.drawLine(from, to);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(marker);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(from + (to - from) * phase, kMarkerRadius, kMarkerRadius);
-  }
-}
-
-void TaskField::DrawBox(QPainter& painter, int slot) {
-  const TaskRecord& r = table_[slot];
-  const QRectF box = BoxRect(r);
-  painter.fillRect(box, r.highlighted ? QBrush(kRed) : palette().button());
-  painter.setPen(palette().color(QPalette::Dark));
-  painter.drawRect(box.adjusted(0, 0, -1, -1));
-  painter.setPen(palette().color(QPalette::Shadow));
-  painter.drawLine(box.topLeft() + QPointF(1, 1), box.topRight() + QPointF(-2, 1));
-  painter.drawLine(box.topLeft() + QPointF(1, 1), box.bottomLeft() + QPointF(1, -2));
-
-  Label& label = labels_[size_t(slot)];
-  if (label.text != r.text || label.layout.text().isEmpty()) {
-    label.text = r.text;
-    label.layout = QStaticText(r.text);
-    label.layout.setTextFormat(Qt::PlainText);
-    label.layout.setTextWidth(kBoxWidth - 2 * kTextMargin);
-    label.layout.prepare(QTransform(), font_);
-    label.overflows = label.layout.size().height() > kBoxHeight - 2 * kTextMargin;
-  }
-  painter.setPen(Qt::black);
-  if (label.overflows) {
-    painter.save();
-    painter.setClipRect(box.adjusted(1, 1, -1, -1));
-    painter.drawStaticText(box.topLeft() + QPointF(kTextMargin, kTextMargin), label.layout);
-    painter.restore();
-  } else {
-    painter.drawStaticText(box.topLeft() + QPointF(kTextMargin, kTextMargin), label.layout);
-  }
 }
 
 void TaskField::mousePressEvent(QMouseEvent* event) {

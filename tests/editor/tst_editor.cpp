@@ -755,6 +755,43 @@ class EditorTest : public QObject {
     QCOMPARE(ui_->save_questions, 0);
   }
 
+  // ---- Painting ----
+
+  // A refresh with nothing moving paints nothing; a marker in the open
+  // paints only around itself.
+  void refreshPaintsOnlyWhatMoves() {
+    QTest::qWait(250);  // the first paints are done
+    const int settled = field()->PaintCount();
+    QTest::qWait(450);  // four refreshes: the start task covers its joint and its marker
+    QCOMPARE(field()->PaintCount(), settled);
+
+    Drag(field(), {100, 20}, {400, 300});  // the start task away from its joint
+    const int moving = field()->PaintCount();
+    QTRY_VERIFY_WITH_TIMEOUT(field()->PaintCount() > moving + 1, 1000);
+    int area = 0;
+    for (const QRect& r : field()->LastPainted()) area += r.width() * r.height();
+    QVERIFY2(area > 0 && area <= 2 * 16 * 16, qPrintable(QString::number(area)));
+  }
+
+  // What the canvas shows after edits drawn piece by piece is what a
+  // drawing from scratch shows.
+  void piecewiseDrawingMatchesAFreshOne() {
+    window_->AddTask();
+    window_->AddTask();
+    Drag(field(), {100, 20}, {300, 200});   // task 4 (on top) away
+    Drag(field(), {100, 20}, {150, 330});   // task 2 away
+    Drag(field(), {100, 20}, {450, 100});   // joint 5 onto nothing
+    window_->document().Select(2);
+    window_->DeleteTask();
+    window_->Undo();
+    Press(field(), {300, 200}, Qt::LeftButton);
+    QTest::qWait(50);
+    const QImage piecewise = field()->grab().toImage();
+    window_->document().AnnounceReset();
+    const QImage fresh = field()->grab().toImage();
+    QVERIFY(piecewise == fresh);
+  }
+
   // ---- Quicker editing ----
 
   // Added after a task in the middle of a chain: start -> 2 -> 4 -> joint 5
