@@ -1,6 +1,8 @@
 #include "editor/task_field.h"
 
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -348,10 +350,68 @@ void TaskField::Drop(int joint) {
 }
 
 TaskFieldWindow::TaskFieldWindow(ProgramDocument& document, std::function<void()> beep, QWidget* parent)
-    : QMdiSubWindow(parent), field_(new TaskField(document)), beep_(std::move(beep)) {
+    : QMdiSubWindow(parent), document_(document), field_(new TaskField(document)), beep_(std::move(beep)) {
   setObjectName("Window_TaskField");
   setWindowTitle(QStringLiteral("ﾀｽｸﾌｨｰﾙﾄﾞ"));
-  setWidget(field_);
+  auto* area = new QWidget;
+  auto* grid = new QGridLayout(area);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  grid->addWidget(field_, 0, 0);
+  for (int b = 0; b < 2; ++b) {
+    bars_[b] = new QScrollBar(b == 0 ? Qt::Horizontal : Qt::Vertical);
+    bars_[b]->setObjectName(b == 0 ? "FieldScrollX" : "FieldScrollY");
+    bars_[b]->hide();
+    grid->addWidget(bars_[b], b == 0 ? 1 : 0, b == 0 ? 0 : 1);
+    connect(bars_[b], &QScrollBar::valueChanged, this, [this, b](int value) { Scrolled(b, value); });
+    // Dragging the slider is one step, as a drag on the canvas is.
+    connect(bars_[b], &QScrollBar::sliderPressed, &document_, &ProgramDocument::BeginGesture);
+    connect(bars_[b], &QScrollBar::sliderReleased, &document_, &ProgramDocument::EndGesture);
+  }
+  setWidget(area);
+  connect(&document_, &ProgramDocument::slotsChanged, this, &TaskFieldWindow::FollowBoxes);
+  connect(&document_, &ProgramDocument::tableReset, this, &TaskFieldWindow::FollowBoxes);
+  field_->installEventFilter(this);
+  FollowBoxes();
+}
+
+bool TaskFieldWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == field_ && event->type() == QEvent::Resize) FollowBoxes();
+  return QMdiSubWindow::eventFilter(watched, event);
+}
+
+// The range covers the canvas and every used box; the value says where the
+// canvas lies in it.
+void TaskFieldWindow::FollowBoxes() {
+  const TaskTable& t = document_.tasks();
+  const QRectF view = field_->rect();
+  QRectF all = view;
+  for (int i = 0; i < kSlotCount; ++i)
+    if (!t[i].Free()) all |= QRectF(t[i].left, t[i].top, kBoxWidth, kBoxHeight);
+  all = all.intersected(QRectF(-1e6, -1e6, 2e6, 2e6));  // within a scroll bar's reach
+  following_ = true;
+  const double extent[2] = {all.width() - view.width(), all.height() - view.height()};
+  const double at[2] = {view.left() - all.left(), view.top() - all.top()};
+  for (int b = 0; b < 2; ++b) {
+    const int range = int(std::ceil(extent[b]));
+    bars_[b]->setVisible(range > 0);
+    bars_[b]->setRange(0, std::max(range, 0));
+    bars_[b]->setPageStep(int(b == 0 ? view.width() : view.height()));
+    bars_[b]->setSingleStep(20);
+    shown_value_[b] = int(std::lround(at[b]));
+    bars_[b]->setValue(shown_value_[b]);
+  }
+  following_ = false;
+}
+
+void TaskFieldWindow::Scrolled(int bar, int value) {
+  if (following_) return;
+  const int delta = shown_value_[bar] - value;
+  shown_value_[bar] = value;
+  if (delta == 0) return;
+  const QPointF offset = bar == 0 ? QPointF(delta, 0) : QPointF(0, delta);
+  if (document_.InGesture()) document_.PanBy(offset);
+  else document_.Pan(offset, QStringLiteral("スクロール"));
 }
 
 void TaskFieldWindow::closeEvent(QCloseEvent* event) {

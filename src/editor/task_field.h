@@ -11,6 +11,7 @@
 #include "model/task_table.h"
 
 class ProgramDocument;
+class QScrollBar;
 
 // The canvas of the task field: one painted surface that draws every box in
 // the table's stacking order above the links. Selecting, dragging, panning
@@ -101,12 +102,25 @@ class TaskFieldWindow : public QMdiSubWindow {
   Q_OBJECT
  public:
   TaskFieldWindow(ProgramDocument& document, std::function<void()> beep, QWidget* parent = nullptr);
+  bool eventFilter(QObject* watched, QEvent* event) override;
   TaskField* field() const { return field_; }
+  QScrollBar* horizontalBar() const { return bars_[0]; }
+  QScrollBar* verticalBar() const { return bars_[1]; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Scroll bars, shown while boxes lie outside the canvas. The canvas has no
+  // view offset of its own: scrolling pans every box, as a drag on the
+  // empty canvas does.
+  void FollowBoxes();
+  void Scrolled(int bar, int value);
+
+  ProgramDocument& document_;
   TaskField* field_;
+  QScrollBar* bars_[2] = {};
+  int shown_value_[2] = {};
+  bool following_ = false;
   std::function<void()> beep_;
 };

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -903,6 +904,28 @@ class EditorTest : public QObject {
     QCOMPARE(window_->document().undoStack().count(), 2);
     window_->Action("L2_ShowAll")->trigger();  // already in view: nothing more
     QCOMPARE(window_->document().undoStack().count(), 2);
+  }
+
+  // Scroll bars stand while boxes lie outside the canvas; scrolling pans
+  // the drawing, one step per scroll.
+  void scrollBarsFollowTheBoxes() {
+    TaskFieldWindow* w = window_->fieldWindow();
+    QVERIFY(w->horizontalBar()->isHidden() && w->verticalBar()->isHidden());
+    window_->AddTask();
+    tasks()[2].left = 2000;
+    window_->document().AnnounceReset();
+    QVERIFY(!w->horizontalBar()->isHidden());
+    QVERIFY(w->verticalBar()->isHidden());
+    QCOMPARE(w->horizontalBar()->value(), 0);
+    QCOMPARE(w->horizontalBar()->maximum(), int(std::ceil(2000 + kBoxWidth - field()->width())));
+    const int steps = window_->document().undoStack().count();
+    w->horizontalBar()->setValue(w->horizontalBar()->maximum());
+    QCOMPARE(tasks()[2].left + kBoxWidth, float(field()->width()));  // the far box at the right edge
+    QCOMPARE(window_->document().undoStack().count(), steps + 1);
+    QCOMPARE(w->horizontalBar()->value(), w->horizontalBar()->maximum());
+    window_->Undo();
+    QCOMPARE(tasks()[2].left, 2000.f);
+    QCOMPARE(w->horizontalBar()->value(), 0);
   }
 
   // ---- Task map and task manager ----
