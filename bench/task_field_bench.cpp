@@ -1,6 +1,6 @@
 // How long the task field takes to paint with all 512 boxes on screen, each
-// linked to the next, with long wrapped texts: the 100 ms refresh must stay
-// far above this.
+// linked to the next, with long wrapped texts: a paint of the kept scene, a
+// paint after one box moved, and a drawing from scratch.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "platform/fonts.h"
+#include "editor/program_document.h"
 #include "editor/task_field.h"
 #include "model/catalogue.h"
 
@@ -25,18 +26,54 @@ void FillTable(TaskTable& table) {
   }
 }
 
-void BM_TaskFieldPaint512(benchmark::State& state) {
-  TaskTable table;
-  FillTable(table);
-  TaskField field(table);
-  field.resize(1200, 900);
-  QImage target(field.size(), QImage::Format_RGB32);
-  for (auto _ : state) {
+struct Field512 {
+  Program program;
+  ProgramDocument document{program};
+  TaskField field{document};
+  QImage target;
+  Field512() {
+    FillTable(program.tasks);
+    document.AnnounceReset();
+    field.resize(1200, 900);
+    target = QImage(field.size(), QImage::Format_RGB32);
+    Paint();  // the scene is drawn once
+  }
+  void Paint() {
     QPainter painter(&target);
     field.render(&painter);
   }
+};
+
+// The paint of every refresh and every exposure: nothing changed.
+void BM_TaskFieldPaint512(benchmark::State& state) {
+  Field512 f;
+  for (auto _ : state) f.Paint();
 }
 BENCHMARK(BM_TaskFieldPaint512)->Unit(benchmark::kMillisecond);
+
+// One step of a drag: a box in the middle moves by a pixel, then the paint.
+void BM_TaskFieldDragStep512(benchmark::State& state) {
+  Field512 f;
+  f.document.BeginGesture();
+  float x = 400;
+  for (auto _ : state) {
+    x = x > 420 ? 400 : x + 1;
+    f.document.MoveTo(256, {x, 300});
+    f.Paint();
+  }
+  f.document.EndGesture();
+}
+BENCHMARK(BM_TaskFieldDragStep512)->Unit(benchmark::kMillisecond);
+
+// Open or New: everything drawn from scratch (the box images are kept).
+void BM_TaskFieldRedrawAll512(benchmark::State& state) {
+  Field512 f;
+  for (auto _ : state) {
+    f.document.AnnounceReset();
+    f.Paint();
+  }
+}
+BENCHMARK(BM_TaskFieldRedrawAll512)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

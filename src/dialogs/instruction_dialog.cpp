@@ -20,7 +20,7 @@
 #include "dialogs/feedback.h"
 #include "platform/fonts.h"
 #include "model/catalogue.h"
-#include "model/task_table.h"
+#include "dialogs/operand_reading.h"
 
 namespace dialogs {
 
@@ -51,9 +51,9 @@ std::vector<int> Rows(const DialogSpec& spec) {
 
 }  // namespace
 
-InstructionDialog::InstructionDialog(const DialogSpec& spec, TaskTable& table, const QString& folder,
-                                     Feedback& feedback, QWidget* parent)
-    : QDialog(parent), spec_(spec), feedback_(feedback), table_(table) {
+InstructionDialog::InstructionDialog(const DialogSpec& spec, const QString& folder, Feedback& feedback,
+                                     QWidget* parent)
+    : QDialog(parent), spec_(spec), feedback_(feedback) {
   const InstructionInfo* info = FindInstruction(spec.mnemonic);
   setObjectName("State" + spec.mnemonic);
   setWindowTitle(info ? info->caption : spec.mnemonic);
@@ -347,9 +347,26 @@ bool InstructionDialog::PassesChecks() {
 void InstructionDialog::accept() {
   if (!PassesChecks()) return;
   ComposeTaskText();
-  const int slot = table_.Selected();
-  if (slot >= 0) table_[slot].text = Preview();
   QDialog::accept();
+}
+
+void InstructionDialog::Fill(const OperandValues& values) {
+  if (tabs_) tabs_->setCurrentIndex(values.write_tab ? 1 : 0);  // first: a change of tab empties the fields
+  for (int i = 0; i < int(frames_.size()) && i < int(values.frames.size()); ++i) {
+    FrameControls& c = frames_[size_t(i)];
+    const FrameValue& v = values.frames[size_t(i)];
+    if (c.text) {
+      SelectKind(i, v.kind);
+      c.text->setText(v.text);
+    } else if (c.combo) {
+      c.combo->setCurrentIndex(c.combo->findText(v.text, Qt::MatchExactly));
+    } else if (c.files) {
+      // A file that has gone from the folder is simply not chosen.
+      const QList<QListWidgetItem*> found = c.files->findItems(v.text, Qt::MatchExactly);
+      if (!found.isEmpty() && (found.front()->flags() & Qt::ItemIsSelectable)) c.files->setCurrentItem(found.front());
+    }
+  }
+  ComposeTaskText();
 }
 
 }  // namespace dialogs

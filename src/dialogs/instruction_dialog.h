@@ -13,26 +13,28 @@ class QListWidget;
 class QPlainTextEdit;
 class QRadioButton;
 class QTabBar;
-class TaskTable;
 
 namespace dialogs {
 
 class Feedback;
 
+struct OperandValues;
+
 // The instruction dialog of every mnemonic, built from its row of the
-// dialog table. Each opening starts from the row's defaults; OK writes the
-// composed text into the selected task of the table and changes nothing
-// else.
+// dialog table. Each opening starts from the row's defaults, or from the
+// operands of a task's text (Fill); OK checks the entries and accepts, and
+// whoever opened the dialog writes Preview() into the task.
 class InstructionDialog : public QDialog {
   Q_OBJECT
  public:
-  InstructionDialog(const DialogSpec& spec, TaskTable& table, const QString& folder, Feedback& feedback,
-                    QWidget* parent = nullptr);
+  InstructionDialog(const DialogSpec& spec, const QString& folder, Feedback& feedback, QWidget* parent = nullptr);
 
   // What OK would write: the text of StateCHG.
   QString Preview() const;
+  // Enters the values read from a task text (ReadOperands).
+  void Fill(const OperandValues& values);
 
-  // OK: the checks, then the write.
+  // OK: the checks; the dialog closes only when they pass.
   void accept() override;
 
  signals:
@@ -65,7 +67,6 @@ class InstructionDialog : public QDialog {
 
   const DialogSpec& spec_;
   Feedback& feedback_;
-  TaskTable& table_;
   std::vector<FrameControls> frames_;
   QCheckBox* check_ = nullptr;
   QTabBar* tabs_ = nullptr;

@@ -3,24 +3,28 @@
 #include "dialogs/dialog_table.h"
 #include "dialogs/feedback.h"
 #include "dialogs/instruction_dialog.h"
-#include "model/task_table.h"
+#include "dialogs/operand_reading.h"
 
 namespace dialogs {
 
-void OpenInstructionDialog(const QString& mnemonic, TaskTable& table, const QString& folder, Feedback& feedback,
-                           QWidget* parent, const HelpOpener& show_help) {
+std::optional<QString> OpenInstructionDialog(const QString& mnemonic, const QString& current, const QString& folder,
+                                             Feedback& feedback, QWidget* parent, const HelpOpener& show_help) {
   const DialogSpec* spec = FindDialog(mnemonic);
-  if (!spec) return;
-  // OK writes into the selected task; without one there is nothing to edit.
-  if (table.Selected() < 0) {
-    feedback.Beep();
-    return;
+  if (!spec) return std::nullopt;
+  InstructionDialog dialog(*spec, folder, feedback, parent);
+  if (!current.isEmpty()) {
+    const std::optional<OperandValues> values = ReadOperands(*spec, current);
+    if (!values) {
+      feedback.Beep();  // a text that follows no template: nothing to fill in
+      return std::nullopt;
+    }
+    dialog.Fill(*values);
   }
-  InstructionDialog dialog(*spec, table, folder, feedback, parent);
   if (show_help)
     QObject::connect(&dialog, &InstructionDialog::HelpRequested, &dialog,
                      [&dialog, &show_help](const QString& m) { show_help(&dialog, m); });
-  dialog.exec();
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Preview();
 }
 
 }  // namespace dialogs

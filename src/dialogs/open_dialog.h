@@ -1,9 +1,9 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
-class TaskTable;
 
 namespace dialogs {
 class Feedback;
@@ -14,12 +14,12 @@ namespace dialogs {
 // Shows the help page of `mnemonic` over the open `dialog`.
 using HelpOpener = std::function<void(QWidget* dialog, const QString& mnemonic)>;
 
-// Opens the instruction dialog of `mnemonic` modally, owned by `parent`. On
-// OK the dialog writes the composed task text into the selected task of
-// `table` (and nothing else); Cancel changes nothing. `folder` is Tavrin's
-// own folder, whose files the file lists offer. The dialog's "？" button
-// calls `show_help`.
-void OpenInstructionDialog(const QString& mnemonic, TaskTable& table, const QString& folder, Feedback& feedback,
-                           QWidget* parent, const HelpOpener& show_help = {});
+// Opens the instruction dialog of `mnemonic` modally, owned by `parent`,
+// with its defaults or, given a task's `current` text, with the operands
+// read from it. Returns the composed task text on OK, nothing on Cancel.
+// `folder` is Tavrin's own folder, whose files the file lists offer. The
+// dialog's "？" button calls `show_help`.
+std::optional<QString> OpenInstructionDialog(const QString& mnemonic, const QString& current, const QString& folder,
+                                             Feedback& feedback, QWidget* parent, const HelpOpener& show_help = {});
 
 }  // namespace dialogs

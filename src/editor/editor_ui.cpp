@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 
 #include "dialogs/feedback.h"
 #include "dialogs/open_dialog.h"
@@ -28,11 +29,22 @@ class DesktopUi : public EditorUi {
   }
   Prompter& prompter() override { return prompter_; }
   void Beep() override { QApplication::beep(); }
-  void OpenInstruction(const QString& mnemonic, TaskTable& table, QWidget* parent) override {
+  SaveAnswer AskToSave(QWidget* parent) override {
+    QMessageBox box(QMessageBox::NoIcon, kAppTitle, QStringLiteral("変更を保存しますか？"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setObjectName("SaveQuestion");
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+      case QMessageBox::Yes: return SaveAnswer::Save;
+      case QMessageBox::No: return SaveAnswer::Discard;
+      default: return SaveAnswer::Cancel;
+    }
+  }
+  std::optional<QString> OpenInstruction(const QString& mnemonic, const QString& current, QWidget* parent) override {
     const QString folder = tavrin_folder_();
-    dialogs::OpenInstructionDialog(mnemonic, table, folder, feedback_, parent, [folder](QWidget* dialog, const QString& m) {
-      ShowInstructionHelp(dialog, folder, m);
-    });
+    return dialogs::OpenInstructionDialog(mnemonic, current, folder, feedback_, parent,
+                                          [folder](QWidget* dialog, const QString& m) { ShowInstructionHelp(dialog, folder, m); });
   }
 
  private:

@@ -2,11 +2,14 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "model/prompter.h"
 
 class QWidget;
-class TaskTable;
+
+// The answers to "変更を保存しますか？".
+enum class SaveAnswer { Save, Discard, Cancel };
 
 // What the editor asks of the user and of the desktop: file dialogs, message
 // boxes and questions, the beep, and the instruction dialogs. The real one
@@ -19,8 +22,11 @@ class EditorUi {
   virtual QString SaveFileName(QWidget* parent) = 0;
   virtual Prompter& prompter() = 0;
   virtual void Beep() = 0;
-  // Opens the dialog of one instruction for the selected task.
-  virtual void OpenInstruction(const QString& mnemonic, TaskTable& table, QWidget* parent) = 0;
+  // Asks whether to save unsaved changes: はい, いいえ or キャンセル.
+  virtual SaveAnswer AskToSave(QWidget* parent) = 0;
+  // Opens the dialog of one instruction, with its defaults or filled from a
+  // task's `current` text; the task text to write on OK, nothing on Cancel.
+  virtual std::optional<QString> OpenInstruction(const QString& mnemonic, const QString& current, QWidget* parent) = 0;
 };
 
 // System file dialogs, real message boxes, the system beep. The file dialogs

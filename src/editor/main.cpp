@@ -2,10 +2,12 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLibraryInfo>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "editor/box_prompter.h"
 #include "editor/main_window.h"
+#include "editor/recovery_copy.h"
 #include "editor/start_up.h"
 #include "model/command_line.h"
 #include "model/tavrin_folder.h"
@@ -53,14 +55,21 @@ int main(int argc, char** argv) {
   }
   MainWindow window;
   window.SetTavrinFolder(folder.path);
+  RecoveryCopy recovery(window.document(),
+                        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/recovery"));
   window.show();
   window.ShowSplash();
-  // Once the window stands: a box about the folder, then the file as Open
-  // would read it, with Open's messages.
+  // Once the window stands: a box about the folder, the offer of what an
+  // editor that did not exit cleanly left, then the file as Open would read
+  // it, with Open's messages.
   const QString file = parser.positionalArguments().value(0);
-  QTimer::singleShot(0, &window, [&window, &folder, &file] {
-    if (!folder.ok()) BoxPrompter(&window).Message(kAppTitle, folder.error);
+  QTimer::singleShot(0, &window, [&window, &folder, &file, &recovery] {
+    BoxPrompter prompter(&window);
+    if (!folder.ok()) prompter.Message(kAppTitle, folder.error);
+    OfferRecovery(recovery, prompter, [&window](const QByteArray& bytes) { window.RestoreProgram(bytes); });
     if (!file.isEmpty()) window.OpenAtStart(file);
   });
-  return app.exec();
+  const int status = app.exec();
+  recovery.RemoveOnCleanExit();
+  return status;
 }

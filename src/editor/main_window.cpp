@@ -1,6 +1,7 @@
 #include "editor/main_window.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -20,6 +21,8 @@
 #include "editor/task_field.h"
 #include "editor/task_manager.h"
 #include "editor/task_map.h"
+#include "dialogs/dialog_table.h"
+#include "dialogs/operand_reading.h"
 #include "model/catalogue.h"
 #include "model/instruction_help.h"
 #include "model/program_file.h"
@@ -70,12 +73,13 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   // panels) stays a normal window.
   mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
   setCentralWidget(mdi_);
-  field_window_ = new TaskFieldWindow(program_.tasks, [this] { ui_->Beep(); });
+  field_window_ = new TaskFieldWindow(document_, [this] { ui_->Beep(); });
   field_window_->setWindowIcon(windowIcon());
   mdi_->addSubWindow(field_window_);
   field_window_->setGeometry(0, 0, 600, 420);
   field_window_->show();
   field()->on_select = [this](int slot) { ShowPaletteFor(slot); };
+  field()->on_open = [this](int slot) { EditTask(slot); };
 
   BuildMenus();
   BuildToolbar();
@@ -83,9 +87,21 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
 
   SetSaveEnabled(false);
   SetPaletteShown(false);
-  program_.on_title = [this](const QString& title) { setWindowTitle(title); };
-  program_.SetPath(Program::kUntitled);
+  connect(&document_, &ProgramDocument::pathChanged, this, &MainWindow::TitleRefresh);
+  QUndoStack& undo = document_.undoStack();
+  auto follow_stack = [this, &undo] {
+    undo_action_->setEnabled(undo.canUndo());
+    undo_tool_->setEnabled(undo.canUndo());
+    redo_action_->setEnabled(undo.canRedo());
+    redo_tool_->setEnabled(undo.canRedo());
+  };
+  connect(&undo, &QUndoStack::canUndoChanged, this, follow_stack);
+  connect(&undo, &QUndoStack::canRedoChanged, this, follow_stack);
+  follow_stack();
+  TitleRefresh();
 }
+
+void MainWindow::TitleRefresh() { setWindowTitle(QStringLiteral("Quobble【 Tavrin 】 - ") + program_.path()); }
 
 // The windows that show the program go before the program itself.
 MainWindow::~MainWindow() {
@@ -122,11 +138,19 @@ void MainWindow::BuildMenus() {
       {nullptr, nullptr, "L2_OpenFolder", "Tavrinフォルダを開く(&D)", {}, &MainWindow::OpenTavrinFolder},
       {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
       {nullptr, nullptr, "L2_Exit", "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", {}, nullptr, &MainWindow::exit_action_},
-      {"L1_Edit", "編集(&E)", "L2_StateADD", "命令の追加(&A)", QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+      {"L1_Edit", "編集(&E)", "L2_Undo", "元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z), &MainWindow::Undo,
+       &MainWindow::undo_action_},
+      {nullptr, nullptr, "L2_Redo", "やり直し(&Y)", QKeySequence(Qt::CTRL | Qt::Key_Y), &MainWindow::Redo,
+       &MainWindow::redo_action_},
+      {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
+      {nullptr, nullptr, "L2_StateADD", "命令の追加(&A)", QKeySequence(Qt::SHIFT | Qt::Key_Insert),
        &MainWindow::AddTask},
+      {nullptr, nullptr, "L2_StateADDAfter", "選択したタスクの後に追加(&I)", QKeySequence(Qt::Key_Insert),
+       &MainWindow::AddTaskAfter},
       {nullptr, nullptr, "L2_StateDEL", "命令を削除する(&D)", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
        &MainWindow::DeleteTask},
       {nullptr, nullptr, "L2_JointOFF", "ｼﾞｮｲﾝﾄを外す(&R)", QKeySequence(Qt::Key_Delete), &MainWindow::RemoveJoint},
+      {"L1_View", "表示(&V)", "L2_ShowAll", "全体を表示(&H)", QKeySequence(Qt::Key_Home), &MainWindow::ShowAll},
       {"L1_Panel", "ﾊﾟﾈﾙ(&P)", "L2_TaskMap", "ﾀｽｸﾏｯﾌﾟ(&M)", QKeySequence(Qt::Key_F3), &MainWindow::OpenTaskMap},
       {nullptr, nullptr, "L2_TaskManager", "ﾀｽｸ管理(&T)", QKeySequence(Qt::Key_F4), &MainWindow::OpenTaskManager},
       {"L1_Run", "実行(&R)", "L2_Start", "開始(&S)", QKeySequence(Qt::Key_F5), &MainWindow::Start,
@@ -150,12 +174,13 @@ void MainWindow::BuildMenus() {
     if (item.kept) this->*item.kept = action;
   }
   connect(exit_action_, &QAction::triggered, this, &QWidget::close);
+  redo_action_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   auto_refresh_action_->setCheckable(true);
   auto_refresh_action_->setChecked(true);
   AddHelpMenu(
       this,
       [this] {
-        const int slot = program_.tasks.Selected();
+        const int slot = document_.Selected();
         return slot < 0 ? QString() : program_.tasks[slot].text.left(3);
       },
       ui_->prompter(), [this] { return tavrin_folder_; }, [this] { OpenSample(); });
@@ -181,6 +206,9 @@ void MainWindow::BuildToolbar() {
       {"Tool_StateADD", "add", "命令の追加", &MainWindow::AddTask},
       {"Tool_StateDEL", "delete", "命令を削除する", &MainWindow::DeleteTask},
       {"Tool_JointOFF", "joint_off", "ｼﾞｮｲﾝﾄを外す", &MainWindow::RemoveJoint},
+      {nullptr, nullptr, nullptr, nullptr},
+      {"Tool_Undo", "undo", "元に戻す", &MainWindow::Undo, &MainWindow::undo_tool_},
+      {"Tool_Redo", "redo", "やり直し", &MainWindow::Redo, &MainWindow::redo_tool_},
       {nullptr, nullptr, nullptr, nullptr},
       {"Tool_TaskMap", "task_map", "ﾀｽｸﾏｯﾌﾟ", nullptr, &MainWindow::task_map_tool_},
       {"Tool_TaskManager", "task_manager", "ﾀｽｸ管理", nullptr, &MainWindow::task_manager_tool_},
@@ -254,13 +282,34 @@ void MainWindow::ShowPaletteFor(int slot) {
 
 // ---- File commands ----
 
+bool MainWindow::MayDiscardChanges() {
+  if (!document_.Modified()) return true;
+  switch (ui_->AskToSave(this)) {
+    case SaveAnswer::Save: return save_action_->isEnabled() ? SaveFile() : SaveFileAs();  // no file yet: Save As
+    case SaveAnswer::Discard: return true;
+    case SaveAnswer::Cancel: break;
+  }
+  return false;
+}
+
+bool MainWindow::MayReplaceProgram() {
+  if (document_.Modified()) return MayDiscardChanges();
+  return ui_->prompter().Ask(kAppTitle, kDiscardWork);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!MayDiscardChanges()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
 void MainWindow::New() {
-  if (!ui_->prompter().Ask(kAppTitle, kDiscardWork)) return;
-  program_.tasks.ResetToInitial();
+  if (!MayReplaceProgram()) return;
+  document_.New();
   SetSaveEnabled(false);
   SetPaletteShown(false);
-  program_.SetPath(Program::kUntitled);
-  field()->update();
 }
 
 void MainWindow::Open() {
@@ -271,7 +320,7 @@ void MainWindow::Open() {
     prompter.Message(kAppTitle, kNoSuchFile);
     return;
   }
-  if (!prompter.Ask(kAppTitle, kDiscardWork)) return;
+  if (!MayReplaceProgram()) return;
   if (!QFileInfo::exists(path)) {
     prompter.Message(kAppTitle, kFileGone);
     return;
@@ -283,7 +332,7 @@ void MainWindow::OpenSample() {
   // The sample is copied into Tavrin's folder first; the copy then opens as
   // Open would open it.
   ShowSampleGallery(this, tavrin_folder_, ui_->prompter(), [this](const QString& copy) {
-    if (ui_->prompter().Ask(kAppTitle, kDiscardWork)) LoadProgram(copy);
+    if (MayReplaceProgram()) LoadProgram(copy);
   });
 }
 
@@ -292,21 +341,28 @@ void MainWindow::OpenAtStart(const QString& path) {
     ui_->prompter().Message(kAppTitle, kNoSuchFile);
     return;
   }
+  if (!MayDiscardChanges()) return;
   LoadProgram(QFileInfo(path).absoluteFilePath());
 }
 
+void MainWindow::RestoreProgram(const QByteArray& bytes) {
+  if (const FileResult read = document_.Restore(bytes); !read.ok) {
+    ui_->prompter().Message(kAppTitle, read.message);
+    return;
+  }
+  SetSaveEnabled(false);
+  SetPaletteShown(false);
+}
+
 void MainWindow::LoadProgram(const QString& path) {
-  Prompter& prompter = ui_->prompter();
   // The file is read before anything else changes, so a refused file leaves
   // the program, its path and Save as they were.
-  if (const FileResult read = ReadProgramFile(program_.tasks, path); !read.ok) {
-    prompter.Message(kAppTitle, read.message);
+  if (const FileResult read = document_.Load(path); !read.ok) {
+    ui_->prompter().Message(kAppTitle, read.message);
     return;
   }
   SetSaveEnabled(true);
   SetPaletteShown(false);
-  program_.SetPath(path);
-  field()->update();
 }
 
 void MainWindow::OpenTavrinFolder() {
@@ -314,54 +370,104 @@ void MainWindow::OpenTavrinFolder() {
     ui_->prompter().Message(kAppTitle, kFolderNotShown + QDir::toNativeSeparators(tavrin_folder_));
 }
 
-void MainWindow::Save() {
+bool MainWindow::SaveFile() {
   // Save writes the current program; it refuses when that file has gone.
   if (!QFileInfo::exists(program_.path())) {
     ui_->prompter().Message(kAppTitle, kSaveFailed);
-    return;
+    return false;
   }
-  if (const FileResult written = WriteProgramFile(program_.tasks, program_.path()); !written.ok)
+  if (const FileResult written = document_.SaveTo(program_.path()); !written.ok) {
     ui_->prompter().Message(kAppTitle, written.message);
+    return false;
+  }
+  return true;
 }
 
-void MainWindow::SaveAs() {
+bool MainWindow::SaveFileAs() {
   const QString path = ui_->SaveFileName(this);
-  if (path.isEmpty()) return;
-  if (QFileInfo::exists(path) && !ui_->prompter().Ask(kAppTitle, kOverwrite)) return;
+  if (path.isEmpty()) return false;
+  if (QFileInfo::exists(path) && !ui_->prompter().Ask(kAppTitle, kOverwrite)) return false;
   // Only a written file becomes the current program.
-  if (const FileResult written = WriteProgramFile(program_.tasks, path); !written.ok) {
+  if (const FileResult written = document_.SaveTo(path); !written.ok) {
     ui_->prompter().Message(kAppTitle, written.message);
-    return;
+    return false;
   }
   SetSaveEnabled(true);
-  program_.SetPath(path);
+  return true;
 }
 
 // ---- Edit commands ----
 
-void MainWindow::AddTask() {
-  program_.tasks.StateADD(ui_->prompter());
-  field()->update();
+void MainWindow::Undo() {
+  document_.undoStack().undo();
+  if (document_.Selected() < 0) SetPaletteShown(false);  // the selected task went away
+}
+
+void MainWindow::Redo() {
+  document_.undoStack().redo();
+  if (document_.Selected() < 0) SetPaletteShown(false);
+}
+
+void MainWindow::AddTask() { document_.Add(ui_->prompter()); }
+
+void MainWindow::AddTaskAfter() {
+  const int added = document_.AddAfter(document_.Selected(), ui_->prompter());
+  if (added < 0) {
+    // Without a selection or after a joint there is nowhere to add; the
+    // lack of a free slot has had its message.
+    if (document_.tasks().CountNullTASK() > 0) ui_->Beep();
+    return;
+  }
+  ShowPaletteFor(added);
 }
 
 void MainWindow::DeleteTask() {
-  if (program_.tasks.StateDEL(ui_->prompter())) SetPaletteShown(false);
-  field()->update();
+  if (document_.Delete(ui_->prompter())) SetPaletteShown(false);
 }
 
-void MainWindow::RemoveJoint() {
-  program_.tasks.JointOFF(ui_->prompter());
-  field()->update();
-}
+void MainWindow::RemoveJoint() { document_.Detach(ui_->prompter()); }
 
 void MainWindow::PaletteChoice(const QString& mnemonic) {
-  if (program_.tasks.Selected() < 0) {
+  const int slot = document_.Selected();
+  if (slot < 0) {
     SetPaletteShown(false);
     ui_->Beep();
     return;
   }
-  ui_->OpenInstruction(mnemonic, program_.tasks, this);
-  field()->update();
+  if (const std::optional<QString> text = ui_->OpenInstruction(mnemonic, {}, this)) document_.SetText(slot, *text);
+}
+
+void MainWindow::EditTask(int slot) {
+  const TaskRecord& r = document_.tasks()[slot];
+  const std::optional<Instruction> id = r.instruction();
+  const dialogs::DialogSpec* spec = id ? dialogs::FindDialog(MnemonicText(*id)) : nullptr;
+  // The start task and joints have no dialog; a hand-edited text may follow
+  // no template: there is nothing to fill in.
+  if (!spec || !dialogs::ReadOperands(*spec, r.text)) {
+    ui_->Beep();
+    return;
+  }
+  if (const std::optional<QString> text = ui_->OpenInstruction(spec->mnemonic, r.text, this))
+    document_.SetText(slot, *text);
+}
+
+void MainWindow::ShowAll() {
+  const TaskTable& t = document_.tasks();
+  QRectF used;
+  for (int i = 0; i < kSlotCount; ++i)
+    if (!t[i].Free()) used |= QRectF(t[i].left, t[i].top, kBoxWidth, kBoxHeight);
+  if (used.isNull()) return;
+  const QRectF view = field()->rect();
+  // Centred when everything fits, else from its top-left corner.
+  constexpr double kMargin = 8;
+  QPointF offset;
+  if (used.width() + 2 * kMargin <= view.width()) offset.setX(view.center().x() - used.center().x());
+  else offset.setX(kMargin - used.left());
+  if (used.height() + 2 * kMargin <= view.height()) offset.setY(view.center().y() - used.center().y());
+  else offset.setY(kMargin - used.top());
+  const QRectF inner = view.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+  if (inner.contains(used)) return;  // already in view: nothing moves
+  document_.Pan({std::round(offset.x()), std::round(offset.y())}, QStringLiteral("全体を表示"));
 }
 
 // ---- Run ----
@@ -394,16 +500,17 @@ void MainWindow::Start() {
   data_panel_->raise();
   variable_panel_->raise();
   start_action_->setEnabled(false);
+  document_.BeginRun();
   OpenRunWindow(program_, variables_, data_, pad_records_, keys_, AutoRefresh(), tavrin_folder_, this);
+  document_.EndRun();
   start_action_->setEnabled(true);
-  field()->update();
 }
 
 // ---- Panels ----
 
 void MainWindow::OpenTaskMap() {
   if (!task_map_) {
-    task_map_ = new TaskMap(program_.tasks, field(), this);
+    task_map_ = new TaskMap(document_, field(), this);
     connect(task_map_, &TaskMap::closed, this, [this] { task_map_tool_->setChecked(false); });
     PlaceBeside(task_map_, this, 0);
   }
@@ -414,11 +521,8 @@ void MainWindow::OpenTaskMap() {
 
 void MainWindow::OpenTaskManager() {
   if (!task_manager_) {
-    task_manager_ = new TaskManager(program_.tasks, this);
-    task_manager_->on_select = [this](int slot) {
-      ShowPaletteFor(slot);
-      field()->update();
-    };
+    task_manager_ = new TaskManager(document_, this);
+    task_manager_->on_select = [this](int slot) { ShowPaletteFor(slot); };
     connect(task_manager_, &TaskManager::closed, this, [this] { task_manager_tool_->setChecked(false); });
     PlaceBeside(task_manager_, this, 220);
   }

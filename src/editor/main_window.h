@@ -5,6 +5,7 @@
 
 #include "editor/editor_ui.h"
 #include "editor/panels.h"
+#include "editor/program_document.h"
 #include "editor/task_manager.h"
 #include "editor/task_map.h"
 #include "interpreter/run.h"
@@ -31,6 +32,7 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   Program& program() { return program_; }
+  ProgramDocument& document() { return document_; }
   VariableTable& variables() { return variables_; }
   DataStore& data() { return data_; }
   TaskField* field() const;
@@ -52,22 +54,34 @@ class MainWindow : public QMainWindow {
   bool PaletteShown() const;
   bool AutoRefresh() const;
 
-  // File commands.
+  // File commands. SaveFile and SaveFileAs tell whether the program was
+  // written.
   void New();
   void Open();
-  void Save();
-  void SaveAs();
-  // Opens a program named on the command line, with Open's messages; there
-  // is no work to discard yet.
+  void Save() { SaveFile(); }
+  void SaveAs() { SaveFileAs(); }
+  bool SaveFile();
+  bool SaveFileAs();
+  // Opens a program named on the command line, with Open's messages; only
+  // a restored recovery copy can be unsaved then.
   void OpenAtStart(const QString& path);
+  // A recovery copy, opened as an unsaved, untitled program.
+  void RestoreProgram(const QByteArray& bytes);
   // ヘルプ → サンプルを開く: a copy of a sample in Tavrin's folder, opened.
   void OpenSample();
   // Shows Tavrin's folder in the desktop's file manager.
   void OpenTavrinFolder();
   // Edit commands.
+  void Undo();
+  void Redo();
   void AddTask();
+  void AddTaskAfter();
   void DeleteTask();
   void RemoveJoint();
+  // Double-click on a box: its instruction's dialog, filled from its text.
+  void EditTask(int slot);
+  // View command: every used box into the visible area.
+  void ShowAll();
   // Run command.
   void Start();
   // Panel commands.
@@ -80,7 +94,17 @@ class MainWindow : public QMainWindow {
   void ShowPaletteFor(int slot);
   void ShowSplash();
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  // Where unsaved changes would be lost: asks "変更を保存しますか？" and
+  // saves on はい. True when the command may go on.
+  bool MayDiscardChanges();
+  // New, Open and サンプルを開く: the save question when there are unsaved
+  // changes, else the question whether to discard the work.
+  bool MayReplaceProgram();
+  void TitleRefresh();
   void LoadProgram(const QString& path);
   void BuildMenus();
   void BuildToolbar();
@@ -93,6 +117,7 @@ class MainWindow : public QMainWindow {
   QString tavrin_folder_;
   std::unique_ptr<EditorUi> ui_;
   Program program_;
+  ProgramDocument document_{program_};
   VariableTable variables_;
   DataStore data_;
   PadRecords pad_records_;  // the pads' resting positions, kept between runs
@@ -107,6 +132,10 @@ class MainWindow : public QMainWindow {
   QPointer<RunPanel> variable_panel_;
   // The actions the window itself changes (all are found by object name too).
   QAction* save_action_ = nullptr;
+  QAction* undo_action_ = nullptr;
+  QAction* redo_action_ = nullptr;
+  QAction* undo_tool_ = nullptr;
+  QAction* redo_tool_ = nullptr;
   QAction* exit_action_ = nullptr;
   QAction* start_action_ = nullptr;
   QAction* auto_refresh_action_ = nullptr;

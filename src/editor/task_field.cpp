@@ -1,11 +1,14 @@
 #include "editor/task_field.h"
 
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPaintEvent>
 #include <cmath>
 
+#include "editor/program_document.h"
 #include "platform/fonts.h"
 #include "platform/tick.h"
 
@@ -16,23 +19,53 @@ constexpr double kDropDistance = 10;  // pixels between top-left corners
 constexpr double kMarkerRadius = 5;
 constexpr int kTextMargin = 3;
 const QColor kRed(255, 0, 0);
+const QColor kDropOutline(0, 120, 215);
 
 QRectF BoxRect(const TaskRecord& r) { return {r.left, r.top, double(kBoxWidth), double(kBoxHeight)}; }
 
+// The whole pixels a rectangle touches, within reach of integer pixels (a
+// hand-edited file may place a box anywhere).
+QRect Pixels(const QRectF& r) {
+  if (r.isNull()) return {};
+  const QRectF world(-1e7, -1e7, 2e7, 2e7);
+  return r.intersected(world).toAlignedRect();
+}
+
 }  // namespace
 
-TaskField::TaskField(TaskTable& table, QWidget* parent) : QWidget(parent), table_(table), font_(GothicFont(9)) {
+TaskField::TaskField(ProgramDocument& document, QWidget* parent)
+    : QWidget(parent), document_(document), table_(document.tasks()), font_(GothicFont(9)) {
   setObjectName("TaskFieldCanvas");
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(false);
   setMinimumSize(40, 40);
+  drawn_target_.fill(-1);
+  connect(&document_, &ProgramDocument::slotsChanged, this, &TaskField::SlotsChanged);
+  connect(&document_, &ProgramDocument::tableReset, this, &TaskField::Invalidate);
+  connect(&document_, &ProgramDocument::selectionChanged, this, [this] { SlotsChanged({}); });
   connect(&refresh_, &QTimer::timeout, this, &TaskField::Refresh);
   refresh_.start(kRefreshMs);
 }
 
+// Every 100 ms: freed slots are reset, and each marker moves on along its
+// link. Only the places the markers leave and reach are painted, and only
+// where no box covers them: with nothing moving, nothing is painted.
 void TaskField::Refresh() {
-  table_.ResetFreeSlots();
-  update();
+  document_.ResetFreeSlots();
+  // A run colours its tasks (and a merge replaces them) without telling
+  // the document: while it runs, the refresh looks for itself.
+  if (document_.Running()) SlotsChanged({});
+  marker_phase_ = double(platform::GetTickCount() % 1000) / 1000.0;
+  QRegion moved;
+  for (int i = 0; i < kSlotCount; ++i) {
+    const QRectF now = MarkerRect(i);
+    if (now == marker_rect_[size_t(i)]) continue;
+    moved += Pixels(marker_rect_[size_t(i)]);
+    moved += Pixels(now);
+    marker_rect_[size_t(i)] = now;
+  }
+  moved -= BoxesRegion();
+  if (!moved.isEmpty()) update(moved);
 }
 
 int TaskField::BoxAt(QPointF point) const {
@@ -44,69 +77,200 @@ int TaskField::BoxAt(QPointF point) const {
   return -1;
 }
 
-void TaskField::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
-  painter.fillRect(event->rect(), palette().base());
-  DrawLinks(painter);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setFont(font_);
-  const QRectF exposed = event->rect();
-  for (int slot : table_.StackingOrder()) {
-    const TaskRecord& r = table_[slot];
-    if (!r.Free() && BoxRect(r).intersects(exposed)) DrawBox(painter, slot);
-  }
+void TaskField::Invalidate() {
+  scene_whole_ = false;
+  boxes_region_valid_ = false;
+  update();
 }
 
-// Links run between centres, under the boxes; a red ring travels along each
-// from the task to its successor once a second and shows the direction.
-void TaskField::DrawLinks(QPainter& painter) {
-  const double phase = double(platform::GetTickCount() % 1000) / 1000.0;
-  const QPen line(Qt::black, 1);
-  const QPen marker(kRed, 1);
+// The places to draw again: where the changed slots' boxes and links were
+// and are now, and the links that lead to them. An empty list (a change of
+// selection, a run) compares every slot with what the scene shows.
+void TaskField::SlotsChanged(const QList<int>& changed) {
+  if (!scene_whole_) return;  // all of it is drawn anyway
+  if (changed.size() > kSlotCount / 8) {
+    Invalidate();
+    return;
+  }
+  std::array<bool, kSlotCount> touched{};
+  for (int s : changed) touched[size_t(s)] = true;
+  if (changed.isEmpty())
+    for (int i = 0; i < kSlotCount; ++i) {
+      const TaskRecord& r = table_[i];
+      const QRectF box = r.Free() ? QRectF() : BoxRect(r);
+      touched[size_t(i)] = box != drawn_box_[size_t(i)] || r.highlighted != drawn_red_[size_t(i)] ||
+                           (!r.Free() && !r.text.isSharedWith(drawn_text_[size_t(i)]) && r.text != drawn_text_[size_t(i)]) ||
+                           (r.Free() ? -1 : table_.Next(i)) != drawn_target_[size_t(i)];
+    }
+  QRegion dirty;
+  auto link_extent = [this](int i) {
+    const TaskRecord& r = table_[i];
+    const int j = r.Free() ? -1 : table_.Next(i);
+    return j < 0 ? QRectF() : QRectF(Centre(r), Centre(table_[j])).normalized().adjusted(-1, -1, 1, 1);
+  };
+  bool any = false;
+  for (int s = 0; s < kSlotCount; ++s) {
+    if (!touched[size_t(s)]) continue;
+    any = true;
+    const TaskRecord& r = table_[s];
+    dirty += Pixels(drawn_box_[size_t(s)]);
+    if (!r.Free()) dirty += Pixels(BoxRect(r));
+    dirty += Pixels(drawn_link_[size_t(s)]);
+    dirty += Pixels(link_extent(s));
+    for (int i = 0; i < kSlotCount; ++i)
+      if (drawn_target_[size_t(i)] == s || (!table_[i].Free() && table_.Next(i) == s)) {
+        dirty += Pixels(drawn_link_[size_t(i)]);
+        dirty += Pixels(link_extent(i));
+      }
+  }
+  if (!any) return;
+  boxes_region_valid_ = false;
+  dirty &= rect();
+  scene_dirty_ += dirty;
+  if (!dirty.isEmpty()) update(dirty);
+}
+
+void TaskField::resizeEvent(QResizeEvent*) { Invalidate(); }
+
+const QImage& TaskField::BoxImage(int slot) {
+  const TaskRecord& r = table_[slot];
+  Box& box = boxes_[size_t(slot)];
+  if (!box.image.isNull() && box.red == r.highlighted && box.text == r.text) return box.image;
+  box.text = r.text;
+  box.red = r.highlighted;
+  const qreal dpr = devicePixelRatioF();
+  box.image = QImage(QSize(kBoxWidth, kBoxHeight) * dpr, QImage::Format_RGB32);
+  box.image.setDevicePixelRatio(dpr);
+  QPainter painter(&box.image);
+  const QRectF area(0, 0, kBoxWidth, kBoxHeight);
+  painter.fillRect(area, r.highlighted ? QBrush(kRed) : palette().button());
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawRect(area.adjusted(0, 0, -1, -1));
+  painter.setPen(palette().color(QPalette::Shadow));
+  painter.drawLine(QPointF(1, 1), QPointF(kBoxWidth - 2, 1));
+  painter.drawLine(QPointF(1, 1), QPointF(1, kBoxHeight - 2));
+  // The text wraps within the box; what does not fit is cut off.
+  QStaticText label(r.text);
+  label.setTextFormat(Qt::PlainText);
+  label.setTextWidth(kBoxWidth - 2 * kTextMargin);
+  painter.setFont(font_);
+  painter.setPen(Qt::black);
+  painter.setClipRect(area.adjusted(1, 1, -1, -1));
+  painter.drawStaticText(QPointF(kTextMargin, kTextMargin), label);
+  return box.image;
+}
+
+const QRegion& TaskField::BoxesRegion() {
+  if (!boxes_region_valid_) {
+    boxes_region_ = QRegion();
+    for (int i = 0; i < kSlotCount; ++i)
+      if (!table_[i].Free() && BoxRect(table_[i]).intersects(rect()))
+        boxes_region_ += BoxRect(table_[i]).toRect();  // what a box surely covers
+    boxes_region_valid_ = true;
+  }
+  return boxes_region_;
+}
+
+// Links run between centres, under the boxes.
+void TaskField::ComposeScene(const QRegion& region) {
+  QPainter painter(&scene_);
+  painter.setClipRegion(region);
+  const QRectF within = region.boundingRect();
+  painter.fillRect(within, palette().base());
+  painter.setPen(QPen(Qt::black, 1));
   for (int i = 0; i < kSlotCount; ++i) {
     const TaskRecord& r = table_[i];
     if (r.Free()) continue;
     const int j = table_.Next(i);
     if (j < 0) continue;
     const QPointF from = Centre(r), to = Centre(table_[j]);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(line);
-    painter.drawLine(from, to);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(marker);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(from + (to - from) * phase, kMarkerRadius, kMarkerRadius);
+    if (QRectF(from, to).normalized().adjusted(-1, -1, 1, 1).intersects(within)) painter.drawLine(from, to);
+  }
+  for (int slot : table_.StackingOrder()) {
+    const TaskRecord& r = table_[slot];
+    if (!r.Free() && BoxRect(r).intersects(within)) painter.drawImage(BoxRect(r).topLeft(), BoxImage(slot));
   }
 }
 
-void TaskField::DrawBox(QPainter& painter, int slot) {
-  const TaskRecord& r = table_[slot];
-  const QRectF box = BoxRect(r);
-  painter.fillRect(box, r.highlighted ? QBrush(kRed) : palette().button());
-  painter.setPen(palette().color(QPalette::Dark));
-  painter.drawRect(box.adjusted(0, 0, -1, -1));
-  painter.setPen(palette().color(QPalette::Shadow));
-  painter.drawLine(box.topLeft() + QPointF(1, 1), box.topRight() + QPointF(-2, 1));
-  painter.drawLine(box.topLeft() + QPointF(1, 1), box.bottomLeft() + QPointF(1, -2));
+// What the scene now shows of the slots drawn afresh in `composed`.
+void TaskField::TakeDrawnState(const QRegion* composed) {
+  for (int i = 0; i < kSlotCount; ++i) {
+    const TaskRecord& r = table_[i];
+    const int j = r.Free() ? -1 : table_.Next(i);
+    const QRectF box = r.Free() ? QRectF() : BoxRect(r);
+    const QRectF link = j < 0 ? QRectF() : QRectF(Centre(r), Centre(table_[j])).normalized().adjusted(-1, -1, 1, 1);
+    const QRect extent = Pixels(box | link | drawn_box_[size_t(i)] | drawn_link_[size_t(i)]);
+    // Not drawn now: it keeps what it showed.
+    if (composed && !extent.isEmpty() && !composed->intersects(extent)) continue;
+    drawn_box_[size_t(i)] = box;
+    drawn_target_[size_t(i)] = j;
+    drawn_link_[size_t(i)] = link;
+    drawn_red_[size_t(i)] = r.highlighted;
+    drawn_text_[size_t(i)] = r.text;
+  }
+}
 
-  Label& label = labels_[size_t(slot)];
-  if (label.text != r.text || label.layout.text().isEmpty()) {
-    label.text = r.text;
-    label.layout = QStaticText(r.text);
-    label.layout.setTextFormat(Qt::PlainText);
-    label.layout.setTextWidth(kBoxWidth - 2 * kTextMargin);
-    label.layout.prepare(QTransform(), font_);
-    label.overflows = label.layout.size().height() > kBoxHeight - 2 * kTextMargin;
+QRectF TaskField::MarkerRect(int slot) const {
+  const TaskRecord& r = table_[slot];
+  const int j = r.Free() ? -1 : table_.Next(slot);
+  if (j < 0) return {};
+  const QPointF from = Centre(r), to = Centre(table_[j]);
+  const QPointF at = from + (to - from) * marker_phase_;
+  const double reach = kMarkerRadius + 2;  // the ring, its pen and its smoothing
+  return QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach);
+}
+
+// A red ring travels along each link from the task to its successor once a
+// second and shows the direction; the boxes cover it.
+void TaskField::DrawMarkers(QPainter& painter, const QRegion& exposed) {
+  const QRegion open = exposed - BoxesRegion();
+  if (open.isEmpty()) return;
+  painter.save();
+  painter.setClipRegion(open);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(QPen(kRed, 1));
+  painter.setBrush(Qt::NoBrush);
+  const QRectF within = open.boundingRect();
+  for (int i = 0; i < kSlotCount; ++i) {
+    const QRectF marker = MarkerRect(i);
+    if (marker.isNull() || !marker.intersects(within)) continue;
+    painter.drawEllipse(marker.center(), kMarkerRadius, kMarkerRadius);
   }
-  painter.setPen(Qt::black);
-  if (label.overflows) {
-    painter.save();
-    painter.setClipRect(box.adjusted(1, 1, -1, -1));
-    painter.drawStaticText(box.topLeft() + QPointF(kTextMargin, kTextMargin), label.layout);
-    painter.restore();
-  } else {
-    painter.drawStaticText(box.topLeft() + QPointF(kTextMargin, kTextMargin), label.layout);
+  painter.restore();
+}
+
+void TaskField::paintEvent(QPaintEvent* event) {
+  ++paint_count_;
+  last_painted_ = event->region();
+  const qreal dpr = devicePixelRatioF();
+  if (scene_.size() != size() * dpr) {
+    scene_ = QImage(size() * dpr, QImage::Format_RGB32);
+    scene_.setDevicePixelRatio(dpr);
+    scene_whole_ = false;
   }
+  if (!scene_whole_) {
+    ComposeScene(QRegion(rect()));
+    TakeDrawnState(nullptr);
+    scene_whole_ = true;
+    scene_dirty_ = QRegion();
+  } else if (!scene_dirty_.isEmpty()) {
+    ComposeScene(scene_dirty_);
+    TakeDrawnState(&scene_dirty_);
+    scene_dirty_ = QRegion();
+  }
+  QPainter painter(this);
+  for (const QRect& r : event->region()) painter.drawImage(r, scene_, QRectF(r.topLeft() * dpr, r.size() * dpr));
+  DrawMarkers(painter, event->region());
+  DrawDropTarget(painter);
+}
+
+// While a joint is dragged, the box a drop would attach it to is outlined.
+void TaskField::DrawDropTarget(QPainter& painter) {
+  if (drop_target_ < 0) return;
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(kDropOutline, 3));
+  painter.drawRect(BoxRect(table_[drop_target_]).adjusted(-2, -2, 1, 1));
 }
 
 void TaskField::mousePressEvent(QMouseEvent* event) {
@@ -114,14 +278,15 @@ void TaskField::mousePressEvent(QMouseEvent* event) {
   pressed_ = BoxAt(p);
   if (pressed_ >= 0) {
     // Any button selects; only the left one drags.
-    table_.Select(pressed_);
+    document_.Select(pressed_);
     if (on_select) on_select(pressed_);
-    update();
+    if (event->button() == Qt::LeftButton) document_.BeginGesture();
     return;
   }
   if (event->button() == Qt::LeftButton) {
     panning_ = true;
     pan_origin_ = p;
+    document_.BeginGesture();
   }
 }
 
@@ -130,21 +295,15 @@ void TaskField::mouseMoveEvent(QMouseEvent* event) {
   const QPointF p = event->position();
   if (pressed_ >= 0) {
     // The centre jumps to the pointer, whatever point of the box was grabbed.
-    TaskRecord& r = table_[pressed_];
-    table_.BringToFront(pressed_);
-    r.left = float(p.x() - kBoxWidth / 2.0);
-    r.top = float(p.y() - kBoxHeight / 2.0);
-    update();
-  } else if (panning_) {
-    const QPointF d = p - pan_origin_;
-    for (int i = 0; i < kSlotCount; ++i) {
-      TaskRecord& r = table_[i];
-      if (r.Free()) continue;
-      r.left += float(d.x());
-      r.top += float(d.y());
+    document_.MoveTo(pressed_, {p.x() - kBoxWidth / 2.0, p.y() - kBoxHeight / 2.0});
+    const int target = table_[pressed_].IsJoint() ? FindDropTarget(pressed_) : -1;
+    if (target != drop_target_) {
+      drop_target_ = target;
+      update();
     }
+  } else if (panning_) {
+    document_.PanBy(p - pan_origin_);
     pan_origin_ = p;
-    update();
   }
 }
 
@@ -152,27 +311,107 @@ void TaskField::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     if (pressed_ >= 0 && table_[pressed_].IsJoint()) Drop(pressed_);
     panning_ = false;
+    document_.EndGesture();
   }
   if (event->buttons() == Qt::NoButton) pressed_ = -1;
-  update();
+  if (drop_target_ >= 0) {
+    drop_target_ = -1;
+    update();
+  }
+}
+
+void TaskField::mouseDoubleClickEvent(QMouseEvent* event) {
+  const int slot = BoxAt(event->position());
+  if (slot >= 0 && event->button() == Qt::LeftButton && on_open) {
+    document_.Select(slot);
+    if (on_select) on_select(slot);
+    on_open(slot);
+    return;
+  }
+  mousePressEvent(event);  // anything else is a press as usual
+}
+
+// The first task, from slot 1 up, that lies within reach of the joint's
+// top-left corner and accepts it.
+int TaskField::FindDropTarget(int joint) const {
+  const TaskRecord& j = table_[joint];
+  for (int i = 1; i < kSlotCount; ++i) {
+    const TaskRecord& t = table_[i];
+    const double distance = std::hypot(double(j.left) - t.left, double(j.top) - t.top);
+    if (distance <= kDropDistance && table_.AttachingTask(joint, i) >= 0) return i;
+  }
+  return -1;
 }
 
 // A joint dropped within reach of a task's top-left corner attaches its chain
 // to the first task, from slot 1 up, that accepts it.
 void TaskField::Drop(int joint) {
-  const TaskRecord& j = table_[joint];
-  for (int i = 1; i < kSlotCount; ++i) {
-    const TaskRecord& t = table_[i];
-    const double distance = std::hypot(double(j.left) - t.left, double(j.top) - t.top);
-    if (distance <= kDropDistance && table_.JointON(joint, i)) return;
-  }
+  if (const int target = FindDropTarget(joint); target >= 0) document_.Attach(joint, target);
 }
 
-TaskFieldWindow::TaskFieldWindow(TaskTable& table, std::function<void()> beep, QWidget* parent)
-    : QMdiSubWindow(parent), field_(new TaskField(table)), beep_(std::move(beep)) {
+TaskFieldWindow::TaskFieldWindow(ProgramDocument& document, std::function<void()> beep, QWidget* parent)
+    : QMdiSubWindow(parent), document_(document), field_(new TaskField(document)), beep_(std::move(beep)) {
   setObjectName("Window_TaskField");
   setWindowTitle(QStringLiteral("ﾀｽｸﾌｨｰﾙﾄﾞ"));
-  setWidget(field_);
+  auto* area = new QWidget;
+  auto* grid = new QGridLayout(area);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  grid->addWidget(field_, 0, 0);
+  for (int b = 0; b < 2; ++b) {
+    bars_[b] = new QScrollBar(b == 0 ? Qt::Horizontal : Qt::Vertical);
+    bars_[b]->setObjectName(b == 0 ? "FieldScrollX" : "FieldScrollY");
+    bars_[b]->hide();
+    grid->addWidget(bars_[b], b == 0 ? 1 : 0, b == 0 ? 0 : 1);
+    connect(bars_[b], &QScrollBar::valueChanged, this, [this, b](int value) { Scrolled(b, value); });
+    // Dragging the slider is one step, as a drag on the canvas is.
+    connect(bars_[b], &QScrollBar::sliderPressed, &document_, &ProgramDocument::BeginGesture);
+    connect(bars_[b], &QScrollBar::sliderReleased, &document_, &ProgramDocument::EndGesture);
+  }
+  setWidget(area);
+  connect(&document_, &ProgramDocument::slotsChanged, this, &TaskFieldWindow::FollowBoxes);
+  connect(&document_, &ProgramDocument::tableReset, this, &TaskFieldWindow::FollowBoxes);
+  field_->installEventFilter(this);
+  FollowBoxes();
+}
+
+bool TaskFieldWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == field_ && event->type() == QEvent::Resize) FollowBoxes();
+  return QMdiSubWindow::eventFilter(watched, event);
+}
+
+// The range covers the canvas and every used box; the value says where the
+// canvas lies in it.
+void TaskFieldWindow::FollowBoxes() {
+  const TaskTable& t = document_.tasks();
+  const QRectF view = field_->rect();
+  QRectF all = view;
+  for (int i = 0; i < kSlotCount; ++i)
+    if (!t[i].Free()) all |= QRectF(t[i].left, t[i].top, kBoxWidth, kBoxHeight);
+  all = all.intersected(QRectF(-1e6, -1e6, 2e6, 2e6));  // within a scroll bar's reach
+  following_ = true;
+  const double extent[2] = {all.width() - view.width(), all.height() - view.height()};
+  const double at[2] = {view.left() - all.left(), view.top() - all.top()};
+  for (int b = 0; b < 2; ++b) {
+    const int range = int(std::ceil(extent[b]));
+    bars_[b]->setVisible(range > 0);
+    bars_[b]->setRange(0, std::max(range, 0));
+    bars_[b]->setPageStep(int(b == 0 ? view.width() : view.height()));
+    bars_[b]->setSingleStep(20);
+    shown_value_[b] = int(std::lround(at[b]));
+    bars_[b]->setValue(shown_value_[b]);
+  }
+  following_ = false;
+}
+
+void TaskFieldWindow::Scrolled(int bar, int value) {
+  if (following_) return;
+  const int delta = shown_value_[bar] - value;
+  shown_value_[bar] = value;
+  if (delta == 0) return;
+  const QPointF offset = bar == 0 ? QPointF(delta, 0) : QPointF(0, delta);
+  if (document_.InGesture()) document_.PanBy(offset);
+  else document_.Pan(offset, QStringLiteral("スクロール"));
 }
 
 void TaskFieldWindow::closeEvent(QCloseEvent* event) {

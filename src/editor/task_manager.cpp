@@ -2,23 +2,91 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
-#include "platform/fonts.h"
+#include "editor/program_document.h"
 #include "model/program_file.h"
 #include "model/task_table.h"
 
 namespace {
 
-enum Column { kNumber, kText, kLink, kX, kY, kColumns };
+const QColor kRed(255, 0, 0);
 
 }  // namespace
 
-TaskManager::TaskManager(TaskTable& table, QWidget* parent)
+TaskTableModel::TaskTableModel(ProgramDocument& document, QObject* parent)
+    : QAbstractTableModel(parent), document_(document), table_(document.tasks()), shown_red_(kSlotCount, false) {
+  for (int i = 0; i < kSlotCount; ++i) shown_red_[size_t(i)] = table_[i].highlighted;
+  connect(&document_, &ProgramDocument::slotsChanged, this, &TaskTableModel::RowsChanged);
+  connect(&document_, &ProgramDocument::tableReset, this, &TaskTableModel::Refresh);
+  connect(&document_, &ProgramDocument::selectionChanged, this, [this] { RefreshHighlights(); });
+}
+
+int TaskTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kSlotCount; }
+
+int TaskTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+
+QVariant TaskTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const int slot = index.row();
+  const TaskRecord& r = table_[slot];
+  const bool used = !r.Free();
+  if (role == Qt::DisplayRole) {
+    switch (index.column()) {
+      case kNumber: return QString::number(slot);
+      case kText: return used ? r.text : QString();
+      case kLink: return used ? r.link : QString();
+      // Truncated toward zero as the program file writes them, also beyond
+      // the range of a 64-bit integer (a hand-edited file).
+      case kX: return used ? NumberLine(r.left).trimmed() : QString();
+      case kY: return used ? NumberLine(r.top).trimmed() : QString();
+    }
+  }
+  if (role == Qt::BackgroundRole) {
+    if (index.column() == kNumber) return QPalette().button();
+    if (index.column() == kText && used && r.highlighted) return QBrush(kRed);
+  }
+  return {};
+}
+
+QVariant TaskTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  static const char* const kHeaders[kColumns] = {"番号", "タスク内容", "接続先", "Ｘ", "Ｙ"};
+  return section >= 0 && section < kColumns ? QString::fromUtf8(kHeaders[section]) : QVariant();
+}
+
+void TaskTableModel::RowsChanged(const QList<int>& changed) {
+  if (changed.isEmpty()) return;
+  // One signal for the span of the changed rows: a pan changes every used one.
+  const auto [low, high] = std::minmax_element(changed.begin(), changed.end());
+  emit dataChanged(index(*low, kText), index(*high, kY));
+  RefreshHighlights();
+}
+
+void TaskTableModel::Refresh() {
+  emit dataChanged(index(0, kText), index(kSlotCount - 1, kY));
+  RefreshHighlights();
+}
+
+void TaskTableModel::RefreshHighlights() {
+  int red_row = -1;
+  for (int i = 0; i < kSlotCount; ++i) {
+    const TaskRecord& r = table_[i];
+    const bool red = !r.Free() && r.highlighted;
+    if (red && red_row < 0) red_row = i;
+    if (red == shown_red_[size_t(i)]) continue;
+    shown_red_[size_t(i)] = red;
+    emit dataChanged(index(i, kText), index(i, kText), {Qt::BackgroundRole});
+  }
+  if (red_row >= 0) emit highlightedRow(red_row);
+}
+
+TaskManager::TaskManager(ProgramDocument& document, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
-      table_(table),
-      grid_(new QTableWidget(kSlotCount, kColumns, this)) {
+      document_(document),
+      model_(new TaskTableModel(document, this)),
+      grid_(new QTableView(this)) {
   setObjectName("DialogTASKMANAGER");
   setWindowTitle(QStringLiteral("ﾀｽｸ管理"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -27,59 +95,44 @@ TaskManager::TaskManager(TaskTable& table, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(grid_);
 
-  // The header row is the grid's row 0; rows below show slots 0 to 511.
   grid_->setObjectName("Grid1");
-  grid_->setHorizontalHeaderLabels({QStringLiteral("番号"), QStringLiteral("タスク内容"), QStringLiteral("接続先"),
-                                    QStringLiteral("Ｘ"), QStringLiteral("Ｙ")});
+  grid_->setModel(model_);
   grid_->verticalHeader()->hide();
   grid_->verticalHeader()->setDefaultSectionSize(18);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionMode(QAbstractItemView::NoSelection);
   grid_->setAutoScroll(false);  // the red cell must not pull the view while the user scrolls
   grid_->setWordWrap(false);
-  const int widths[kColumns] = {47, 133, 47, 47, 47};
-  for (int c = 0; c < kColumns; ++c) grid_->setColumnWidth(c, widths[c]);
+  const int widths[TaskTableModel::kColumns] = {47, 133, 47, 47, 47};
+  for (int c = 0; c < TaskTableModel::kColumns; ++c) grid_->setColumnWidth(c, widths[c]);
   // The task text takes whatever width the window has beyond the fixed columns.
   grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-  const QBrush fixed = palette().button();
-  for (int r = 0; r < kSlotCount; ++r)
-    for (int c = 0; c < kColumns; ++c) {
-      auto* item = new QTableWidgetItem;
-      if (c == kNumber) {
-        item->setText(QString::number(r));
-        item->setBackground(fixed);
-      }
-      grid_->setItem(r, c, item);
-    }
-  connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int) { SelectRow(row); });
-  connect(&timer_, &QTimer::timeout, this, &TaskManager::Refresh);
-  timer_.start(1000);
-  Refresh();
+  connect(model_, &TaskTableModel::highlightedRow, this,
+          [this](int row) { grid_->setCurrentIndex(model_->index(row, TaskTableModel::kText)); });
+  connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) { SelectRow(index.row()); });
+  // A run colours its tasks without telling anyone: the grid looks once a second.
+  connect(&timer_, &QTimer::timeout, model_, &TaskTableModel::Refresh);
+  connect(&document_, &ProgramDocument::runningChanged, this, [this](bool running) {
+    if (running) timer_.start(1000);
+    else timer_.stop();
+  });
+  if (document_.Running()) timer_.start(1000);
+  model_->RefreshHighlights();
 }
 
-void TaskManager::Refresh() {
-  grid_->setUpdatesEnabled(false);
-  for (int i = 0; i < kSlotCount; ++i) {
-    const TaskRecord& r = table_[i];
-    const bool used = !r.Free();
-    grid_->item(i, kText)->setText(used ? r.text : QString());
-    grid_->item(i, kLink)->setText(used ? r.link : QString());
-    // Truncated toward zero as the program file writes them, also beyond the
-    // range of a 64-bit integer (a hand-edited file).
-    grid_->item(i, kX)->setText(used ? NumberLine(r.left).trimmed() : QString());
-    grid_->item(i, kY)->setText(used ? NumberLine(r.top).trimmed() : QString());
-    const bool red = used && r.highlighted;
-    grid_->item(i, kText)->setBackground(red ? QBrush(QColor(255, 0, 0)) : QBrush());
-    if (red) grid_->setCurrentCell(i, kText);
-  }
-  grid_->setUpdatesEnabled(true);
+QString TaskManager::CellText(int row, int column) const {
+  return model_->data(model_->index(row, column)).toString();
+}
+
+bool TaskManager::CellRed(int row) const {
+  const QVariant background = model_->data(model_->index(row, TaskTableModel::kText), Qt::BackgroundRole);
+  return background.isValid() && background.value<QBrush>().color() == kRed;
 }
 
 void TaskManager::SelectRow(int row) {
   if (row < 0 || row >= kSlotCount) return;
-  table_.Select(row);
+  document_.Select(row);
   if (on_select) on_select(row);
-  Refresh();
 }
 
 void TaskManager::closeEvent(QCloseEvent* event) {

@@ -1,23 +1,61 @@
 #pragma once
+#include <QAbstractTableModel>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 
-class QTableWidget;
+class ProgramDocument;
+class QTableView;
 class TaskTable;
+
+// The task table as a grid model: one row per slot, five columns (番号,
+// タスク内容, 接続先, Ｘ, Ｙ). It follows the document's announcements, and
+// while a program runs it looks at the highlights once a second (the run
+// colours its tasks behind the document's back).
+class TaskTableModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  enum Column { kNumber, kText, kLink, kX, kY, kColumns };
+
+  explicit TaskTableModel(ProgramDocument& document, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+  // Every row whose highlight differs from what the grid shows.
+  void RefreshHighlights();
+  // Every cell (a run may even replace the whole table).
+  void Refresh();
+
+ signals:
+  // The red row, after a change of the selection.
+  void highlightedRow(int row);
+
+ private:
+  void RowsChanged(const QList<int>& changed);
+
+  ProgramDocument& document_;
+  const TaskTable& table_;
+  std::vector<bool> shown_red_;  // the highlight each row was last shown with
+};
 
 // DialogTASKMANAGER: the whole task table as a grid, one row per slot; a
 // click on a row selects that slot.
 class TaskManager : public QWidget {
   Q_OBJECT
  public:
-  TaskManager(TaskTable& table, QWidget* parent);
+  TaskManager(ProgramDocument& document, QWidget* parent);
 
   // Called after a row click selected a slot (the palette follows).
   std::function<void(int slot)> on_select;
 
-  QTableWidget* grid() const { return grid_; }
-  void Refresh();
+  QTableView* grid() const { return grid_; }
+  TaskTableModel* model() const { return model_; }
+  // The text of one cell as the grid shows it.
+  QString CellText(int row, int column) const;
+  bool CellRed(int row) const;
   void SelectRow(int row);
 
  signals:
@@ -27,7 +65,8 @@ class TaskManager : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  TaskTable& table_;
-  QTableWidget* grid_;
+  ProgramDocument& document_;
+  TaskTableModel* model_;
+  QTableView* grid_;
   QTimer timer_;
 };

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "editor/program_document.h"
 #include "editor/task_field.h"
 #include "model/task_table.h"
 
@@ -15,17 +16,29 @@ constexpr double kDot = 2;
 
 }  // namespace
 
-TaskMap::TaskMap(const TaskTable& table, const QWidget* canvas, QWidget* parent)
+TaskMap::TaskMap(ProgramDocument& document, QWidget* canvas, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
-      table_(table),
+      table_(document.tasks()),
       canvas_(canvas),
       surface_(kSurface, kSurface) {
   setObjectName("DialogTASKMAP");
   setWindowTitle(QStringLiteral("ﾀｽｸﾏｯﾌﾟ"));
   setAttribute(Qt::WA_DeleteOnClose);
   setFixedSize(186, 186);
+  soon_.setSingleShot(true);
+  connect(&soon_, &QTimer::timeout, this, &TaskMap::Refresh);
+  auto refresh_soon = [this] { soon_.start(0); };
+  connect(&document, &ProgramDocument::slotsChanged, this, refresh_soon);
+  connect(&document, &ProgramDocument::tableReset, this, refresh_soon);
+  connect(&document, &ProgramDocument::selectionChanged, this, refresh_soon);
+  // The visible area is part of the map.
+  canvas_->installEventFilter(this);
   connect(&timer_, &QTimer::timeout, this, &TaskMap::Refresh);
-  timer_.start(1000);
+  connect(&document, &ProgramDocument::runningChanged, this, [this](bool running) {
+    if (running) timer_.start(1000);
+    else timer_.stop();
+  });
+  if (document.Running()) timer_.start(1000);
   Refresh();
 }
 
@@ -77,6 +90,11 @@ void TaskMap::paintEvent(QPaintEvent*) {
   painter.drawPixmap(at, surface_);
   painter.setPen(palette().color(QPalette::Dark));
   painter.drawRect(QRect(at - QPoint(1, 1), QSize(kSurface + 1, kSurface + 1)));
+}
+
+bool TaskMap::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == canvas_ && event->type() == QEvent::Resize) soon_.start(0);
+  return QWidget::eventFilter(watched, event);
 }
 
 void TaskMap::closeEvent(QCloseEvent* event) {

@@ -4,16 +4,19 @@
 #include <QTimer>
 #include <QWidget>
 
+class ProgramDocument;
 class TaskTable;
 
 // DialogTASKMAP: a small overview of the whole task field. Every refresh
 // fits the visible canvas and every task into the map, each axis scaled on
-// its own.
+// its own. It redraws when the document announces a change, and once a
+// second while a program runs (the run colours its tasks behind the
+// document's back).
 class TaskMap : public QWidget {
   Q_OBJECT
  public:
   // `canvas` is the task field's canvas, whose size is the visible area.
-  TaskMap(const TaskTable& table, const QWidget* canvas, QWidget* parent);
+  TaskMap(ProgramDocument& document, QWidget* canvas, QWidget* parent);
 
   // Where a canvas point lies on the map as of the last refresh.
   QPointF MapPoint(QPointF canvas_point) const;
@@ -26,11 +29,13 @@ class TaskMap : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   const TaskTable& table_;
-  const QWidget* canvas_;
+  QWidget* canvas_;
   QTimer timer_;
+  QTimer soon_;  // one refresh for a burst of changes
   QPixmap surface_;
   double min_x_ = 0, max_x_ = 1, min_y_ = 0, max_y_ = 1;
 };

@@ -13,18 +13,14 @@ class Program {
   TaskTable tasks;
 
   const QString& path() const { return path_; }
-  // Sets the current program path and refreshes the title.
+  // Sets the current program path (Open, Save As, New, a merge by a run)
+  // and tells whoever shows it.
   void SetPath(const QString& path) {
     path_ = path;
-    TitleRefresh();
-  }
-  QString Title() const { return QStringLiteral("Quobble【 Tavrin 】 - ") + path_; }
-  // Hands the title to whoever shows it (the main window).
-  void TitleRefresh() const {
-    if (on_title) on_title(Title());
+    if (on_path) on_path();
   }
 
-  std::function<void(const QString&)> on_title;
+  std::function<void()> on_path;
 
  private:
   QString path_ = kUntitled;

@@ -7,6 +7,8 @@
 
 namespace {
 
+// Between a task and the one added after it.
+constexpr float kAddedGap = 16;
 const QString kNoSpace = QStringLiteral("タスクの空きスペースがありません");
 const QString kLinkedTo = QStringLiteral(
     "削除できません\r\n\r\n[理由]\r\n他の命令から接続されている\r\nまたはジョイントである");
@@ -61,6 +63,10 @@ void TaskTable::BringToFront(int slot) {
   if (it == order_.end()) return;
   order_.erase(it);
   order_.push_back(slot);
+}
+
+void TaskTable::SetStackingOrder(const std::vector<int>& order) {
+  if (order.size() == size_t(kSlotCount)) order_ = order;
 }
 
 void TaskTable::ResetFreeSlots() {
@@ -144,19 +150,42 @@ void TaskTable::JointOFF(Prompter& prompter) {
   }
 }
 
-bool TaskTable::JointON(int joint, int target) {
-  if (joint < 0 || joint >= kSlotCount || target <= 0 || target >= kSlotCount) return false;
+int TaskTable::AttachingTask(int joint, int target) const {
+  if (joint < 0 || joint >= kSlotCount || target <= 0 || target >= kSlotCount) return -1;
   const TaskRecord& j = slots_[size_t(joint)];
   const TaskRecord& t = slots_[size_t(target)];
-  if (target == joint || !j.IsJoint() || t.Free() || t.IsJoint()) return false;
+  if (target == joint || !j.IsJoint() || t.Free() || t.IsJoint()) return -1;
   const int target_next = Next(target);
-  if (target_next == joint) return false;
+  if (target_next == joint) return -1;
   for (int y = 0; y < kSlotCount; ++y) {
     if (Next(y) != joint) continue;
     if (target_next == y) continue;  // y -> target -> y would be a loop of two
-    slots_[size_t(y)].link = QString::number(target);
-    slots_[size_t(joint)].text.clear();
-    return true;
+    return y;
   }
-  return false;
+  return -1;
+}
+
+bool TaskTable::JointON(int joint, int target) {
+  const int y = AttachingTask(joint, target);
+  if (y < 0) return false;
+  slots_[size_t(y)].link = QString::number(target);
+  slots_[size_t(joint)].text.clear();
+  return true;
+}
+
+int TaskTable::AddAfter(int slot) {
+  if (slot < 0 || slot >= kSlotCount) return -1;
+  const TaskRecord& before = slots_[size_t(slot)];
+  if (before.Free() || before.IsJoint()) return -1;
+  const int n = FindNullTASK();
+  if (n < 0) return -1;
+  TaskRecord& added = slots_[size_t(n)];
+  added.text = kNopText;
+  added.link = before.link;  // the old successor follows the new task
+  added.left = float(std::nearbyint(before.left));
+  added.top = float(std::nearbyint(before.top)) + kBoxHeight + kAddedGap;
+  added.highlighted = false;
+  slots_[size_t(slot)].link = QString::number(n);
+  BringToFront(n);
+  return n;
 }

@@ -68,6 +68,8 @@ class TaskTable {
   // Slots from the bottom of the stack to the top.
   const std::vector<int>& StackingOrder() const { return order_; }
   void BringToFront(int slot);
+  // Puts back an order taken earlier (undo); ignored unless it holds every slot.
+  void SetStackingOrder(const std::vector<int>& order);
 
   // What the task field's periodic refresh does to free slots.
   void ResetFreeSlots();
@@ -85,6 +87,11 @@ class TaskTable {
   void JointOFF(Prompter& prompter);
   // Attaches the chain ending in joint to target; false when refused.
   bool JointON(int joint, int target);
+  // The task whose link JointON would turn to target, -1 when it would refuse.
+  int AttachingTask(int joint, int target) const;
+  // Puts a new task between slot and its successor, just below slot's box,
+  // and returns it; -1 without a free slot or when slot is free or a joint.
+  int AddAfter(int slot);
 
  private:
   std::array<TaskRecord, kSlotCount> slots_;

@@ -24,6 +24,7 @@
 
 #include "platform/fonts.h"
 #include "dialogs/dialog_table.h"
+#include "dialogs/operand_reading.h"
 #include "dialogs/feedback.h"
 #include "dialogs/instruction_dialog.h"
 #include "dialogs/open_dialog.h"
@@ -87,13 +88,15 @@ class RecordingFeedback : public Feedback {
 };
 RecordingFeedback recorded;
 
-// One dialog on screen over a task table whose slot 2 is selected.
+// One dialog on screen for the task in slot 2 of a table: OK writes the
+// composed text there, as the editor does.
 class Fixture {
  public:
   explicit Fixture(const QString& mnemonic, const QString& folder = QDir::tempPath()) {
     table.Select(2);
     table[2].text = kNopText;
-    dialog = std::make_unique<InstructionDialog>(*FindDialog(mnemonic), table, folder, recorded);
+    dialog = std::make_unique<InstructionDialog>(*FindDialog(mnemonic), folder, recorded);
+    QObject::connect(dialog.get(), &QDialog::accepted, [this] { table[2].text = dialog->Preview(); });
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
   }
@@ -707,29 +710,6 @@ class DialogsTest : public QObject {
     QCOMPARE(ref.Control<QCheckBox>("Check", 0)->text(), QStringLiteral("画面を更新する"));
   }
 
-  // OK replaces the selected task's text and nothing else.
-  void okKeepsTheLink() {
-    TaskTable table;
-    table[3] = TaskRecord{"MOV：変数 [ q ] の値を、変数 [ r ] と同じ値にする", "5", 40, 60, false};
-    table[4] = TaskRecord{kNopText, "6", 80, 90, false};
-    table.Select(3);
-    const TaskTable before = table;
-    InstructionDialog dialog(*FindDialog("VAR"), table, folder_.path(), recorded);
-    dialog.show();
-    TypeKeys(dialog.findChild<OperandEdit*>("Text(0)"), "a");
-    QTest::keyClick(dialog.findChild<OperandEdit*>("Text(0)"), Qt::Key_Return);  // Enter chooses OK
-    QCOMPARE(table[3].text, QStringLiteral("VAR：変数 [ a ] の準備をする"));
-    QCOMPARE(table[3].link, QStringLiteral("5"));
-    QCOMPARE(table[3].left, 40.f);
-    QCOMPARE(table[3].top, 60.f);
-    QVERIFY(table[3].highlighted);
-    QCOMPARE(table.Selected(), 3);
-    for (int slot : {0, 1, 4}) {
-      QCOMPARE(table[slot].text, before[slot].text);
-      QCOMPARE(table[slot].link, before[slot].link);
-    }
-  }
-
   void cancelChangesNothing() {
     for (int way = 0; way < 3; ++way) {
       Fixture f("VAR");
@@ -743,11 +723,9 @@ class DialogsTest : public QObject {
     }
   }
 
-  // The palette's entry point: a modal dialog that writes the selected task;
-  // the next opening starts again from the defaults.
+  // The palette's entry point: a modal dialog that gives the composed text
+  // on OK; the next opening starts again from the defaults.
   void opensFromThePalette() {
-    TaskTable table;
-    table.Select(1);
     QString seen;
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<InstructionDialog*>(QApplication::activeModalWidget());
@@ -757,8 +735,8 @@ class DialogsTest : public QObject {
       TypeKeys(dialog->findChild<OperandEdit*>("Text(1)"), "hi");
       dialog->accept();
     });
-    OpenInstructionDialog("MOV", table, folder_.path(), recorded, nullptr);
-    QCOMPARE(table[1].text, QStringLiteral("MOV：変数 [ a ] の値を、文字列 [ \"hi\" ] に変更する"));
+    QCOMPARE(OpenInstructionDialog("MOV", {}, folder_.path(), recorded, nullptr),
+             std::optional<QString>(QStringLiteral("MOV：変数 [ a ] の値を、文字列 [ \"hi\" ] に変更する")));
 
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<InstructionDialog*>(QApplication::activeModalWidget());
@@ -767,12 +745,101 @@ class DialogsTest : public QObject {
       QVERIFY(dialog->findChild<QRadioButton*>("OptionVAR(1)")->isChecked());
       dialog->reject();
     });
-    OpenInstructionDialog("MOV", table, folder_.path(), recorded, nullptr);
+    QCOMPARE(OpenInstructionDialog("MOV", {}, folder_.path(), recorded, nullptr), std::nullopt);
     QCOMPARE(seen, QStringLiteral("MOV：変数 [  ] の値を、変数 [  ] と同じ値にする"));
 
-    table.ClearHighlight();  // nothing selected: no dialog, a beep
-    OpenInstructionDialog("MOV", table, folder_.path(), recorded, nullptr);
+    // A text that follows no template opens nothing: a beep.
+    QCOMPARE(OpenInstructionDialog("MOV", QStringLiteral("MOV：手で書いた"), folder_.path(), recorded, nullptr),
+             std::nullopt);
     QCOMPARE(beeps_, 1);
+  }
+
+  // A task's text opens its dialog filled with its operands: for every
+  // dialog of the registry and every kind its frames offer, entries made by
+  // hand compose a text that, read back, fills a fresh dialog with the same
+  // entries and the same text.
+  void fillsFromTheTaskText_data() {
+    QTest::addColumn<QString>("mnemonic");
+    QTest::addColumn<int>("kind");  // the kind chosen in every frame that offers it
+    QTest::addColumn<bool>("write_tab");
+    for (const DialogSpec& spec : DialogTable())
+      for (Kind kind : {Kind::Variable, Kind::Number, Kind::String})
+        for (bool write : {false, true}) {
+          if (write && spec.choice != TemplateChoice::BinTabs) continue;
+          QTest::newRow(qPrintable(QStringLiteral("%1 %2%3").arg(spec.mnemonic, KindName(kind), write ? " write" : "")))
+              << spec.mnemonic << int(kind) << write;
+        }
+  }
+  void fillsFromTheTaskText() {
+    QFETCH(QString, mnemonic);
+    QFETCH(int, kind);
+    QFETCH(bool, write_tab);
+    const DialogSpec& spec = *FindDialog(mnemonic);
+    Fixture by_hand(mnemonic, folder_.path());
+    if (write_tab) by_hand.ClickTab(1);
+    for (int i = 0; i < int(spec.frames.size()); ++i) {
+      const FrameSpec& frame = spec.frames[size_t(i)];
+      switch (frame.control) {
+        case Control::Text: {
+          const Kind chosen = by_hand.Option(i, Kind(kind))->isEnabled() ? Kind(kind) : by_hand.Text(i)->kind();
+          if (chosen != by_hand.Text(i)->kind()) by_hand.ChooseKind(i, chosen);
+          by_hand.Type(i, chosen == Kind::Number ? "12" : chosen == Kind::String ? "hi there" : "ab");
+          break;
+        }
+        case Control::Combo: {
+          QComboBox* combo = by_hand.Control<QComboBox>("Combo", i);
+          by_hand.ChooseItem(i, combo->itemText(combo->count() - 1));
+          break;
+        }
+        case Control::File: {
+          // The last name that OK would take ("a[1].wav" and "c\".wav" it refuses).
+          QListWidget* list = by_hand.Control<QListWidget>("File", i);
+          QString name;
+          for (int k = 0; k < list->count(); ++k)
+            if (FilterTyped(Kind::String, list->item(k)->text())) name = list->item(k)->text();
+          by_hand.ChooseFile(i, name);
+          break;
+        }
+      }
+    }
+    const QString text = by_hand.dialog->Preview();
+    QVERIFY2(!text.contains("[  ]"), qPrintable(text));
+
+    const std::optional<OperandValues> values = ReadOperands(spec, text);
+    QVERIFY2(values, qPrintable(text));
+    InstructionDialog filled(spec, folder_.path(), recorded);
+    filled.Fill(*values);
+    QCOMPARE(filled.Preview(), text);
+    for (int i = 0; i < int(spec.frames.size()); ++i) {
+      if (auto* edit = filled.findChild<OperandEdit*>(Indexed("Text", i))) {
+        QCOMPARE(edit->text(), by_hand.Text(i)->text());
+        QCOMPARE(int(edit->kind()), int(by_hand.Text(i)->kind()));
+        const char* options[] = {"OptionVAR", "OptionNUM", "OptionSTR"};
+        QVERIFY(filled.findChild<QRadioButton*>(Indexed(options[int(edit->kind())], i))->isChecked());
+      }
+      if (auto* combo = filled.findChild<QComboBox*>(Indexed("Combo", i)))
+        QCOMPARE(combo->currentText(), by_hand.Control<QComboBox>("Combo", i)->currentText());
+      if (auto* list = filled.findChild<QListWidget*>(Indexed("File", i)))
+        QCOMPARE(list->currentItem()->text(), by_hand.Control<QListWidget>("File", i)->currentItem()->text());
+    }
+    if (write_tab) QCOMPARE(filled.findChild<QTabBar*>("TabStrip1")->currentIndex(), 1);
+    QCOMPARE(beeps_, 0);
+  }
+
+  // Texts that no dialog would compose are not read: wrong wording, a list
+  // item the list lacks, a character the field's kind refuses.
+  void refusesTextsOffTheTemplates() {
+    const QString texts[][2] = {
+        {"MOV", "MOV：変数 [ a ] の値を、数値 [ 1x ] に変更する"},
+        {"MOV", "MOV：変数 [ A ] の値を、数値 [ 1 ] に変更する"},
+        {"VAR", "VAR：変数 [ a ] の準備をしない"},
+        {"INC", "INC：変数 [ a ] の値を [ 5000 ] ほど増やす"},
+        {"CAL", "CAL：与式の [ a＝b ] を計算し、その計算結果を変数 [ c ] に格納する"},
+        {"DAT", "DAT：データ保管庫に数値 [ \"x\" ] を登録する"},
+        {"BIN", "BIN：ファイル [ d ] の [ 1 ] バイト目の値を変数 [ 5 ] で受け取る"},
+    };
+    for (const auto& [mnemonic, text] : texts) QVERIFY2(!ReadOperands(*FindDialog(mnemonic), text), qPrintable(text));
+    QVERIFY(ReadOperands(*FindDialog("INC"), "INC：変数 [ a ] の値を [ -5 ] ほど増やす"));
   }
 
   // Every drop-down list of every dialog shows its longest item whole, and
@@ -884,8 +951,6 @@ class DialogsTest : public QObject {
     }
 
     // Opened from the palette, the button reaches the opener with the dialog.
-    TaskTable table;
-    table.Select(1);
     QString page;
     QWidget* over = nullptr;
     QTimer::singleShot(0, [&] {
@@ -895,7 +960,7 @@ class DialogsTest : public QObject {
       QCOMPARE(over, dialog);
       dialog->reject();
     });
-    OpenInstructionDialog("PUT", table, folder_.path(), recorded, nullptr, [&](QWidget* dialog, const QString& m) {
+    OpenInstructionDialog("PUT", {}, folder_.path(), recorded, nullptr, [&](QWidget* dialog, const QString& m) {
       over = dialog;
       page = m;
     });

@@ -15,8 +15,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTableWidget>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -54,12 +56,24 @@ class ScriptedUi : public EditorUi {
   Prompts prompts;
   int beeps = 0;
   QStringList dialogs;  // instructions whose dialog was opened
+  QStringList filled_from;  // the task texts they were filled from
+  std::optional<QString> written;  // what the dialogs' OK gives
+  SaveAnswer save_answer = SaveAnswer::Cancel;
+  int save_questions = 0;
 
   QString OpenFileName(QWidget*) override { return Next(open_names); }
   QString SaveFileName(QWidget*) override { return Next(save_names); }
   Prompter& prompter() override { return prompts; }
   void Beep() override { ++beeps; }
-  void OpenInstruction(const QString& mnemonic, TaskTable&, QWidget*) override { dialogs << mnemonic; }
+  SaveAnswer AskToSave(QWidget*) override {
+    ++save_questions;
+    return save_answer;
+  }
+  std::optional<QString> OpenInstruction(const QString& mnemonic, const QString& current, QWidget*) override {
+    dialogs << mnemonic;
+    filled_from << current;
+    return written;
+  }
 
   QStringList Texts() const {
     QStringList texts;
@@ -188,9 +202,13 @@ class EditorTest : public QObject {
         {"L2_Save", "上書き保存(&S)", QKeySequence("F6")},
         {"L2_SaveAS", "名前を付けて保存(&A)...", QKeySequence("F12")},
         {"L2_Exit", "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", {}},
+        {"L2_Undo", "元に戻す(&U)", QKeySequence("Ctrl+Z")},
+        {"L2_Redo", "やり直し(&Y)", QKeySequence("Ctrl+Y")},
         {"L2_StateADD", "命令の追加(&A)", QKeySequence("Shift+Ins")},
+        {"L2_StateADDAfter", "選択したタスクの後に追加(&I)", QKeySequence("Ins")},
         {"L2_StateDEL", "命令を削除する(&D)", QKeySequence("Shift+Del")},
         {"L2_JointOFF", "ｼﾞｮｲﾝﾄを外す(&R)", QKeySequence("Del")},
+        {"L2_ShowAll", "全体を表示(&H)", QKeySequence("Home")},
         {"L2_TaskMap", "ﾀｽｸﾏｯﾌﾟ(&M)", QKeySequence("F3")},
         {"L2_TaskManager", "ﾀｽｸ管理(&T)", QKeySequence("F4")},
         {"L2_Start", "開始(&S)", QKeySequence("F5")},
@@ -206,7 +224,10 @@ class EditorTest : public QObject {
     for (QAction* action : window_->toolbar()->actions())
       keys << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
     QCOMPARE(keys, QStringList({"Tool_New", "Tool_Open", "Tool_Save", "|", "Tool_StateADD", "Tool_StateDEL",
-                                "Tool_JointOFF", "|", "Tool_TaskMap", "Tool_TaskManager"}));
+                                "Tool_JointOFF", "|", "Tool_Undo", "Tool_Redo", "|", "Tool_TaskMap",
+                                "Tool_TaskManager"}));
+    QCOMPARE(window_->Action("L2_Redo")->shortcuts(),
+             QList<QKeySequence>({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
     QVERIFY(window_->Action("Tool_TaskMap")->isCheckable());
     QVERIFY(window_->Action("Tool_TaskManager")->isCheckable());
 
@@ -380,20 +401,33 @@ class EditorTest : public QObject {
 
   // ---- File commands ----
 
+  // New on a program without unsaved changes asks whether to discard the
+  // work; with unsaved changes it asks whether to save them instead.
   void newAsksFirst() {
-    window_->AddTask();
     ui_->prompts.answer = false;
     window_->Action("Tool_New")->trigger();
     QCOMPARE(ui_->Texts(), QStringList{"作業内容を全て削除しますか"});
     QCOMPARE(ui_->prompts.boxes[0].title, QStringLiteral("Tavrin"));
+    QCOMPARE(ui_->save_questions, 0);
+
+    window_->AddTask();
+    ui_->prompts.boxes.clear();
+    ui_->save_answer = SaveAnswer::Cancel;
+    window_->Action("Tool_New")->trigger();
+    QCOMPARE(ui_->save_questions, 1);
+    QVERIFY(ui_->prompts.boxes.empty());
     QCOMPARE(tasks()[2].text, kNopText);
 
-    ui_->prompts.answer = true;
+    ui_->save_answer = SaveAnswer::Discard;
     window_->Action("L2_New")->trigger();
+    QCOMPARE(ui_->save_questions, 2);
+    QVERIFY(ui_->prompts.boxes.empty());
     QVERIFY(tasks()[2].Free());
     QCOMPARE(tasks()[0].link, QStringLiteral("1"));
     QCOMPARE(window_->windowTitle(), kTitleStart + "無題.tvr");
     QVERIFY(!window_->Action("L2_Save")->isEnabled());
+    QVERIFY(!window_->document().Modified());
+    QVERIFY(!window_->Action("L2_Undo")->isEnabled());
   }
 
   void openFile() {
@@ -457,11 +491,12 @@ class EditorTest : public QObject {
     file.close();
     window_->AddTask();
     ui_->open_names = {path};
-    ui_->prompts.answer = true;
+    ui_->save_answer = SaveAnswer::Discard;
     window_->Open();
-    QCOMPARE(ui_->prompts.boxes.size(), size_t(2));
-    QCOMPARE(ui_->prompts.boxes[1].title, QStringLiteral("Tavrin"));
-    QVERIFY(!ui_->prompts.boxes[1].text.isEmpty());
+    QCOMPARE(ui_->save_questions, 1);
+    QCOMPARE(ui_->prompts.boxes.size(), size_t(1));
+    QCOMPARE(ui_->prompts.boxes[0].title, QStringLiteral("Tavrin"));
+    QVERIFY(!ui_->prompts.boxes[0].text.isEmpty());
     QCOMPARE(tasks()[2].text, kNopText);
     QCOMPARE(window_->windowTitle(), kTitleStart + "無題.tvr");
     QVERIFY(!window_->Action("L2_Save")->isEnabled());
@@ -547,6 +582,362 @@ class EditorTest : public QObject {
     QCOMPARE(window_->windowTitle(), kTitleStart + path);
   }
 
+  // ---- Undo, redo and the save question ----
+
+  // The program as Save would write it.
+  QByteArray Saved() {
+    QByteArray bytes;
+    if (!SerializeProgram(tasks(), bytes).ok) qFatal("program not serialisable");
+    return bytes;
+  }
+
+  // Every edit is one step; undoing it gives back the very bytes the file
+  // had before, redoing it the bytes after.
+  void undoRestoresEveryEdit_data() {
+    QTest::addColumn<QString>("edit");
+    for (const char* e : {"add", "add after", "delete", "detach", "palette", "double-click", "drag", "drop", "pan",
+                          "show all"})
+      QTest::newRow(e) << QString(e);
+  }
+  void undoRestoresEveryEdit() {
+    QFETCH(QString, edit);
+    // start 0 -> task 2 -> joint 3 below it; task 4 -> joint 5 to the right.
+    window_->AddTask();
+    window_->AddTask();
+    TaskTable& t = tasks();
+    t[0].link = "2", t[1].text.clear();
+    t[2].top = 100, t[3].top = 200;
+    t[4].left = t[5].left = 300;
+    if (edit == "show all") t[4].left = 2000;
+    window_->document().AnnounceReset();
+    QUndoStack& stack = window_->document().undoStack();
+    stack.clear();
+    const QByteArray before = Saved();
+
+    auto select = [&](int slot) {
+      window_->document().Select(slot);
+      window_->ShowPaletteFor(slot);
+    };
+    if (edit == "add") window_->Action("L2_StateADD")->trigger();
+    if (edit == "add after") select(2), window_->Action("L2_StateADDAfter")->trigger();
+    if (edit == "delete") select(4), window_->Action("L2_StateDEL")->trigger();
+    if (edit == "detach") select(0), window_->Action("L2_JointOFF")->trigger();
+    if (edit == "palette") {
+      select(2);
+      ui_->written = Task("VAR", "a");
+      window_->findChild<QAction*>("Palette_VAR")->trigger();
+    }
+    if (edit == "double-click") {
+      ui_->written = Task("VAR", "b");
+      QTest::mouseDClick(field(), Qt::LeftButton, {}, QPoint(100, 120));
+    }
+    if (edit == "drag") Drag(field(), {400, 20}, {500, 300});
+    if (edit == "drop") Drag(field(), {100, 220}, {300 + 108.5, 24.5});  // joint 3 onto task 4
+    if (edit == "pan") Drag(field(), {550, 350}, {580, 330});
+    if (edit == "show all") window_->Action("L2_ShowAll")->trigger();
+
+    const QByteArray after = Saved();
+    QVERIFY2(after != before, "the edit changed nothing");
+    QCOMPARE(stack.count(), 1);  // one step, however many moves
+    QVERIFY(window_->document().Modified());
+    QVERIFY(window_->Action("L2_Undo")->isEnabled() && window_->Action("Tool_Undo")->isEnabled());
+    QVERIFY(!window_->Action("L2_Redo")->isEnabled());
+    window_->Action("L2_Undo")->trigger();
+    QVERIFY(Saved() == before);
+    QVERIFY(!window_->document().Modified());
+    QVERIFY(!window_->Action("L2_Undo")->isEnabled());
+    QVERIFY(window_->Action("Tool_Redo")->isEnabled());
+    window_->Action("L2_Redo")->trigger();
+    QVERIFY(Saved() == after);
+    if (edit == "drop") QCOMPARE(t[2].link, QStringLiteral("4"));
+  }
+
+  // Undo after a refresh has reset freed slots still gives back the task.
+  void undoAfterTheFreeSlotReset() {
+    window_->AddTask();
+    tasks()[2].left = 250, tasks()[3].left = 250;
+    window_->document().AnnounceReset();
+    window_->document().undoStack().clear();
+    const QByteArray before = Saved();
+    window_->document().Select(2);
+    window_->DeleteTask();
+    QTRY_COMPARE_WITH_TIMEOUT(tasks()[2].left, 0.f, 500);  // the 100 ms refresh
+    window_->Undo();
+    QVERIFY(Saved() == before);
+    QCOMPARE(tasks()[2].text, kNopText);
+  }
+
+  // Open, New and a merge by a run start the stack afresh; a run without a
+  // merge leaves it alone.
+  void stackClearedByLoads() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.tvr");
+    QVERIFY(WriteProgramFile(TaskTable{}, path).ok);
+    ProgramDocument& document = window_->document();
+    window_->AddTask();
+    document.BeginRun();
+    document.EndRun();
+    QVERIFY(document.undoStack().canUndo());
+    document.BeginRun();
+    document.program().SetPath(path);  // what a merge does after reading the file
+    document.EndRun();
+    QVERIFY(!document.undoStack().canUndo() && !document.Modified());
+    QCOMPARE(window_->windowTitle(), kTitleStart + path);
+
+    window_->AddTask();
+    ui_->open_names = {path};
+    ui_->save_answer = SaveAnswer::Discard;
+    window_->Open();
+    QVERIFY(!document.undoStack().canUndo() && !document.Modified());
+    QVERIFY(!window_->Action("L2_Undo")->isEnabled());
+  }
+
+  // The question comes wherever unsaved changes would be lost: はい saves
+  // (through Save As for an untitled program) and goes on only when the
+  // file was written, いいえ goes on, キャンセル goes back.
+  void saveQuestion_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("save_fails");
+    for (const char* command : {"exit", "close", "new", "open"}) {
+      QTest::newRow(qPrintable(QString(command) + " はい")) << QString(command) << int(SaveAnswer::Save) << false;
+      QTest::newRow(qPrintable(QString(command) + " いいえ")) << QString(command) << int(SaveAnswer::Discard) << false;
+      QTest::newRow(qPrintable(QString(command) + " キャンセル")) << QString(command) << int(SaveAnswer::Cancel) << false;
+      QTest::newRow(qPrintable(QString(command) + " はい, save fails")) << QString(command) << int(SaveAnswer::Save) << true;
+    }
+  }
+  void saveQuestion() {
+    QFETCH(QString, command);
+    QFETCH(int, answer);
+    QFETCH(bool, save_fails);
+    QTemporaryDir dir;
+    const QString other = dir.filePath("other.tvr");
+    QVERIFY(WriteProgramFile(TaskTable{}, other).ok);
+    const QString saved = dir.filePath("saved.tvr");
+    // A save that fails: the chosen name is a folder.
+    ui_->save_names = {save_fails ? dir.path() : saved};
+    ui_->open_names = {other};
+    ui_->save_answer = SaveAnswer(answer);
+    window_->AddTask();
+    const QByteArray edited = Saved();
+
+    bool went_on = false;
+    if (command == "exit") {
+      window_->Action("L2_Exit")->trigger();
+      went_on = !window_->isVisible();
+    }
+    if (command == "close") went_on = window_->close();
+    if (command == "new") {
+      window_->New();
+      went_on = tasks()[2].Free();
+    }
+    if (command == "open") {
+      window_->Open();
+      went_on = window_->program().path() == other;
+    }
+    QCOMPARE(ui_->save_questions, 1);
+    const bool goes_on = answer == int(SaveAnswer::Discard) || (answer == int(SaveAnswer::Save) && !save_fails);
+    QCOMPARE(went_on, goes_on);
+    QCOMPARE(QFile::exists(saved), answer == int(SaveAnswer::Save) && !save_fails);
+    if (QFile::exists(saved)) {
+      QFile file(saved);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QVERIFY(file.readAll() == edited);
+    }
+    if (!goes_on) {
+      QVERIFY(window_->isVisible());
+      QVERIFY(Saved() == edited);
+      QVERIFY(window_->document().Modified());
+    }
+    if (save_fails) QCOMPARE(ui_->prompts.boxes.size(), size_t(1));  // why it failed
+  }
+
+  // Without unsaved changes nothing is asked on closing, and a saved
+  // program is no longer unsaved.
+  void noQuestionWhenSaved() {
+    QVERIFY(window_->close());
+    window_->show();
+    QTemporaryDir dir;
+    window_->AddTask();
+    ui_->save_names = {dir.filePath("a.tvr")};
+    window_->SaveAs();
+    QVERIFY(!window_->document().Modified());
+    QVERIFY(window_->close());
+    QCOMPARE(ui_->save_questions, 0);
+  }
+
+  // ---- Painting ----
+
+  // A refresh with nothing moving paints nothing; a marker in the open
+  // paints only around itself.
+  void refreshPaintsOnlyWhatMoves() {
+    QTest::qWait(250);  // the first paints are done
+    const int settled = field()->PaintCount();
+    QTest::qWait(450);  // four refreshes: the start task covers its joint and its marker
+    QCOMPARE(field()->PaintCount(), settled);
+
+    Drag(field(), {100, 20}, {400, 300});  // the start task away from its joint
+    const int moving = field()->PaintCount();
+    QTRY_VERIFY_WITH_TIMEOUT(field()->PaintCount() > moving + 1, 1000);
+    int area = 0;
+    for (const QRect& r : field()->LastPainted()) area += r.width() * r.height();
+    QVERIFY2(area > 0 && area <= 2 * 16 * 16, qPrintable(QString::number(area)));
+  }
+
+  // What the canvas shows after edits drawn piece by piece is what a
+  // drawing from scratch shows.
+  void piecewiseDrawingMatchesAFreshOne() {
+    window_->AddTask();
+    window_->AddTask();
+    Drag(field(), {100, 20}, {300, 200});   // task 4 (on top) away
+    Drag(field(), {100, 20}, {150, 330});   // task 2 away
+    Drag(field(), {100, 20}, {450, 100});   // joint 5 onto nothing
+    window_->document().Select(2);
+    window_->DeleteTask();
+    window_->Undo();
+    Press(field(), {300, 200}, Qt::LeftButton);
+    QTest::qWait(50);
+    const QImage piecewise = field()->grab().toImage();
+    window_->document().AnnounceReset();
+    const QImage fresh = field()->grab().toImage();
+    QVERIFY(piecewise == fresh);
+  }
+
+  // ---- Quicker editing ----
+
+  // Added after a task in the middle of a chain: start -> 2 -> 4 -> joint 5
+  // becomes start -> 2 -> new -> 4 -> joint 5, the new task just below 2
+  // and selected.
+  void addAfterInTheMiddle() {
+    window_->AddTask();
+    window_->AddTask();
+    TaskTable& t = tasks();
+    t[0].link = "2", t[1].text.clear();
+    t[2].link = "4", t[3].text.clear();
+    t[2].left = 40.4f, t[2].top = 60;
+    window_->document().AnnounceReset();
+    window_->document().undoStack().clear();
+    window_->document().Select(2);
+    window_->Action("L2_StateADDAfter")->trigger();
+    const int added = 1;  // the lowest free slot
+    QCOMPARE(t[added].text, kNopText);
+    QCOMPARE(t[2].link, QStringLiteral("1"));
+    QCOMPARE(t[added].link, QStringLiteral("4"));
+    QCOMPARE(t[added].left, 40.f);
+    QVERIFY(t[added].top > 60 + kBoxHeight - 1 && t[added].top < 60 + 2 * kBoxHeight);
+    QCOMPARE(t.Selected(), added);
+    QVERIFY(window_->PaletteShown());
+    QCOMPARE(t.StackingOrder().back(), added);
+
+    // Refused with a beep after a joint and without a selection.
+    window_->document().Select(5);
+    window_->AddTaskAfter();
+    QCOMPARE(ui_->beeps, 1);
+    window_->document().Select(-1);
+    window_->AddTaskAfter();
+    QCOMPARE(ui_->beeps, 2);
+    QCOMPARE(window_->document().undoStack().count(), 1);
+
+    // With no free slot: the message of 命令の追加.
+    for (int i = 0; i < kSlotCount; ++i)
+      if (t[i].Free()) t[i].text = kNopText, t[i].link = QString::number(i);
+    window_->document().Select(2);
+    window_->AddTaskAfter();
+    QCOMPARE(ui_->Texts(), QStringList{"タスクの空きスペースがありません"});
+    QCOMPARE(ui_->beeps, 2);
+  }
+
+  // A double-click opens the box's own dialog filled from its text; the
+  // start task, joints and texts that follow no template beep.
+  void doubleClickOpensTheDialog() {
+    window_->AddTask();
+    TaskTable& t = tasks();
+    t[2].left = 300;
+    t[2].text = Task("MOV", "a", "number").replace("[  ]", "[ 4 ]");
+    window_->document().AnnounceReset();
+    ui_->written = Task("MOV", "a", "number").replace("[  ]", "[ 5 ]");
+    QTest::mouseDClick(field(), Qt::LeftButton, {}, QPoint(400, 20));
+    QCOMPARE(ui_->dialogs, QStringList{"MOV"});
+    QCOMPARE(ui_->filled_from, QStringList{Task("MOV", "a", "number").replace("[  ]", "[ 4 ]")});
+    QCOMPARE(t[2].text, *ui_->written);
+    QCOMPARE(t.Selected(), 2);
+
+    QTest::mouseDClick(field(), Qt::LeftButton, {}, QPoint(100, 20));  // the start task
+    QCOMPARE(ui_->beeps, 1);
+    t[2].text = QStringLiteral("MOV：手で書いた");
+    QTest::mouseDClick(field(), Qt::LeftButton, {}, QPoint(400, 20));
+    QCOMPARE(ui_->beeps, 2);
+    QCOMPARE(ui_->dialogs.size(), 1);
+  }
+
+  // While a joint is dragged, the task a drop would attach it to is
+  // outlined; a place the rules refuse outlines nothing.
+  void dropTargetOutlined() {
+    window_->AddTask();  // task 2 -> joint 3
+    TaskTable& t = tasks();
+    t[0].top = 300;
+    t[1].left = 500;  // the start task's joint
+    t[2].left = 200, t[2].top = 100;
+    t[3].left = 200, t[3].top = 150;
+    window_->document().AnnounceReset();
+    auto drag_to = [&](QPointF from, QPointF corner) {
+      Mouse(field(), QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+      Mouse(field(), QEvent::MouseMove, corner + QPointF(108.5, 24.5), Qt::NoButton, Qt::LeftButton);
+    };
+    const QColor outline(0, 120, 215);
+    drag_to({600, 20}, {205, 104});  // joint 1 within reach of task 2
+    QCOMPARE(field()->DropTarget(), 2);
+    QImage image = field()->grab().toImage();
+    QCOMPARE(image.pixelColor(200 - 2, 130), outline);
+    Mouse(field(), QEvent::MouseMove, {600, 200}, Qt::NoButton, Qt::LeftButton);  // out of reach
+    QCOMPARE(field()->DropTarget(), -1);
+    image = field()->grab().toImage();
+    QVERIFY(image.pixelColor(200 - 2, 130) != outline);
+    Mouse(field(), QEvent::MouseButtonRelease, {600, 200}, Qt::LeftButton, Qt::NoButton);
+
+    drag_to({300, 170}, {3, 303});  // joint 3 onto the start task: refused
+    QCOMPARE(field()->DropTarget(), -1);
+    Mouse(field(), QEvent::MouseButtonRelease, {3 + 108.5, 303 + 24.5}, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(t[2].link, QStringLiteral("3"));
+  }
+
+  // 全体を表示 brings every used box into the visible area in one step.
+  void showAllBringsBoxesIntoView() {
+    window_->AddTask();
+    TaskTable& t = tasks();
+    t[2].left = -300, t[2].top = 250;
+    window_->document().AnnounceReset();
+    window_->Action("L2_ShowAll")->trigger();
+    const QRectF view = field()->rect();
+    for (int i : {0, 1, 2, 3}) QVERIFY(view.contains(QRectF(t[i].left, t[i].top, kBoxWidth, kBoxHeight)));
+    QCOMPARE(t[0].left - t[2].left, 300.f);  // the drawing moves as a whole
+    QCOMPARE(window_->document().undoStack().count(), 2);
+    window_->Action("L2_ShowAll")->trigger();  // already in view: nothing more
+    QCOMPARE(window_->document().undoStack().count(), 2);
+  }
+
+  // Scroll bars stand while boxes lie outside the canvas; scrolling pans
+  // the drawing, one step per scroll.
+  void scrollBarsFollowTheBoxes() {
+    TaskFieldWindow* w = window_->fieldWindow();
+    QVERIFY(w->horizontalBar()->isHidden() && w->verticalBar()->isHidden());
+    window_->AddTask();
+    tasks()[2].left = 2000;
+    window_->document().AnnounceReset();
+    QVERIFY(!w->horizontalBar()->isHidden());
+    QVERIFY(w->verticalBar()->isHidden());
+    QCOMPARE(w->horizontalBar()->value(), 0);
+    QCOMPARE(w->horizontalBar()->maximum(), int(std::ceil(2000 + kBoxWidth - field()->width())));
+    const int steps = window_->document().undoStack().count();
+    w->horizontalBar()->setValue(w->horizontalBar()->maximum());
+    QCOMPARE(tasks()[2].left + kBoxWidth, float(field()->width()));  // the far box at the right edge
+    QCOMPARE(window_->document().undoStack().count(), steps + 1);
+    QCOMPARE(w->horizontalBar()->value(), w->horizontalBar()->maximum());
+    window_->Undo();
+    QCOMPARE(tasks()[2].left, 2000.f);
+    QCOMPARE(w->horizontalBar()->value(), 0);
+  }
+
   // ---- Task map and task manager ----
 
   void taskMapInitialProgram() {
@@ -591,34 +982,36 @@ class EditorTest : public QObject {
     TaskManager* manager = window_->taskManager();
     QVERIFY(manager);
     QVERIFY(window_->Action("Tool_TaskManager")->isChecked());
-    QTableWidget* grid = manager->grid();
-    QCOMPARE(grid->rowCount(), 512);
-    QCOMPARE(grid->columnCount(), 5);
+    QTableView* grid = manager->grid();
+    QAbstractItemModel* model = grid->model();
+    QCOMPARE(model->rowCount(), 512);
+    QCOMPARE(model->columnCount(), 5);
     QStringList headers;
-    for (int c = 0; c < 5; ++c) headers << grid->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < 5; ++c) headers << model->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(headers, QStringList({"番号", "タスク内容", "接続先", "Ｘ", "Ｙ"}));
     auto row = [&](int r) {
       QStringList cells;
-      for (int c = 0; c < 5; ++c) cells << grid->item(r, c)->text();
+      for (int c = 0; c < 5; ++c) cells << manager->CellText(r, c);
       return cells;
     };
     QCOMPARE(row(0), QStringList({"0", kStartText, "1", "-3", "0"}));
     QCOMPARE(row(1), QStringList({"1", kJointText, "-1", "0", "1180591620717411303424"}));
     QCOMPARE(row(511), QStringList({"511", "", "", "", ""}));
-    QCOMPARE(grid->item(0, 1)->background().color() == QColor(255, 0, 0), false);
+    QVERIFY(!manager->CellRed(0));
 
     // A click on a row selects its slot, shows the palette for a task and
     // paints the task cell red at once.
     window_->AddTask();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(2, 2)).center());
+    QCOMPARE(row(2), QStringList({"2", kNopText, "3", "0", "0"}));  // the new task shows at once
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model->index(2, 2)).center());
     QCOMPARE(tasks().Selected(), 2);
     QVERIFY(window_->PaletteShown());
-    QCOMPARE(grid->item(2, 1)->background().color(), QColor(255, 0, 0));
-    QCOMPARE(grid->currentRow(), 2);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 0)).center());
+    QVERIFY(manager->CellRed(2));
+    QCOMPARE(grid->currentIndex().row(), 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model->index(0, 0)).center());
     QCOMPARE(tasks().Selected(), 0);
     QVERIFY(!window_->PaletteShown());
-    QCOMPARE(grid->item(2, 1)->background().style(), Qt::NoBrush);
+    QVERIFY(!manager->CellRed(2));
 
     window_->Action("Tool_TaskManager")->trigger();  // released: closes
     QTRY_VERIFY(!window_->taskManager());

@@ -24,7 +24,8 @@ class FileUi : public EditorUi {
   QString SaveFileName(QWidget*) override { return save_name; }
   Prompter& prompter() override { return prompts; }
   void Beep() override {}
-  void OpenInstruction(const QString&, TaskTable&, QWidget*) override {}
+  SaveAnswer AskToSave(QWidget*) override { return SaveAnswer::Cancel; }
+  std::optional<QString> OpenInstruction(const QString&, const QString&, QWidget*) override { return {}; }
 };
 
 QByteArray Slurp(const QString& path) {

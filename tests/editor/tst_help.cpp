@@ -37,7 +37,8 @@ class RecordingUi : public EditorUi {
   QString SaveFileName(QWidget*) override { return {}; }
   Prompter& prompter() override { return prompts; }
   void Beep() override {}
-  void OpenInstruction(const QString&, TaskTable&, QWidget*) override {}
+  SaveAnswer AskToSave(QWidget*) override { return SaveAnswer::Cancel; }
+  std::optional<QString> OpenInstruction(const QString&, const QString&, QWidget*) override { return {}; }
 };
 
 QString PageText(HelpWindow* help) { return help->findChild<QTextBrowser*>("HelpPage")->toPlainText(); }
@@ -258,9 +259,6 @@ class HelpTest : public QObject {
   void questionButtonOpensThePage() {
     QFETCH(QString, mnemonic);
     std::unique_ptr<EditorUi> desktop = MakeDesktopUi(window_.get(), [] { return QCoreApplication::applicationDirPath(); });
-    TaskTable table;
-    table.Select(1);
-    const QString before = table[1].text;
     QString page, shown, after_click;
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<dialogs::InstructionDialog*>(QApplication::activeModalWidget());
@@ -282,11 +280,11 @@ class HelpTest : public QObject {
       after_click = help->CurrentPage();
       dialog->reject();
     });
-    desktop->OpenInstruction(mnemonic, table, window_.get());
+    const std::optional<QString> written = desktop->OpenInstruction(mnemonic, {}, window_.get());
     QCOMPARE(page, mnemonic);
     QVERIFY2(shown.startsWith(Caption(mnemonic)), qPrintable(shown.left(40)));
     QCOMPARE(after_click, QStringLiteral("NOP"));
-    QCOMPARE(table[1].text, before);  // the help changed nothing
+    QCOMPARE(written, std::nullopt);  // the help wrote nothing
   }
 };
 

@@ -26,7 +26,8 @@ class RecordingUi : public EditorUi {
   QString SaveFileName(QWidget*) override { return {}; }
   Prompter& prompter() override { return prompts; }
   void Beep() override {}
-  void OpenInstruction(const QString&, TaskTable&, QWidget*) override {}
+  SaveAnswer AskToSave(QWidget*) override { return SaveAnswer::Cancel; }
+  std::optional<QString> OpenInstruction(const QString&, const QString&, QWidget*) override { return {}; }
 };
 
 // Stands in for the desktop's opener of local files.

@@ -148,8 +148,8 @@ class Chaining : public ::testing::Test {
 
 TEST_F(Chaining, KeepsVariablesDataLineAndCallStack) {
   WriteProgram("next.tvr", {Text("RED", "", {{"S1", "a"}}), kRet});
-  QString title;
-  h_.program.on_title = [&](const QString& t) { title = t; };
+  QString told;
+  h_.program.on_path = [&] { told = h_.program.path(); };
   h_.Chain({One("VAR", "a"), Text("DAT", "number", {{"S1", "5"}}), Text("DAT", "number", {{"S1", "6"}}),
             Text("RED", "", {{"S1", "a"}}), Cll("f"), "END：プログラムを終了する", Fun("f"), Mrg("next.tvr")});
   RunContext run = h_.MakeRun();
@@ -160,7 +160,7 @@ TEST_F(Chaining, KeepsVariablesDataLineAndCallStack) {
   EXPECT_EQ(h_.BoxTexts(), QStringList{"終了しました"});  // slot 5 of next.tvr is free: the run ends there
   EXPECT_EQ(h_.program.tasks[1].text, Text("RED", "", {{"S1", "a"}}));
   EXPECT_EQ(h_.program.path(), dir_.filePath("next.tvr"));
-  EXPECT_EQ(title, "Quobble【 Tavrin 】 - " + dir_.filePath("next.tvr"));
+  EXPECT_EQ(told, dir_.filePath("next.tvr"));  // the title follows
 }
 
 TEST_F(Chaining, RefusesMissingForeignAndDamagedFiles) {

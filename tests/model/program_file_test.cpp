@@ -179,14 +179,14 @@ TEST(ProgramFile, SaveIntoReadOnlyFolderLeavesTheOldFile) {
   EXPECT_EQ(Slurp(path), "old contents");
 }
 
-TEST(Program, TitleFollowsThePath) {
+// Whoever shows the path (the main window's title) hears of every change.
+TEST(Program, TellsOfANewPath) {
   Program p;
-  QString shown;
-  p.on_title = [&](const QString& t) { shown = t; };
-  p.TitleRefresh();
-  EXPECT_EQ(shown, "Quobble【 Tavrin 】 - 無題.tvr");
+  EXPECT_EQ(p.path(), "無題.tvr");
+  QString told;
+  p.on_path = [&] { told = p.path(); };
   p.SetPath("/home/u/a.tvr");
-  EXPECT_EQ(shown, "Quobble【 Tavrin 】 - /home/u/a.tvr");
+  EXPECT_EQ(told, "/home/u/a.tvr");
 }
 
 }  // namespace

@@ -1,0 +1,299 @@
+#include "editor/program_document.h"
+
+#include <QFile>
+#include <QUndoCommand>
+
+#include "model/prompter.h"
+
+namespace {
+
+// What a step puts back: everything of a slot that the file keeps, and the
+// stacking order. The highlight is the selection, which steps leave alone.
+struct SlotState {
+  int slot;
+  QString text, link;
+  float left, top;
+};
+
+bool SameSaved(const TaskRecord& a, const TaskRecord& b) {
+  return a.text == b.text && a.link == b.link && a.left == b.left && a.top == b.top;
+}
+
+SlotState StateOf(int slot, const TaskRecord& r) { return {slot, r.text, r.link, r.left, r.top}; }
+
+}  // namespace
+
+// One step of the undo stack: the slots an edit changed, before and after,
+// and the stacking order before and after. It is pushed once the edit has
+// been made, so its first redo has nothing to do.
+class TableStep : public QUndoCommand {
+ public:
+  TableStep(ProgramDocument& document, const QString& name, std::vector<SlotState> before,
+            std::vector<SlotState> after, std::vector<int> order_before, std::vector<int> order_after)
+      : QUndoCommand(name),
+        document_(document),
+        before_(std::move(before)),
+        after_(std::move(after)),
+        order_before_(std::move(order_before)),
+        order_after_(std::move(order_after)) {}
+
+  void undo() override { Apply(before_, order_before_); }
+  void redo() override {
+    if (made_) {
+      made_ = false;
+      return;
+    }
+    Apply(after_, order_after_);
+  }
+
+ private:
+  void Apply(const std::vector<SlotState>& states, const std::vector<int>& order) {
+    TaskTable& table = document_.program_.tasks;
+    QList<int> changed;
+    for (const SlotState& s : states) {
+      TaskRecord& r = table[s.slot];
+      r.text = s.text;
+      r.link = s.link;
+      r.left = s.left;
+      r.top = s.top;
+      if (r.Free()) r.highlighted = false;  // a slot that goes away is no longer selected
+      changed << s.slot;
+    }
+    table.SetStackingOrder(order);
+    document_.Announce(changed);
+  }
+
+  ProgramDocument& document_;
+  std::vector<SlotState> before_, after_;
+  std::vector<int> order_before_, order_after_;
+  bool made_ = true;
+};
+
+ProgramDocument::ProgramDocument(Program& program, QObject* parent) : QObject(parent), program_(program) {
+  program_.on_path = [this] {
+    if (running_) replaced_in_run_ = true;  // only a merge sets the path during a run
+    emit pathChanged(program_.path());
+  };
+  connect(&undo_, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
+  selected_ = Selected();
+}
+
+ProgramDocument::~ProgramDocument() { program_.on_path = nullptr; }
+
+ProgramDocument::Snapshot ProgramDocument::Take() const {
+  Snapshot s;
+  for (int i = 0; i < kSlotCount; ++i) s.records[size_t(i)] = program_.tasks[i];
+  s.order = program_.tasks.StackingOrder();
+  return s;
+}
+
+bool ProgramDocument::Record(const Snapshot& before, const QString& name) {
+  const TaskTable& table = program_.tasks;
+  std::vector<SlotState> was, is;
+  QList<int> changed;
+  for (int i = 0; i < kSlotCount; ++i) {
+    if (SameSaved(before.records[size_t(i)], table[i])) continue;
+    was.push_back(StateOf(i, before.records[size_t(i)]));
+    is.push_back(StateOf(i, table[i]));
+    changed << i;
+  }
+  const bool reordered = before.order != table.StackingOrder();
+  if (changed.isEmpty() && !reordered) return false;
+  // Brought to the front only: the views redraw, but there is no step.
+  if (!changed.isEmpty())
+    undo_.push(new TableStep(*this, name, std::move(was), std::move(is), before.order, table.StackingOrder()));
+  Announce(changed);
+  return true;
+}
+
+template <typename EditFn>
+bool ProgramDocument::Edit(const QString& name, EditFn edit) {
+  const Snapshot before = Take();
+  edit(program_.tasks);
+  return Record(before, name);
+}
+
+void ProgramDocument::Announce(const QList<int>& changed) {
+  emit slotsChanged(changed);
+  const int now = Selected();
+  if (now != selected_) {
+    selected_ = now;
+    emit selectionChanged(now);
+  }
+}
+
+void ProgramDocument::Add(Prompter& prompter) {
+  Edit(QStringLiteral("命令の追加"), [&](TaskTable& t) { t.StateADD(prompter); });
+}
+
+int ProgramDocument::AddAfter(int slot, Prompter& prompter) {
+  const TaskTable& t = program_.tasks;
+  if (slot < 0 || t[slot].Free() || t[slot].IsJoint()) return -1;
+  if (t.CountNullTASK() < 1) {
+    prompter.Message(kAppTitle, QStringLiteral("タスクの空きスペースがありません"));
+    return -1;
+  }
+  int added = -1;
+  Edit(QStringLiteral("選択したタスクの後に追加"), [&](TaskTable& table) { added = table.AddAfter(slot); });
+  if (added >= 0) Select(added);
+  return added;
+}
+
+bool ProgramDocument::Delete(Prompter& prompter) {
+  bool deleted = false;
+  Edit(QStringLiteral("命令を削除する"), [&](TaskTable& t) { deleted = t.StateDEL(prompter); });
+  return deleted;
+}
+
+void ProgramDocument::Detach(Prompter& prompter) {
+  Edit(QStringLiteral("ジョイントを外す"), [&](TaskTable& t) { t.JointOFF(prompter); });
+}
+
+void ProgramDocument::SetText(int slot, const QString& text) {
+  if (slot < 0 || slot >= kSlotCount) return;
+  Edit(QStringLiteral("命令の変更"), [&](TaskTable& t) { t[slot].text = text; });
+}
+
+void ProgramDocument::Pan(QPointF offset, const QString& step_name) {
+  if (offset.isNull()) return;
+  Edit(step_name, [&](TaskTable& t) {
+    for (int i = 0; i < kSlotCount; ++i) {
+      if (t[i].Free()) continue;
+      t[i].left += float(offset.x());
+      t[i].top += float(offset.y());
+    }
+  });
+}
+
+void ProgramDocument::BeginGesture() {
+  if (!gesture_) gesture_ = Take();
+}
+
+void ProgramDocument::MoveTo(int slot, QPointF top_left) {
+  if (slot < 0 || slot >= kSlotCount) return;
+  auto move = [&](TaskTable& t) {
+    t.BringToFront(slot);
+    t[slot].left = float(top_left.x());
+    t[slot].top = float(top_left.y());
+  };
+  if (!gesture_) {
+    Edit(QStringLiteral("タスクの移動"), move);
+    return;
+  }
+  // Inside a gesture every move is announced; the step comes at its end.
+  move(program_.tasks);
+  emit slotsChanged({slot});
+}
+
+void ProgramDocument::PanBy(QPointF offset) {
+  if (!gesture_) {
+    Pan(offset, QStringLiteral("タスクの移動"));
+    return;
+  }
+  TaskTable& t = program_.tasks;
+  QList<int> moved;
+  for (int i = 0; i < kSlotCount; ++i) {
+    if (t[i].Free()) continue;
+    t[i].left += float(offset.x());
+    t[i].top += float(offset.y());
+    moved << i;
+  }
+  emit slotsChanged(moved);
+}
+
+bool ProgramDocument::Attach(int joint, int target) {
+  if (gesture_) {
+    if (!program_.tasks.JointON(joint, target)) return false;
+    emit slotsChanged({joint, target});
+    return true;
+  }
+  bool attached = false;
+  Edit(QStringLiteral("ジョイントの接続"), [&](TaskTable& t) { attached = t.JointON(joint, target); });
+  return attached;
+}
+
+void ProgramDocument::EndGesture() {
+  if (!gesture_) return;
+  const Snapshot before = std::move(*gesture_);
+  gesture_.reset();
+  Record(before, QStringLiteral("タスクの移動"));
+}
+
+void ProgramDocument::Select(int slot) {
+  program_.tasks.Select(slot);
+  Announce({});
+}
+
+void ProgramDocument::ResetFreeSlots() {
+  TaskTable& t = program_.tasks;
+  QList<int> reset;
+  for (int i = 0; i < kSlotCount; ++i) {
+    const TaskRecord& r = t[i];
+    if (r.Free() && (r.left != 0 || r.top != 0 || r.link != QStringLiteral("-1") || r.highlighted)) reset << i;
+  }
+  if (reset.isEmpty()) return;
+  t.ResetFreeSlots();
+  Announce(reset);
+}
+
+void ProgramDocument::StartAfresh() {
+  undo_.clear();
+  undo_.setClean();
+  emit tableReset();
+  Announce({});
+}
+
+FileResult ProgramDocument::Load(const QString& path) {
+  if (FileResult read = ReadProgramFile(program_.tasks, path); !read.ok) return read;
+  program_.SetPath(path);
+  StartAfresh();
+  return {};
+}
+
+FileResult ProgramDocument::Restore(const QByteArray& bytes) {
+  if (FileResult read = ParseProgram(bytes, program_.tasks); !read.ok) return read;
+  program_.SetPath(Program::kUntitled);
+  StartAfresh();
+  undo_.resetClean();  // unsaved, with nothing to undo
+  return {};
+}
+
+void ProgramDocument::New() {
+  program_.tasks.ResetToInitial();
+  program_.SetPath(Program::kUntitled);
+  StartAfresh();
+}
+
+FileResult ProgramDocument::SaveTo(const QString& path) {
+  if (FileResult written = WriteProgramFile(program_.tasks, path); !written.ok) return written;
+  if (path != program_.path()) program_.SetPath(path);
+  undo_.setClean();
+  return {};
+}
+
+void ProgramDocument::BeginRun() {
+  EndGesture();
+  emit runStarting();
+  running_ = true;
+  replaced_in_run_ = false;
+  emit runningChanged(true);
+}
+
+void ProgramDocument::EndRun() {
+  running_ = false;
+  // A merge replaced the program with a file: as after Open, there is
+  // nothing to undo and nothing unsaved.
+  if (replaced_in_run_) {
+    undo_.clear();
+    undo_.setClean();
+  }
+  replaced_in_run_ = false;
+  emit runningChanged(false);
+  emit tableReset();
+  Announce({});
+}
+
+void ProgramDocument::AnnounceReset() {
+  emit tableReset();
+  Announce({});
+}

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The recovery copy with the real tavrin: an unsaved program is copied
+# before a run; an editor killed outright leaves the copy, the next one
+# offers it, restores it as an unsaved untitled program, and a clean exit
+# takes the copy away.
+#   recovery.sh TAVRIN
+set -uo pipefail
+source "$(dirname "$0")/x11.sh"
+tavrin=$1
+
+dir=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$dir"' EXIT
+# The per-user data folder of this test alone.
+export XDG_DATA_HOME="$dir/data" HOME="$dir/home"
+mkdir -p "$HOME"
+copies="$XDG_DATA_HOME/tavrin/recovery"
+untitled="Quobble【 Tavrin 】 - 無題.tvr"
+
+close_splash() {
+  sleep 0.5
+  xdotool key space
+  wait_size 486x169 6 gone || fail "the splash stays open"
+}
+
+step "an unsaved program is copied before a run"
+"$tavrin" &
+pid=$!
+main=$(wait_window "$untitled" 20) || fail "no main window"
+close_splash
+focus "$main"
+xdotool key shift+Insert  # 命令の追加: now unsaved
+sleep 0.3
+xdotool key F5
+wait_window "Tavrin" 10 >/dev/null || fail "no finish box"
+[ -f "$copies/editor-1.tvr" ] || fail "no recovery copy in $copies"
+[ -f "$copies/editor-1.lock" ] || fail "no lock beside the copy"
+iconv -f CP932 -t UTF-8 "$copies/editor-1.tvr" | grep -q "NOP：何もしない" || fail "the copy lacks the new task"
+
+step "killed outright"
+kill -9 $pid
+wait $pid 2>/dev/null
+[ -f "$copies/editor-1.tvr" ] || fail "the copy went with the killed editor"
+
+step "the next editor offers the copy"
+"$tavrin" &
+pid=$!
+main=$(wait_window "$untitled" 20) || fail "no main window"
+question=$(wait_window "Tavrin" 10) || fail "no offer of the copy"
+focus "$question"
+xdotool key alt+y  # はい
+wait_gone "Tavrin" 5 || fail "the offer stays open"
+[ -f "$copies/editor-1.tvr" ] || fail "the restored program lost its copy"
+close_splash 2>/dev/null || true
+
+step "the restored program is unsaved: Exit asks"
+focus "$main"
+xdotool key alt+f
+sleep 0.4
+xdotool key x
+question=$(wait_window "Tavrin" 10) || fail "Exit asked nothing about the restored program"
+focus "$question"
+xdotool key alt+n  # いいえ
+for ((i = 0; i < 100; i++)); do
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 $pid 2>/dev/null && fail "tavrin did not end"
+wait $pid
+status=$?
+pid=
+[ $status -eq 0 ] || fail "tavrin ended with status $status"
+[ -z "$(ls -A "$copies")" ] || fail "a clean exit left $(ls "$copies")"
+echo "PASS"
