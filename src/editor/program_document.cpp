@@ -247,7 +247,7 @@ FileResult ProgramDocument::Load(const QString& path) {
   if (FileResult read = ReadProgramFile(program_.tasks, path); !read.ok) return read;
   program_.SetPath(path);
   StartAfresh();
-  return {};
+  return FileResult::Success();
 }
 
 FileResult ProgramDocument::Restore(const QByteArray& bytes) {
@@ -255,7 +255,7 @@ FileResult ProgramDocument::Restore(const QByteArray& bytes) {
   program_.SetPath(Program::kUntitled);
   StartAfresh();
   undo_.resetClean();  // unsaved, with nothing to undo
-  return {};
+  return FileResult::Success();
 }
 
 void ProgramDocument::New() {
@@ -268,7 +268,7 @@ FileResult ProgramDocument::SaveTo(const QString& path) {
   if (FileResult written = WriteProgramFile(program_.tasks, path); !written.ok) return written;
   if (path != program_.path()) program_.SetPath(path);
   undo_.setClean();
-  return {};
+  return FileResult::Success();
 }
 
 void ProgramDocument::BeginRun() {
