@@ -10,6 +10,8 @@
 // instructions of the palette in palette order. Every table about
 // instructions (catalogue, dialogs, executors, help) is an array indexed by
 // it, with a static_assert on its size, so a missing row does not compile.
+// One line per palette button.
+// clang-format off
 enum class Instruction : uint8_t {
   RUN, JIN,
   NOP, DLY,
@@ -25,6 +27,7 @@ enum class Instruction : uint8_t {
   KEY, JOY,
   BEP, MUS, SND,
 };
+// clang-format on
 
 inline constexpr int kInstructionCount = 49;
 // The instructions of the palette: all but the start task and the joint.
