@@ -5,9 +5,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -76,6 +78,7 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   field_window_->setGeometry(0, 0, 600, 420);
   field_window_->show();
   field()->on_select = [this](int slot) { ShowPaletteFor(slot); };
+  field()->has_breakpoint = [this](int slot) { return breakpoints_.Contains(slot); };
 
   BuildMenus();
   BuildToolbar();
@@ -132,6 +135,9 @@ void MainWindow::BuildMenus() {
       {"L1_Run", "実行(&R)", "L2_Start", "開始(&S)", QKeySequence(Qt::Key_F5), &MainWindow::Start,
        &MainWindow::start_action_},
       {nullptr, nullptr, "L2_AutoRefresh", "画面の自動更新", {}, nullptr, &MainWindow::auto_refresh_action_},
+      {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
+      {nullptr, nullptr, "L2_Breakpoint", "ブレークポイントの切り替え(&B)", QKeySequence(Qt::Key_F9),
+       &MainWindow::ToggleBreakpoint},
   };
   QMenu* menu = nullptr;
   for (const Item& item : items) {
@@ -260,6 +266,8 @@ void MainWindow::New() {
   SetSaveEnabled(false);
   SetPaletteShown(false);
   program_.SetPath(Program::kUntitled);
+  breakpoints_.Load(Program::kUntitled);
+  ClearRunError();
   field()->update();
 }
 
@@ -306,6 +314,8 @@ void MainWindow::LoadProgram(const QString& path) {
   SetSaveEnabled(true);
   SetPaletteShown(false);
   program_.SetPath(path);
+  breakpoints_.Load(path);
+  ClearRunError();
   field()->update();
 }
 
@@ -335,21 +345,26 @@ void MainWindow::SaveAs() {
   }
   SetSaveEnabled(true);
   program_.SetPath(path);
+  breakpoints_.MoveTo(path);  // the copy keeps the breakpoints
 }
 
 // ---- Edit commands ----
 
 void MainWindow::AddTask() {
+  ClearRunError();
   program_.tasks.StateADD(ui_->prompter());
   field()->update();
 }
 
 void MainWindow::DeleteTask() {
+  ClearRunError();
   if (program_.tasks.StateDEL(ui_->prompter())) SetPaletteShown(false);
+  breakpoints_.Prune(program_.tasks);
   field()->update();
 }
 
 void MainWindow::RemoveJoint() {
+  ClearRunError();
   program_.tasks.JointOFF(ui_->prompter());
   field()->update();
 }
@@ -360,6 +375,7 @@ void MainWindow::PaletteChoice(const QString& mnemonic) {
     ui_->Beep();
     return;
   }
+  ClearRunError();
   ui_->OpenInstruction(mnemonic, program_.tasks, this);
   field()->update();
 }
@@ -394,16 +410,61 @@ void MainWindow::Start() {
   data_panel_->raise();
   variable_panel_->raise();
   start_action_->setEnabled(false);
-  OpenRunWindow(program_, variables_, data_, pad_records_, keys_, AutoRefresh(), tavrin_folder_, this);
+  ClearRunError();
+  RunHooks hooks;
+  // A program chained by MRG brings its own breakpoints.
+  hooks.is_breakpoint = [this](int slot) {
+    breakpoints_.Follow(program_.path());
+    return breakpoints_.Contains(slot);
+  };
+  hooks.follow = [this](int slot) { field()->ShowTask(slot); };
+  const RunOutcome outcome =
+      OpenRunWindow(program_, variables_, data_, pad_records_, keys_, AutoRefresh(), tavrin_folder_, this, hooks);
   start_action_->setEnabled(true);
+  breakpoints_.Follow(program_.path());
+  if (outcome.failed_slot >= 0) ShowRunError(outcome.failed_slot, outcome.failure);
   field()->update();
 }
+
+void MainWindow::ToggleBreakpoint() {
+  const int slot = program_.tasks.Selected();
+  if (slot < 0) {
+    ui_->Beep();
+    return;
+  }
+  breakpoints_.Toggle(slot);
+  field()->update();
+  if (task_map_) task_map_->Refresh();
+}
+
+void MainWindow::ShowRunError(int slot, const QString& message) {
+  program_.tasks.Select(slot);
+  ShowPaletteFor(slot);
+  field()->ShowTask(slot);
+  if (!run_error_) {
+    run_error_ = new QLabel(this);
+    run_error_->setObjectName("RunError");
+    statusBar()->addWidget(run_error_, 1);
+  }
+  run_error_->setText(QStringLiteral("タスク %1 で実行時エラー：%2").arg(slot).arg(message));
+  statusBar()->show();
+}
+
+// The status bar stands only while it has an error to show.
+void MainWindow::ClearRunError() {
+  if (!run_error_) return;
+  run_error_->clear();
+  statusBar()->hide();
+}
+
+QString MainWindow::RunErrorText() const { return run_error_ ? run_error_->text() : QString(); }
 
 // ---- Panels ----
 
 void MainWindow::OpenTaskMap() {
   if (!task_map_) {
     task_map_ = new TaskMap(program_.tasks, field(), this);
+    task_map_->has_breakpoint = [this](int slot) { return breakpoints_.Contains(slot); };
     connect(task_map_, &TaskMap::closed, this, [this] { task_map_tool_->setChecked(false); });
     PlaceBeside(task_map_, this, 0);
   }

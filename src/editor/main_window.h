@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "editor/breakpoints.h"
 #include "editor/editor_ui.h"
 #include "editor/panels.h"
 #include "editor/task_manager.h"
@@ -13,6 +14,7 @@
 #include "platform/key_state.h"
 
 class QAction;
+class QLabel;
 class QMdiArea;
 class QToolBar;
 class QToolButton;
@@ -68,8 +70,13 @@ class MainWindow : public QMainWindow {
   void AddTask();
   void DeleteTask();
   void RemoveJoint();
-  // Run command.
+  // Run commands.
   void Start();
+  // 実行 → ブレークポイントの切り替え: on the selected task.
+  void ToggleBreakpoint();
+  const Breakpoints& breakpoints() const { return breakpoints_; }
+  // What the status bar says about the last run ("" when nothing).
+  QString RunErrorText() const;
   // Panel commands.
   void OpenTaskMap();
   void OpenTaskManager();
@@ -87,6 +94,9 @@ class MainWindow : public QMainWindow {
   void BuildPalette();
   void SetSaveEnabled(bool enabled);
   void SetPaletteShown(bool shown);
+  // The failing task of a run, shown until the next edit or run.
+  void ShowRunError(int slot, const QString& message);
+  void ClearRunError();
   void ShowPanel(QPointer<RunPanel>& panel, const QString& name, const QString& caption, QAbstractItemModel& model,
                  std::function<void()> clear);
 
@@ -95,6 +105,7 @@ class MainWindow : public QMainWindow {
   Program program_;
   VariableTable variables_;
   DataStore data_;
+  Breakpoints breakpoints_;
   PadRecords pad_records_;  // the pads' resting positions, kept between runs
   KeyboardState keys_;      // what the key-state filter has seen since start-up
   QMdiArea* mdi_ = nullptr;
@@ -113,4 +124,5 @@ class MainWindow : public QMainWindow {
   QAction* save_tool_ = nullptr;
   QAction* task_map_tool_ = nullptr;
   QAction* task_manager_tool_ = nullptr;
+  QLabel* run_error_ = nullptr;  // in the status bar
 };

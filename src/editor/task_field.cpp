@@ -14,6 +14,7 @@ namespace {
 constexpr int kRefreshMs = 100;
 constexpr double kDropDistance = 10;  // pixels between top-left corners
 constexpr double kMarkerRadius = 5;
+constexpr double kBreakpointRadius = 5;
 constexpr int kTextMargin = 3;
 const QColor kRed(255, 0, 0);
 
@@ -32,6 +33,19 @@ TaskField::TaskField(TaskTable& table, QWidget* parent) : QWidget(parent), table
 
 void TaskField::Refresh() {
   table_.ResetFreeSlots();
+  update();
+}
+
+void TaskField::ShowTask(int slot) {
+  const TaskRecord& shown = table_[slot];
+  if (shown.Free() || QRectF(rect()).contains(BoxRect(shown))) return;
+  const QPointF d = QRectF(rect()).center() - Centre(shown);
+  for (int i = 0; i < kSlotCount; ++i) {
+    TaskRecord& r = table_[i];
+    if (r.Free()) continue;
+    r.left += float(d.x());
+    r.top += float(d.y());
+  }
   update();
 }
 
@@ -97,6 +111,16 @@ void TaskField::DrawBox(QPainter& painter, int slot) {
     label.layout.setTextWidth(kBoxWidth - 2 * kTextMargin);
     label.layout.prepare(QTransform(), font_);
     label.overflows = label.layout.size().height() > kBoxHeight - 2 * kTextMargin;
+  }
+  if (has_breakpoint && has_breakpoint(slot)) {
+    // A white ring keeps the dot seen on a red box.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.setBrush(kRed);
+    painter.drawEllipse(QPointF(box.right() - kBreakpointRadius - 2, box.top() + kBreakpointRadius + 2),
+                        kBreakpointRadius, kBreakpointRadius);
+    painter.restore();
   }
   painter.setPen(Qt::black);
   if (label.overflows) {

@@ -18,11 +18,17 @@ class TaskField : public QWidget {
 
   // Called after a press selected a slot (the palette follows the selection).
   std::function<void(int slot)> on_select;
+  // Whether a slot holds a breakpoint (a red dot at its box's corner).
+  std::function<bool(int slot)> has_breakpoint;
 
   // The slot whose box lies on top at the point, -1 when none.
   int BoxAt(QPointF point) const;
   // The periodic refresh: resets freed slots and redraws.
   void Refresh();
+  // Pans the drawing, as a drag on the empty canvas would, so that the box
+  // of the slot stands in the middle of the canvas; nothing moves while the
+  // box is wholly in view.
+  void ShowTask(int slot);
 
   static QPointF Centre(const TaskRecord& r) { return {r.left + kBoxWidth / 2.0, r.top + kBoxHeight / 2.0}; }
 
