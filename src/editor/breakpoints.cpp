@@ -63,7 +63,8 @@ void Breakpoints::Write() const {
   QSettings settings = UserSettings();
   settings.beginGroup(kGroup);
   if (slots_.empty()) {
-    settings.remove(key);  // files without breakpoints leave nothing behind
+    // Files without breakpoints leave nothing behind, and write nothing.
+    if (settings.contains(key)) settings.remove(key);
     return;
   }
   QStringList parts;

@@ -1,5 +1,6 @@
 #include "editor/run_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -213,7 +213,7 @@ struct RunWindow::Impl {
   QPushButton* pause = nullptr;
   QPushButton* step = nullptr;
   QComboBox* speed = nullptr;
-  QToolButton* view = nullptr;
+  QPushButton* view = nullptr;
   QLabel* task = nullptr;
   QMenu* view_menu = nullptr;
   QAction* scale_actions[3] = {};
@@ -262,21 +262,21 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
   impl_->speed->setObjectName("SpeedBox");
   impl_->speed->addItems({QStringLiteral("標準"), QStringLiteral("ゆっくり"), QStringLiteral("とてもゆっくり")});
   impl_->speed->setToolTip(QStringLiteral("ゆっくりは 1 秒に約 4 タスク、とてもゆっくりは約 1 タスク"));
-  impl_->view = new QToolButton(bar);
+  impl_->view = new QPushButton(QStringLiteral("表示"), bar);
   impl_->view->setObjectName("ViewButton");
-  impl_->view->setText(QStringLiteral("表示"));
-  impl_->view->setPopupMode(QToolButton::InstantPopup);
   impl_->view_menu = new QMenu(impl_->view);
+  auto* scales = new QActionGroup(impl_->view_menu);
   const char* const scale_names[3] = {"×1", "×2", "全画面"};
   for (int i = 0; i < 3; ++i) {
     QAction* action = impl_->view_menu->addAction(QString::fromUtf8(scale_names[i]));
     action->setCheckable(true);
+    action->setActionGroup(scales);
     const RunScale scale = RunScale(i);
     connect(action, &QAction::triggered, this, [this, scale] { SetScale(scale); });
     impl_->scale_actions[i] = action;
   }
   // Shown for the user only: the key itself is read before any shortcut.
-  impl_->scale_actions[2]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Return));
+  impl_->scale_actions[2]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Enter));
   impl_->scale_actions[2]->setShortcutContext(Qt::WidgetShortcut);
   impl_->view->setMenu(impl_->view_menu);
   impl_->task = new QLabel(bar);
@@ -286,7 +286,7 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
   for (QWidget* w : std::initializer_list<QWidget*>{impl_->pause, impl_->step, impl_->speed, impl_->view})
     w->setFocusPolicy(Qt::NoFocus);
   // Enter belongs to the program, not to a default button of the dialog.
-  for (QPushButton* button : {impl_->pause, impl_->step}) {
+  for (QPushButton* button : {impl_->pause, impl_->step, impl_->view}) {
     button->setAutoDefault(false);
     button->setDefault(false);
   }
@@ -348,9 +348,17 @@ void RunWindow::SetScale(RunScale scale) {
   }
   if (isFullScreen()) showNormal();
   impl_->area->SetFixedFactor(scale == RunScale::kDouble ? 2 : 1);
-  // The window takes exactly the size of the screen and the bar.
+  // The window takes exactly the size of the screen and the bar, and stays
+  // on the screen where it can.
   column->setSizeConstraint(QLayout::SetFixedSize);
   column->activate();
+  if (!isVisible()) return;
+  if (const QScreen* shown_on = QWidget::screen()) {
+    const QRect room = shown_on->availableGeometry();
+    const QRect frame = frameGeometry();
+    move(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() + 1 - frame.width())),
+         std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height())));
+  }
 }
 
 void RunWindow::ShowState() {
@@ -456,8 +464,16 @@ RunOutcome OpenRunWindow(Program& program, VariableTable& variables, DataStore& 
                            parent->frameGeometry().right() - parent->geometry().right(),
                            parent->frameGeometry().bottom() - parent->geometry().bottom());
     const QSize frame = window.sizeHint().grownBy(margins);
+    // Beside the main window and its open tool windows (the task map stands
+    // at its right edge) where that fits, else beside the main window alone.
+    QRect with_tools = parent->frameGeometry();
+    for (const QWidget* tool : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (tool != &window && tool->isWindow() && tool->isVisible()) with_tools |= tool->frameGeometry();
     if (const QScreen* screen = parent->screen()) {
-      if (const auto at = PlaceRunWindow(parent->frameGeometry(), frame, screen->availableGeometry())) window.move(*at);
+      const QRect room = screen->availableGeometry();
+      std::optional<QPoint> at = PlaceRunWindow(with_tools, frame, room);
+      if (!at) at = PlaceRunWindow(parent->frameGeometry(), frame, room);
+      if (at) window.move(*at);
     }
   }
   // Not modal: the panels of the main window can be scrolled during a run.

@@ -112,16 +112,6 @@ void TaskField::DrawBox(QPainter& painter, int slot) {
     label.layout.prepare(QTransform(), font_);
     label.overflows = label.layout.size().height() > kBoxHeight - 2 * kTextMargin;
   }
-  if (has_breakpoint && has_breakpoint(slot)) {
-    // A white ring keeps the dot seen on a red box.
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(Qt::white, 1.5));
-    painter.setBrush(kRed);
-    painter.drawEllipse(QPointF(box.right() - kBreakpointRadius - 2, box.top() + kBreakpointRadius + 2),
-                        kBreakpointRadius, kBreakpointRadius);
-    painter.restore();
-  }
   painter.setPen(Qt::black);
   if (label.overflows) {
     painter.save();
@@ -130,6 +120,16 @@ void TaskField::DrawBox(QPainter& painter, int slot) {
     painter.restore();
   } else {
     painter.drawStaticText(box.topLeft() + QPointF(kTextMargin, kTextMargin), label.layout);
+  }
+  if (has_breakpoint && has_breakpoint(slot)) {
+    // In the corner, over the text; a white ring keeps it seen on a red box.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.setBrush(kRed);
+    painter.drawEllipse(QPointF(box.right() - kBreakpointRadius - 2, box.top() + kBreakpointRadius + 2),
+                        kBreakpointRadius, kBreakpointRadius);
+    painter.restore();
   }
 }
 
