@@ -6,9 +6,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -80,6 +82,7 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   field_window_->show();
   field()->on_select = [this](int slot) { ShowPaletteFor(slot); };
   field()->on_open = [this](int slot) { EditTask(slot); };
+  field()->has_breakpoint = [this](int slot) { return breakpoints_.Contains(slot); };
 
   BuildMenus();
   BuildToolbar();
@@ -89,6 +92,12 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   SetPaletteShown(false);
   connect(&document_, &ProgramDocument::pathChanged, this, &MainWindow::TitleRefresh);
   QUndoStack& undo = document_.undoStack();
+  // An edit ends the shown run-time error, and a freed task its breakpoint.
+  connect(&undo, &QUndoStack::indexChanged, this, [this] {
+    if (document_.Running()) return;
+    ClearRunError();
+    breakpoints_.Prune(document_.tasks());
+  });
   auto follow_stack = [this, &undo] {
     undo_action_->setEnabled(undo.canUndo());
     undo_tool_->setEnabled(undo.canUndo());
@@ -156,6 +165,9 @@ void MainWindow::BuildMenus() {
       {"L1_Run", "実行(&R)", "L2_Start", "開始(&S)", QKeySequence(Qt::Key_F5), &MainWindow::Start,
        &MainWindow::start_action_},
       {nullptr, nullptr, "L2_AutoRefresh", "画面の自動更新", {}, nullptr, &MainWindow::auto_refresh_action_},
+      {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
+      {nullptr, nullptr, "L2_Breakpoint", "ブレークポイントの切り替え(&B)", QKeySequence(Qt::Key_F9),
+       &MainWindow::ToggleBreakpoint},
   };
   QMenu* menu = nullptr;
   for (const Item& item : items) {
@@ -310,6 +322,9 @@ void MainWindow::New() {
   document_.New();
   SetSaveEnabled(false);
   SetPaletteShown(false);
+  breakpoints_.Load(Program::kUntitled);
+  ClearRunError();
+  field()->BreakpointsChanged();
 }
 
 void MainWindow::Open() {
@@ -363,6 +378,9 @@ void MainWindow::LoadProgram(const QString& path) {
   }
   SetSaveEnabled(true);
   SetPaletteShown(false);
+  breakpoints_.Load(path);
+  ClearRunError();
+  field()->BreakpointsChanged();
 }
 
 void MainWindow::OpenTavrinFolder() {
@@ -393,6 +411,7 @@ bool MainWindow::SaveFileAs() {
     return false;
   }
   SetSaveEnabled(true);
+  breakpoints_.MoveTo(path);  // the copy keeps the breakpoints
   return true;
 }
 
@@ -500,17 +519,63 @@ void MainWindow::Start() {
   data_panel_->raise();
   variable_panel_->raise();
   start_action_->setEnabled(false);
+  ClearRunError();
+  RunHooks hooks;
+  // A program chained by MRG brings its own breakpoints.
+  hooks.is_breakpoint = [this](int slot) {
+    breakpoints_.Follow(program_.path());
+    return breakpoints_.Contains(slot);
+  };
+  hooks.follow = [this](int slot) { field()->ShowTask(slot); };
   document_.BeginRun();
-  OpenRunWindow(program_, variables_, data_, pad_records_, keys_, AutoRefresh(), tavrin_folder_, this);
+  const RunOutcome outcome =
+      OpenRunWindow(program_, variables_, data_, pad_records_, keys_, AutoRefresh(), tavrin_folder_, this, hooks);
   document_.EndRun();
   start_action_->setEnabled(true);
+  breakpoints_.Follow(program_.path());
+  field()->BreakpointsChanged();
+  if (outcome.failed_slot >= 0) ShowRunError(outcome.failed_slot, outcome.failure);
 }
+
+void MainWindow::ToggleBreakpoint() {
+  const int slot = document_.Selected();
+  if (slot < 0) {
+    ui_->Beep();
+    return;
+  }
+  breakpoints_.Toggle(slot);
+  field()->BreakpointsChanged();
+  if (task_map_) task_map_->Refresh();
+}
+
+void MainWindow::ShowRunError(int slot, const QString& message) {
+  document_.Select(slot);
+  ShowPaletteFor(slot);
+  field()->ShowTask(slot);
+  if (!run_error_) {
+    run_error_ = new QLabel(this);
+    run_error_->setObjectName("RunError");
+    statusBar()->addWidget(run_error_, 1);
+  }
+  run_error_->setText(QStringLiteral("タスク %1 で実行時エラー：%2").arg(slot).arg(message));
+  statusBar()->show();
+}
+
+// The status bar stands only while it has an error to show.
+void MainWindow::ClearRunError() {
+  if (!run_error_) return;
+  run_error_->clear();
+  statusBar()->hide();
+}
+
+QString MainWindow::RunErrorText() const { return run_error_ ? run_error_->text() : QString(); }
 
 // ---- Panels ----
 
 void MainWindow::OpenTaskMap() {
   if (!task_map_) {
     task_map_ = new TaskMap(document_, field(), this);
+    task_map_->has_breakpoint = [this](int slot) { return breakpoints_.Contains(slot); };
     connect(task_map_, &TaskMap::closed, this, [this] { task_map_tool_->setChecked(false); });
     PlaceBeside(task_map_, this, 0);
   }

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "editor/breakpoints.h"
 #include "editor/editor_ui.h"
 #include "editor/panels.h"
 #include "editor/program_document.h"
@@ -14,6 +15,7 @@
 #include "platform/key_state.h"
 
 class QAction;
+class QLabel;
 class QMdiArea;
 class QToolBar;
 class QToolButton;
@@ -82,8 +84,13 @@ class MainWindow : public QMainWindow {
   void EditTask(int slot);
   // View command: every used box into the visible area.
   void ShowAll();
-  // Run command.
+  // Run commands.
   void Start();
+  // 実行 → ブレークポイントの切り替え: on the selected task.
+  void ToggleBreakpoint();
+  const Breakpoints& breakpoints() const { return breakpoints_; }
+  // What the status bar says about the last run ("" when nothing).
+  QString RunErrorText() const;
   // Panel commands.
   void OpenTaskMap();
   void OpenTaskManager();
@@ -111,6 +118,9 @@ class MainWindow : public QMainWindow {
   void BuildPalette();
   void SetSaveEnabled(bool enabled);
   void SetPaletteShown(bool shown);
+  // The failing task of a run, shown until the next edit or run.
+  void ShowRunError(int slot, const QString& message);
+  void ClearRunError();
   void ShowPanel(QPointer<RunPanel>& panel, const QString& name, const QString& caption, QAbstractItemModel& model,
                  std::function<void()> clear);
 
@@ -120,6 +130,7 @@ class MainWindow : public QMainWindow {
   ProgramDocument document_{program_};
   VariableTable variables_;
   DataStore data_;
+  Breakpoints breakpoints_;
   PadRecords pad_records_;  // the pads' resting positions, kept between runs
   KeyboardState keys_;      // what the key-state filter has seen since start-up
   QMdiArea* mdi_ = nullptr;
@@ -142,4 +153,5 @@ class MainWindow : public QMainWindow {
   QAction* save_tool_ = nullptr;
   QAction* task_map_tool_ = nullptr;
   QAction* task_manager_tool_ = nullptr;
+  QLabel* run_error_ = nullptr;  // in the status bar
 };

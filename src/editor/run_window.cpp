@@ -1,24 +1,44 @@
 #include "editor/run_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <memory>
 
 #include "editor/box_prompter.h"
+#include "editor/panels.h"
 #include "interpreter/clocks.h"
-#include "platform/event_pump.h"
+#include "interpreter/run_control.h"
 #include "interpreter/run_loop.h"
 #include "interpreter/screen.h"
 #include "interpreter/variables.h"
+#include "platform/event_pump.h"
 #include "platform/game_pads.h"
 #include "platform/key_state.h"
 #include "platform/sound.h"
 
 namespace {
 
-// One surface of the run's screen, painted as it stands.
+const QString kTitle = QStringLiteral("実行画面");
+const QString kPausedTitle = QStringLiteral("実行画面（一時停止中）");
+const QString kPause = QStringLiteral("一時停止");
+const QString kResume = QStringLiteral("再開");
+constexpr int kTaskShownMs = 100;  // how often the bar shows the task of a fast run
+constexpr int kGap = 8;            // between the main window and the run window
+
+// One surface of the run's screen, painted at a whole multiple of its size:
+// each pixel becomes a square, never a blend of its neighbours.
 class SurfaceView : public QWidget {
  public:
   SurfaceView(const QImage& image, const char* name, QWidget* parent) : QWidget(parent), image_(image) {
@@ -26,30 +46,181 @@ class SurfaceView : public QWidget {
     setGeometry(0, 0, Screen::kWidth, Screen::kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
+  void SetFactor(int factor) {
+    factor_ = factor;
+    update();
+  }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
-    painter.drawImage(event->rect(), image_, event->rect());
+    const QRect r = event->rect();
+    if (factor_ == 1) {
+      painter.drawImage(r, image_, r);
+      return;
+    }
+    const QRect source = QRect(QPoint(r.left() / factor_, r.top() / factor_),
+                               QPoint(r.right() / factor_, r.bottom() / factor_)) & image_.rect();
+    painter.drawImage(QRect(source.topLeft() * factor_, source.size() * factor_), image_, source);
   }
 
  private:
   const QImage& image_;
+  int factor_ = 1;
+};
+
+// The black area that holds the two surfaces, centred, at a fixed factor or
+// at the largest whole factor that fits.
+class ScreenArea : public QWidget {
+ public:
+  explicit ScreenArea(QWidget* parent) : QWidget(parent) {
+    setObjectName("ScreenArea");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  void Add(SurfaceView* view) { views_.push_back(view); }
+  // 0: as large as fits.
+  void SetFixedFactor(int factor) {
+    fixed_ = factor;
+    if (factor > 0) setFixedSize(Screen::kWidth * factor, Screen::kHeight * factor);
+    else {
+      setMinimumSize(Screen::kWidth, Screen::kHeight);
+      setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    Arrange();
+  }
+  int factor() const { return factor_; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { Arrange(); }
+  void paintEvent(QPaintEvent* event) override { QPainter(this).fillRect(event->rect(), Qt::black); }
+
+ private:
+  void Arrange() {
+    factor_ = fixed_ > 0 ? fixed_ : std::max(1, std::min(width() / Screen::kWidth, height() / Screen::kHeight));
+    const QSize size(Screen::kWidth * factor_, Screen::kHeight * factor_);
+    const QRect place(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    for (SurfaceView* view : views_) {
+      view->setGeometry(place);
+      view->SetFactor(factor_);
+    }
+  }
+
+  std::vector<SurfaceView*> views_;
+  int fixed_ = 1;
+  int factor_ = 1;
+};
+
+bool Within(const QObject* object, const QObject* ancestor) {
+  for (; object; object = object->parent())
+    if (object == ancestor) return true;
+  return false;
+}
+
+bool InRunPanel(const QObject* object) {
+  for (; object; object = object->parent())
+    if (qobject_cast<const RunPanel*>(object)) return true;
+  return false;
+}
+
+// While a run is on, the editor behind the run window takes no input except
+// the scrolling of its two panels; keys pressed in the editor go to the run,
+// so the program still sees them. The run window's own keys never reach the
+// program, whichever window has the focus.
+class RunInputGate : public QObject {
+ public:
+  // `own_key` acts on a key press and tells whether the key is the run
+  // window's own (it is then kept from the program, presses and releases).
+  RunInputGate(QWidget* run_window, QWidget* editor, std::function<bool(const QKeyEvent&, bool pressed)> own_key)
+      : run_window_(run_window), editor_(editor), own_key_(std::move(own_key)) {
+    qApp->installEventFilter(this);
+  }
+  ~RunInputGate() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (own_key_(*key, type == QEvent::KeyPress && !key->isAutoRepeat())) {
+        event->accept();  // an accepted override stops any shortcut of the key
+        return true;
+      }
+    }
+    if (!editor_ || !Within(watched, editor_) || Within(watched, run_window_)) return false;
+    switch (type) {
+      case QEvent::Close:
+        if (watched != editor_) return false;
+        event->ignore();  // the main window stays while its run is on
+        return true;
+      case QEvent::Shortcut:
+        return true;
+      case QEvent::ShortcutOverride:
+        event->accept();
+        return true;
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        QCoreApplication::sendEvent(run_window_, event);
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove: {
+        // The right button over a panel's list closes it: not during a run.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool right = mouse->button() == Qt::RightButton || (mouse->buttons() & Qt::RightButton);
+        return right || !InRunPanel(watched);
+      }
+      case QEvent::Wheel:
+        return !InRunPanel(watched);
+      case QEvent::ContextMenu:
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+      case QEvent::TabletPress:
+      case QEvent::TabletMove:
+      case QEvent::TabletRelease:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QPointer<QWidget> run_window_;
+  QPointer<QWidget> editor_;
+  std::function<bool(const QKeyEvent&, bool)> own_key_;
 };
 
 }  // namespace
 
 struct RunWindow::Impl {
-  explicit Impl(QWidget* owner) : prompter(owner), sound([] { QApplication::beep(); }) {}
+  explicit Impl(QWidget* owner) : prompter(owner), sound([] { QApplication::beep(); }), control(pump) {}
   SystemClock clock;
   QtEventPump pump;
   BoxPrompter prompter;
   SystemGamePads pads;
   MixerSound sound;
   Screen screen;
+  RunControl control;
   std::unique_ptr<RunContext> run;
   bool started = false;
   bool close_enabled = true;
+
+  ScreenArea* area = nullptr;
+  QPushButton* pause = nullptr;
+  QPushButton* step = nullptr;
+  QComboBox* speed = nullptr;
+  QPushButton* view = nullptr;
+  QLabel* task = nullptr;
+  QMenu* view_menu = nullptr;
+  QAction* scale_actions[3] = {};
+  QTimer task_timer;
+  RunScale scale = RunScale::kSingle;
+  int shown_slot = -1;
+  QString shown_text;
 };
 
 RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, KeyState& keys,
@@ -57,12 +228,14 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       impl_(new Impl(this)) {
   setObjectName("DialogRUN");
-  setWindowTitle(QStringLiteral("実行画面"));
-  setFixedSize(Screen::kWidth, Screen::kHeight);
+  setWindowTitle(kTitle);
   setFocusPolicy(Qt::StrongFocus);
 
-  auto* drawing = new SurfaceView(impl_->screen.drawing, "Picture1", this);
-  auto* display = new SurfaceView(impl_->screen.display, "Picture2", this);
+  impl_->area = new ScreenArea(this);
+  auto* drawing = new SurfaceView(impl_->screen.drawing, "Picture1", impl_->area);
+  auto* display = new SurfaceView(impl_->screen.display, "Picture2", impl_->area);
+  impl_->area->Add(drawing);
+  impl_->area->Add(display);
   // Without automatic refresh the display copy covers the drawing surface
   // for the whole run, and only REF changes what the user sees.
   display->setVisible(!auto_refresh);
@@ -72,11 +245,85 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
     display->update();
   };
 
+  // The control bar. Nothing in it takes the focus, so that keys stay with
+  // the run (a space for the program must not press a button).
+  auto* bar = new QWidget(this);
+  bar->setObjectName("ControlBar");
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(6, 4, 6, 4);
+  impl_->pause = new QPushButton(kPause, bar);
+  impl_->pause->setObjectName("PauseButton");
+  impl_->pause->setToolTip(QStringLiteral("一時停止と再開 (F8)"));
+  impl_->step = new QPushButton(QStringLiteral("1ステップ"), bar);
+  impl_->step->setObjectName("StepButton");
+  impl_->step->setToolTip(QStringLiteral("タスクを 1 つだけ実行して止まります (F10)"));
+  auto* speed_label = new QLabel(QStringLiteral("速さ"), bar);
+  impl_->speed = new QComboBox(bar);
+  impl_->speed->setObjectName("SpeedBox");
+  impl_->speed->addItems({QStringLiteral("標準"), QStringLiteral("ゆっくり"), QStringLiteral("とてもゆっくり")});
+  impl_->speed->setToolTip(QStringLiteral("ゆっくりは 1 秒に約 4 タスク、とてもゆっくりは約 1 タスク"));
+  impl_->view = new QPushButton(QStringLiteral("表示"), bar);
+  impl_->view->setObjectName("ViewButton");
+  impl_->view_menu = new QMenu(impl_->view);
+  auto* scales = new QActionGroup(impl_->view_menu);
+  const char* const scale_names[3] = {"×1", "×2", "全画面"};
+  for (int i = 0; i < 3; ++i) {
+    QAction* action = impl_->view_menu->addAction(QString::fromUtf8(scale_names[i]));
+    action->setCheckable(true);
+    action->setActionGroup(scales);
+    const RunScale scale = RunScale(i);
+    connect(action, &QAction::triggered, this, [this, scale] { SetScale(scale); });
+    impl_->scale_actions[i] = action;
+  }
+  // Shown for the user only: the key itself is read before any shortcut.
+  impl_->scale_actions[2]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Enter));
+  impl_->scale_actions[2]->setShortcutContext(Qt::WidgetShortcut);
+  impl_->view->setMenu(impl_->view_menu);
+  impl_->task = new QLabel(bar);
+  impl_->task->setObjectName("CurrentTask");
+  impl_->task->setMinimumWidth(80);
+  impl_->task->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  for (QWidget* w : std::initializer_list<QWidget*>{impl_->pause, impl_->step, impl_->speed, impl_->view})
+    w->setFocusPolicy(Qt::NoFocus);
+  // Enter belongs to the program, not to a default button of the dialog.
+  for (QPushButton* button : {impl_->pause, impl_->step, impl_->view}) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
+  row->addWidget(impl_->pause);
+  row->addWidget(impl_->step);
+  row->addSpacing(6);
+  row->addWidget(speed_label);
+  row->addWidget(impl_->speed);
+  row->addWidget(impl_->view);
+  row->addSpacing(6);
+  row->addWidget(impl_->task, 1);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(impl_->area, 1);
+  column->addWidget(bar);
+
+  RunControl& control = impl_->control;
+  connect(impl_->pause, &QPushButton::clicked, this, [&control] {
+    if (control.paused()) control.Resume();
+    else control.Pause();
+  });
+  connect(impl_->step, &QPushButton::clicked, this, [&control] { control.Step(); });
+  connect(impl_->speed, &QComboBox::currentIndexChanged, this,
+          [&control](int index) { control.SetSpeed(RunSpeed(std::clamp(index, 0, 2))); });
+  control.on_paused = [this](bool) { ShowState(); };
+  connect(&impl_->task_timer, &QTimer::timeout, this, &RunWindow::ShowCurrentTask);
+
   impl_->run = std::make_unique<RunContext>(
       program, variables, data,
       RunServices{impl_->clock, impl_->pump, impl_->prompter, keys, impl_->pads, impl_->sound, folder},
       pads, &impl_->screen);
   impl_->run->set_close_enabled = [this](bool enabled) { impl_->close_enabled = enabled; };
+  impl_->run->control = &control;
+  SetScale(RunScale::kSingle);
+  ShowState();
   QTimer::singleShot(10, this, &RunWindow::Start);
 }
 
@@ -84,24 +331,96 @@ RunWindow::~RunWindow() { delete impl_; }
 
 Screen& RunWindow::screen() { return impl_->screen; }
 RunContext& RunWindow::run() { return *impl_->run; }
+RunControl& RunWindow::control() { return impl_->control; }
+RunScale RunWindow::scale() const { return impl_->scale; }
+
+void RunWindow::SetScale(RunScale scale) {
+  impl_->scale = scale;
+  for (int i = 0; i < 3; ++i) impl_->scale_actions[i]->setChecked(RunScale(i) == scale);
+  QLayout* column = layout();
+  if (scale == RunScale::kFullScreen) {
+    column->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    impl_->area->SetFixedFactor(0);
+    showFullScreen();
+    return;
+  }
+  if (isFullScreen()) showNormal();
+  impl_->area->SetFixedFactor(scale == RunScale::kDouble ? 2 : 1);
+  // The window takes exactly the size of the screen and the bar, and stays
+  // on the screen where it can.
+  column->setSizeConstraint(QLayout::SetFixedSize);
+  column->activate();
+  if (!isVisible()) return;
+  if (const QScreen* shown_on = QWidget::screen()) {
+    const QRect room = shown_on->availableGeometry();
+    const QRect frame = frameGeometry();
+    move(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() + 1 - frame.width())),
+         std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height())));
+  }
+}
+
+void RunWindow::ShowState() {
+  const bool paused = impl_->control.paused();
+  impl_->pause->setText(paused ? kResume : kPause);
+  setWindowTitle(paused ? kPausedTitle : kTitle);
+  ShowCurrentTask();
+}
+
+void RunWindow::ShowCurrentTask() {
+  const int slot = impl_->run->slot;
+  const QString& text = impl_->run->tasks()[slot].text;
+  if (slot == impl_->shown_slot && text == impl_->shown_text) return;
+  impl_->shown_slot = slot;
+  impl_->shown_text = text;
+  const QString line = QStringLiteral("タスク %1：%2").arg(slot).arg(text);
+  impl_->task->setText(line);
+  impl_->task->setToolTip(line);
+}
 
 void RunWindow::Start() {
   if (impl_->started) return;  // the loop runs once per window
   impl_->started = true;
   setFocus();
-  RunLoop(*impl_->run);
+  RunContext& run = *impl_->run;
+  {
+    RunInputGate gate(this, parentWidget(), [this, &run](const QKeyEvent& key, bool pressed) {
+      const bool alt_enter =
+          (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && (key.modifiers() & Qt::AltModifier);
+      if (key.key() == Qt::Key_Escape && pressed && impl_->control.paused()) {
+        run.running = false;  // Escape ends a paused run at once
+        impl_->control.Wake();
+        return false;  // the program may still see it
+      }
+      if (key.key() != Qt::Key_F8 && key.key() != Qt::Key_F10 && !alt_enter) return false;
+      if (pressed) {
+        if (key.key() == Qt::Key_F8) impl_->pause->click();
+        else if (key.key() == Qt::Key_F10) impl_->step->click();
+        else SetScale(impl_->scale == RunScale::kFullScreen ? RunScale::kSingle : RunScale::kFullScreen);
+      }
+      return true;
+    });
+    impl_->task_timer.start(kTaskShownMs);
+    RunTasks(run);
+    impl_->task_timer.stop();
+    ShowCurrentTask();
+  }
+  FinishRun(run);
   accept();
 }
 
 void RunWindow::closeEvent(QCloseEvent* event) {
   if (!impl_->started) {
     impl_->started = true;  // closed before the loop began: no run at all
-    QDialog::closeEvent(event);
+    event->accept();
+    done(QDialog::Rejected);
     return;
   }
   if (impl_->run->running || !impl_->close_enabled) {
-    // During a pause the close command is withdrawn; otherwise the run
-    // ends after its current task and the loop closes the window.
+    // During a pause of HLT the close command is withdrawn; otherwise the
+    // run ends after its current task (or at once when paused) and the loop
+    // closes the window.
     if (impl_->close_enabled) {
       impl_->run->running = false;
       impl_->pump.Wake();
@@ -116,8 +435,53 @@ void RunWindow::reject() {
   // Escape is read by the run itself; the close box goes through closeEvent.
 }
 
-void OpenRunWindow(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, KeyState& keys,
-                   bool auto_refresh, const QString& folder, QWidget* parent) {
+void RunWindow::contextMenuEvent(QContextMenuEvent* event) {
+  if (impl_->area->geometry().contains(event->pos())) impl_->view_menu->exec(event->globalPos());
+}
+
+std::optional<QPoint> PlaceRunWindow(const QRect& owner, QSize frame, const QRect& room) {
+  // To the right, top edges level where the screen allows.
+  const int right_x = owner.right() + 1 + kGap;
+  if (right_x + frame.width() <= room.right() + 1 && frame.height() <= room.height())
+    return QPoint(right_x, std::clamp(owner.top(), room.top(), room.bottom() + 1 - frame.height()));
+  // Below, left edges level where the screen allows.
+  const int below_y = owner.bottom() + 1 + kGap;
+  if (below_y + frame.height() <= room.bottom() + 1 && frame.width() <= room.width())
+    return QPoint(std::clamp(owner.left(), room.left(), room.right() + 1 - frame.width()), below_y);
+  return std::nullopt;
+}
+
+RunOutcome OpenRunWindow(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, KeyState& keys,
+                         bool auto_refresh, const QString& folder, QWidget* parent, const RunHooks& hooks) {
   RunWindow window(program, variables, data, pads, keys, auto_refresh, folder, parent);
-  window.exec();
+  window.control().is_breakpoint = hooks.is_breakpoint;
+  window.control().on_follow = hooks.follow;
+  if (parent) {
+    // The frame is not known before the window shows; the owner's own
+    // frame margins stand in for it.
+    const QMargins margins(parent->geometry().left() - parent->frameGeometry().left(),
+                           parent->geometry().top() - parent->frameGeometry().top(),
+                           parent->frameGeometry().right() - parent->geometry().right(),
+                           parent->frameGeometry().bottom() - parent->geometry().bottom());
+    const QSize frame = window.sizeHint().grownBy(margins);
+    // Beside the main window and its open tool windows (the task map stands
+    // at its right edge) where that fits, else beside the main window alone.
+    QRect with_tools = parent->frameGeometry();
+    for (const QWidget* tool : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (tool != &window && tool->isWindow() && tool->isVisible()) with_tools |= tool->frameGeometry();
+    if (const QScreen* screen = parent->screen()) {
+      const QRect room = screen->availableGeometry();
+      std::optional<QPoint> at = PlaceRunWindow(with_tools, frame, room);
+      if (!at) at = PlaceRunWindow(parent->frameGeometry(), frame, room);
+      if (at) window.move(*at);
+    }
+  }
+  // Not modal: the panels of the main window can be scrolled during a run.
+  // The gate of the run keeps every other input from the editor.
+  QEventLoop loop;
+  QObject::connect(&window, &QDialog::finished, &loop, &QEventLoop::quit);
+  window.show();
+  window.activateWindow();
+  loop.exec();
+  return {window.run().failed_slot, window.run().failure};
 }

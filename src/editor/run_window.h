@@ -1,17 +1,26 @@
 #pragma once
 #include <QCoreApplication>
 #include <QDialog>
+#include <functional>
+#include <optional>
 
 #include "interpreter/run.h"
 
 class DataStore;
+class RunControl;
 class Screen;
 class VariableTable;
 
-// The modal window of one run (object name DialogRUN). It shows the drawing
+// How large the run window shows the 640 x 480 screen: whole multiples of
+// its pixels, or as large as the screen allows.
+enum class RunScale { kSingle, kDouble, kFullScreen };
+
+// The window of one run (object name DialogRUN). It shows the drawing
 // surface, or the display copy in front of it when the screen is not
-// refreshed automatically. Its 10 ms timer starts the run loop once; closing
-// it clears the run flag, except during a pause.
+// refreshed automatically, and below it a control bar: pause and resume
+// (F8), one step (F10), the speed, the view size (Alt+Enter for the whole
+// screen) and the task being executed. Its 10 ms timer starts the run loop
+// once; closing it clears the run flag, except during a pause of HLT.
 class RunWindow : public QDialog {
   Q_OBJECT
  public:
@@ -23,19 +32,48 @@ class RunWindow : public QDialog {
 
   Screen& screen();
   RunContext& run();
+  // Pause, step, speed and breakpoints of this run.
+  RunControl& control();
+
+  RunScale scale() const;
+  void SetScale(RunScale scale);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void Start();
+  void ShowState();
+  void ShowCurrentTask();
 
   struct Impl;
   Impl* impl_;
 };
 
-// Opens the run window for the program and returns when the run has ended
-// and the window is gone.
-void OpenRunWindow(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, KeyState& keys,
-                   bool auto_refresh, const QString& folder, QWidget* parent);
+// Where a run window whose frame has the size `frame` stands beside its
+// owner's frame `owner` within the screen's free area `room`: to the right
+// of the owner, else below it; nullopt when neither fits (the window is then
+// centred over its owner).
+std::optional<QPoint> PlaceRunWindow(const QRect& owner, QSize frame, const QRect& room);
+
+// What the editor lends a run: which slots hold breakpoints, and where to
+// bring a task into view while the run is slow enough to follow.
+struct RunHooks {
+  std::function<bool(int slot)> is_breakpoint;
+  std::function<void(int slot)> follow;
+};
+
+// How a run ended: the task that reported a run-time error (-1 for none),
+// with its message.
+struct RunOutcome {
+  int failed_slot = -1;
+  QString failure;
+};
+
+// Opens the run window for the program beside the main window and returns
+// when the run has ended and the window is gone. While it runs, the editor
+// takes no input but the scrolling of its two panels.
+RunOutcome OpenRunWindow(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, KeyState& keys,
+                         bool auto_refresh, const QString& folder, QWidget* parent, const RunHooks& hooks = {});

@@ -18,6 +18,7 @@ constexpr int kRefreshMs = 100;
 constexpr double kDropDistance = 10;  // pixels between top-left corners
 constexpr double kMarkerRadius = 5;
 constexpr int kTextMargin = 3;
+constexpr double kBreakpointRadius = 5;
 const QColor kRed(255, 0, 0);
 const QColor kDropOutline(0, 120, 215);
 
@@ -66,6 +67,12 @@ void TaskField::Refresh() {
   }
   moved -= BoxesRegion();
   if (!moved.isEmpty()) update(moved);
+}
+
+void TaskField::ShowTask(int slot) {
+  const TaskRecord& shown = table_[slot];
+  if (shown.Free() || QRectF(rect()).contains(BoxRect(shown))) return;
+  document_.Pan(QRectF(rect()).center() - Centre(shown), QStringLiteral("実行中のタスクを表示"));
 }
 
 int TaskField::BoxAt(QPointF point) const {
@@ -135,9 +142,12 @@ void TaskField::resizeEvent(QResizeEvent*) { Invalidate(); }
 const QImage& TaskField::BoxImage(int slot) {
   const TaskRecord& r = table_[slot];
   Box& box = boxes_[size_t(slot)];
-  if (!box.image.isNull() && box.red == r.highlighted && box.text == r.text) return box.image;
+  const bool breakpoint = has_breakpoint && has_breakpoint(slot);
+  if (!box.image.isNull() && box.red == r.highlighted && box.text == r.text && box.breakpoint == breakpoint)
+    return box.image;
   box.text = r.text;
   box.red = r.highlighted;
+  box.breakpoint = breakpoint;
   const qreal dpr = devicePixelRatioF();
   box.image = QImage(QSize(kBoxWidth, kBoxHeight) * dpr, QImage::Format_RGB32);
   box.image.setDevicePixelRatio(dpr);
@@ -157,6 +167,15 @@ const QImage& TaskField::BoxImage(int slot) {
   painter.setPen(Qt::black);
   painter.setClipRect(area.adjusted(1, 1, -1, -1));
   painter.drawStaticText(QPointF(kTextMargin, kTextMargin), label);
+  if (breakpoint) {
+    // In the corner, over the text; a white ring keeps it seen on a red box.
+    painter.setClipping(false);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.setBrush(kRed);
+    painter.drawEllipse(QPointF(kBoxWidth - kBreakpointRadius - 2, kBreakpointRadius + 2), kBreakpointRadius,
+                        kBreakpointRadius);
+  }
   return box.image;
 }
 

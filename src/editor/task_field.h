@@ -30,6 +30,11 @@ class TaskField : public QWidget {
   // The box a drop of the dragged joint would attach to, -1 when none.
   int DropTarget() const { return drop_target_; }
 
+  // Whether a slot holds a breakpoint (a red dot at its box's corner).
+  std::function<bool(int slot)> has_breakpoint;
+  // The breakpoints changed: their dots are drawn again.
+  void BreakpointsChanged() { Invalidate(); }
+
   // The slot whose box lies on top at the point, -1 when none.
   int BoxAt(QPointF point) const;
   // The periodic refresh: resets freed slots and moves the markers.
@@ -37,6 +42,11 @@ class TaskField : public QWidget {
   // Paint events so far and the area the last one painted (for tests).
   int PaintCount() const { return paint_count_; }
   const QRegion& LastPainted() const { return last_painted_; }
+
+  // Pans the drawing, as a drag on the empty canvas would (one step of the
+  // document), so that the box of the slot stands in the middle of the
+  // canvas; nothing moves while the box is wholly in view.
+  void ShowTask(int slot);
 
   static QPointF Centre(const TaskRecord& r) { return {r.left + kBoxWidth / 2.0, r.top + kBoxHeight / 2.0}; }
 
@@ -75,6 +85,7 @@ class TaskField : public QWidget {
   struct Box {
     QString text;
     bool red = false;
+    bool breakpoint = false;
     QImage image;
   };
   std::array<Box, kSlotCount> boxes_;

@@ -74,6 +74,12 @@ void TaskMap::Refresh() {
       painter.setPen(QColor(255, 0, 0));
       painter.drawEllipse(c, kDot, kDot);
     }
+    if (has_breakpoint && has_breakpoint(i)) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(QColor(255, 0, 0));
+      painter.drawEllipse(c + QPointF(kDot + 2, -kDot - 2), kDot, kDot);
+      painter.setBrush(Qt::NoBrush);
+    }
     if (const int j = table_.Next(i); j >= 0) {
       painter.setPen(Qt::black);
       painter.drawLine(c, MapPoint(TaskField::Centre(table_[j])));

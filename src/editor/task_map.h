@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 class ProgramDocument;
 class TaskTable;
@@ -20,6 +21,8 @@ class TaskMap : public QWidget {
 
   // Where a canvas point lies on the map as of the last refresh.
   QPointF MapPoint(QPointF canvas_point) const;
+  // Whether a slot holds a breakpoint (drawn as a filled red dot).
+  std::function<bool(int slot)> has_breakpoint;
   void Refresh();
   const QPixmap& surface() const { return surface_; }
 

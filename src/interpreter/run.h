@@ -13,6 +13,7 @@
 class VariableTable;
 class DataStore;
 class Screen;
+class RunControl;
 
 // Game-pad neutral positions, recorded by the start task of every run and
 // kept between runs.
@@ -64,6 +65,15 @@ struct RunContext {
 
   // The run window withdraws its close command while a pause runs.
   std::function<void(bool)> set_close_enabled;
+
+  // Pause, step, breakpoints and slow motion, when a user watches the run.
+  RunControl* control = nullptr;
+
+  // The task whose routine reported a run-time error, its text and the
+  // message; failed_slot is -1 while none has.
+  int failed_slot = -1;
+  QString failed_text;
+  QString failure;
 
   TaskTable& tasks() { return program.tasks; }
   const QString& Text() const { return program.tasks[slot].text; }

@@ -4,6 +4,7 @@
 
 #include "interpreter/executors.h"
 #include "interpreter/run.h"
+#include "interpreter/run_control.h"
 #include "model/task_text.h"
 
 namespace {
@@ -48,9 +49,13 @@ void WaitTicks(RunContext& run, double ms, KeepWaiting keep_waiting) {
 }  // namespace
 
 void ExecuteTask(RunContext& run) {
-  const std::optional<Instruction> id = run.tasks()[run.slot].instruction();
+  const int slot = run.slot;
+  const std::optional<Instruction> id = run.tasks()[slot].instruction();
   if (!id) return;
   if (const Status done = ExecutorFor(*id)(run); !done.ok()) {
+    run.failed_slot = slot;
+    run.failed_text = run.tasks()[slot].text;
+    run.failure = done.message();
     run.services.prompter.Message(QStringLiteral("実行時エラー"), done.message());
     run.running = false;
   }
@@ -58,6 +63,10 @@ void ExecuteTask(RunContext& run) {
 
 void WaitMilliseconds(RunContext& run, double ms) {
   WaitTicks(run, ms, [] { return true; });
+}
+
+void WaitMillisecondsWhile(RunContext& run, double ms, const std::function<bool()>& keep_waiting) {
+  WaitTicks(run, ms, keep_waiting);
 }
 
 void RunTasks(RunContext& run) {
@@ -68,12 +77,20 @@ void RunTasks(RunContext& run) {
   tasks.ClearHighlight();
   while (run.running) {
     tasks[run.slot].highlighted = true;
+    if (run.control) {
+      run.control->BeforeTask(run);  // may pause here, with the task red
+      if (!run.running) {
+        tasks[run.slot].highlighted = false;  // ended while paused: the task does not run
+        break;
+      }
+    }
     ExecuteTask(run);
     tasks[run.slot].highlighted = true;  // the routine may have moved to another task
     WaitTicks(run, run.line_wait, [&] {
       if (!run.running) run.line_wait = 0;
       return run.running;
     });
+    if (run.control) run.control->AfterTask(run);
     tasks[run.slot].highlighted = false;
     const int next = tasks.Next(run.slot);
     if (next < 0) run.running = false;  // "-1", or a link that names no slot

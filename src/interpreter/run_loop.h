@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 struct RunContext;
 
@@ -17,3 +18,6 @@ void ExecuteTask(RunContext& run);
 // Returns when more than `ms` milliseconds have passed, handling window
 // events meanwhile. The run flag does not cut it short.
 void WaitMilliseconds(RunContext& run, double ms);
+// The same wait, ended early once `keep_waiting` returns false (it is asked
+// after every round of events).
+void WaitMillisecondsWhile(RunContext& run, double ms, const std::function<bool()>& keep_waiting);

@@ -25,6 +25,9 @@ class EventPump {
   // Virtual time only: lets `ms` milliseconds pass at once, however many,
   // and returns true. A real pump lets time pass by waiting and returns false.
   virtual bool PassTime(double /*ms*/) { return false; }
+  // Ends a WaitForEvents that is under way (a command, the close box); a
+  // pump without real waits has nothing to end.
+  virtual void Wake() {}
 };
 
 // Whether the key with a Windows virtual-key code is held down now.

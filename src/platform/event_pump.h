@@ -24,7 +24,7 @@ class QtEventPump : public EventPump {
   void ProcessPendingEvents() override;
   void WaitForEvents(uint32_t ticks) override;
   // Ends a wait early, e.g. when the run window closes.
-  void Wake();
+  void Wake() override;
 
  private:
   QPointer<QEventLoop> loop_;

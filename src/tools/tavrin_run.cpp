@@ -4,6 +4,7 @@
 // Runs a program file exactly as Start does, without a window, and prints in
 // UTF-8: every message box as "box: TITLE: TEXT", then "variables:" and the
 // rows of the variables panel, then "data:" and the rows of the data store.
+// A run-time error adds "error at: SLOT: TASK TEXT" before the finish box.
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -169,6 +170,8 @@ int main(int argc, char* argv[]) {
                  &screen);
   run.task_limit = o.max_tasks;
   RunTasks(run);
+  if (run.failed_slot >= 0)
+    PrintLine(QStringLiteral("error at: %1: %2").arg(run.failed_slot).arg(run.failed_text));
   if (run.stopped_by_limit) PrintLine(QStringLiteral("stopped: task limit"));
   FinishRun(run);
 

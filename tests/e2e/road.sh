@@ -107,7 +107,8 @@ done
 run=$(window_named "実行画面") || true
 [ -n "$run" ] || fail "the run window closed before the finish box"
 read -r _ _ rw rh < <(geometry "$run")
-[ "$rw x $rh" = "640 x 480" ] || fail "run window is $rw x $rh"
+# 640 x 480 for the screen, the control bar below it.
+[ "$rw" = 640 ] && [ "$rh" -gt 480 ] || fail "run window is $rw x $rh"
 # The finish box stands in the middle; the corner of the picture is clear.
 green() { [ "$(pixel "$run" 10 20)" = "0,255,0" ]; }
 within 5 green || fail "pixel (10, 20) is $(pixel "$run" 10 20), not green"

@@ -54,11 +54,19 @@ class TestRunWindow : public QObject {
       KeyboardState keys;
       RunWindow window(program, variables, data, pads, keys, auto_refresh, QCoreApplication::applicationDirPath(), nullptr);
       QCOMPARE(window.windowTitle(), QStringLiteral("実行画面"));
-      QCOMPARE(window.size(), QSize(640, 480));
       QCOMPARE(window.minimumSize(), window.maximumSize());
       auto* drawing = window.findChild<QWidget*>("Picture1");
       auto* display = window.findChild<QWidget*>("Picture2");
-      QVERIFY(drawing && display);
+      auto* bar = window.findChild<QWidget*>("ControlBar");
+      QVERIFY(drawing && display && bar);
+      // The drawing area keeps its 640 x 480 at the top; the control bar
+      // stands below it.
+      QCOMPARE(window.width(), 640);
+      QCOMPARE(drawing->size(), QSize(640, 480));
+      QCOMPARE(drawing->mapTo(&window, QPoint(0, 0)), QPoint(0, 0));
+      QCOMPARE(display->geometry(), drawing->geometry());
+      QCOMPARE(bar->geometry().top(), 480);
+      QCOMPARE(window.height(), 480 + bar->height());
       QCOMPARE(display->isVisibleTo(&window), !auto_refresh);
       QCOMPARE(window.run().screen, &window.screen());
     }
