@@ -6,7 +6,13 @@
 // Every run-time value is a text. A text that contains a double quote is a
 // string; any other text is a number in decimal.
 
-inline bool IsString(const QString& value) { return value.contains(u'"'); }
+inline bool IsString(QStringView value) {
+  // A plain loop: a string's quote is mostly the first character, and a
+  // number's text is a few characters long.
+  for (QChar c : value)
+    if (c == u'"') return true;
+  return false;
+}
 
 // A string's characters: its text without the first and the last character
 // (the quotes), whatever they are.

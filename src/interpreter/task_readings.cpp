@@ -4,12 +4,12 @@
 
 TaskReadings::Reading& TaskReadings::For(int slot, const QString& text) {
   if (slots_.empty()) slots_.resize(kSlotCount);
-  Reading& reading = slots_[size_t(slot)];
-  if (reading.text.constData() != text.constData() || reading.text.size() != text.size()) {
-    reading = Reading();
-    reading.text = text;
+  std::unique_ptr<Reading>& reading = slots_[size_t(slot)];
+  if (!reading || reading->text.constData() != text.constData() || reading->text.size() != text.size()) {
+    reading = std::make_unique<Reading>();
+    reading->text = text;
   }
-  return reading;
+  return *reading;
 }
 
 const QString& TaskReadings::Operand(int slot, const QString& text, int n) {

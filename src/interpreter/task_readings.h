@@ -3,6 +3,7 @@
 #include <QStringView>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -51,7 +52,9 @@ class TaskReadings {
   };
   Reading& For(int slot, const QString& text);
 
-  std::vector<Reading> slots_;  // one per task slot, made at the first reading
+  // One per task slot, made when the slot is first read: a run reads few
+  // of the 512 slots.
+  std::vector<std::unique_ptr<Reading>> slots_;
   uint64_t table_generation_ = 1;
   const QString none_;  // operand slots beyond the templates' three
 };
