@@ -45,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4 * 1024 * 1024) return 0;
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   fuzz::World& world = fuzz::World::Get();
-  world.RestoreFolder();
+  fuzz::Run& r = world.FreshRun();
   const QString path = world.Path("fuzz.bmp");
   Write(path, bytes);
 
-  fuzz::Run r;
   r.screen.drawing.fill(Qt::darkCyan);
+  r.screen.Changed();  // so that the next input finds it black again
   for (const char* text : {"PUT：座標 ( 10 , 20 ) に、画像 [ fuzz.bmp ] を [ COPY ] 表示する",
                            "PUT：座標 ( 630 , -3 ) に、画像 [ fuzz.bmp ] を [ XOR ] 表示する",
                            "PUT：座標 ( -2 , 470 ) に、画像 [ fuzz.bmp ] を [ AND ] 表示する"}) {
