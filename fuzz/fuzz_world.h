@@ -40,6 +40,16 @@ inline void CopyPixels(const QImage& from, QImage& to) {
   std::memcpy(to.bits(), from.constBits(), size_t(from.sizeInBytes()));
 }
 
+// The same pixels: compared as memory first, and pixel by pixel only when
+// the memory differs (slower, but blind to padding).
+inline bool SamePixels(const QImage& a, const QImage& b) {
+  if (a.constBits() == b.constBits()) return true;
+  if (a.size() == b.size() && a.format() == b.format() && a.bytesPerLine() == b.bytesPerLine() &&
+      std::memcmp(a.constBits(), b.constBits(), size_t(a.sizeInBytes())) == 0)
+    return true;
+  return a == b;
+}
+
 // A program that asks for an enormous pause is abandoned after this much
 // virtual time.
 constexpr uint64_t kVirtualBudgetMs = 3600 * 1000;
