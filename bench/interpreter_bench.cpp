@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <ctime>
+#include <limits>
 
 #include "../tests/recording_prompter.h"
 #include "interpreter/clocks.h"
@@ -53,7 +54,7 @@ double WallSeconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-// Raw executor speed: an INC / CAL / CMP loop on virtual time.
+// Raw executor speed: an INC / CAL / CMP loop on virtual time, 4 tasks a round.
 void BM_ExecutorLoop(benchmark::State& state) {
   const int64_t rounds = 10000;
   uint64_t tasks = 0;
@@ -67,11 +68,15 @@ void BM_ExecutorLoop(benchmark::State& state) {
     VirtualClock clock;
     VirtualPump pump(clock);
     RunContext run = b.Run(clock, pump);
-    uint64_t count = 0;
-    pump.on_events = [&] { ++count; };
+    run.task_limit = std::numeric_limits<uint64_t>::max();  // only so that the loop counts the tasks it runs
     RunTasks(run);
-    tasks += count;
+    if (run.stopped_by_limit || b.variables.GetVariableValue("i") != QString::number(rounds)) {
+      state.SkipWithError("the loop did not run to its end");
+      return;
+    }
+    tasks += run.tasks_done;
   }
+  // Tasks run per second of CPU time (a jump's pause is not counted as a task).
   state.counters["tasks/s"] = benchmark::Counter(double(tasks), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ExecutorLoop)->Unit(benchmark::kMillisecond);

@@ -45,17 +45,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4 * 1024 * 1024) return 0;
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   fuzz::World& world = fuzz::World::Get();
-  world.RestoreFolder();
+  fuzz::Run& r = world.FreshRun();
   const QString path = world.Path("fuzz.bmp");
   Write(path, bytes);
 
-  fuzz::Run r;
   r.screen.drawing.fill(Qt::darkCyan);
+  r.screen.Changed();  // so that the next input finds it black again
+  // What the drawing was before each PUT. The first time it shares the
+  // drawing's pixels, which costs nothing when the PUT is refused; a PUT that
+  // paints leaves the old pixels' memory to it alone, and later copies go
+  // into that memory instead of new surfaces.
+  QImage before;
   for (const char* text : {"PUT：座標 ( 10 , 20 ) に、画像 [ fuzz.bmp ] を [ COPY ] 表示する",
                            "PUT：座標 ( 630 , -3 ) に、画像 [ fuzz.bmp ] を [ XOR ] 表示する",
                            "PUT：座標 ( -2 , 470 ) に、画像 [ fuzz.bmp ] を [ AND ] 表示する"}) {
-    const QImage before = r.screen.drawing;
-    if (!RunOne(r, QString::fromUtf8(text)) && r.screen.drawing != before) std::abort();
+    if (before.isDetached()) fuzz::CopyPixels(r.screen.drawing, before);
+    else before = r.screen.drawing;
+    if (!RunOne(r, QString::fromUtf8(text)) && !fuzz::SamePixels(r.screen.drawing, before)) std::abort();
   }
 
   const QSize loaded = r.screen.scratch.size();

@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
   ReadingRules(text);
 
-  fuzz::World::Get().RestoreFolder();
-  fuzz::Run r;
+  fuzz::Run& r = fuzz::World::Get().FreshRun();
   for (const auto& [name, value] : kDeclared)
     r.variables.Append(QString::fromUtf8(name), QString::fromUtf8(value));
   TaskTable& tasks = r.program.tasks;

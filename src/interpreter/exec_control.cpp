@@ -15,13 +15,6 @@ namespace {
 
 constexpr size_t kMaxCallDepth = 1000;
 
-// The lowest slot whose whole text is `text`, or -1.
-int FindTask(const TaskTable& tasks, const QString& text) {
-  for (int slot = 0; slot < kSlotCount; ++slot)
-    if (tasks[slot].text == text) return slot;
-  return -1;
-}
-
 // A jump pauses a tenth of the line wait on the jumping task, then leaves it
 // button-face; the loop lights up the target.
 void JumpTo(RunContext& run, int target) {
@@ -30,22 +23,51 @@ void JumpTo(RunContext& run, int target) {
   run.slot = target;
 }
 
-// Numbers compare by their canonical text, so "007" equals "7".
-Status ResolveSide(RunContext& run, QString& side) {
-  TRY(ResolveOperand(run, side, true, true));
-  if (!IsString(side)) side = NumberToText(TextToNumber(side));
+// One side of a comparison. A number compares by its canonical text, so
+// "007" equals "7", and its ordering by what that text reads as. For two
+// plain whole numbers both come to comparing the numbers themselves.
+struct Side {
+  bool is_string = false;
+  QString string;
+  double number = 0;
+  bool PlainWhole() const { return !is_string && IsPlainWhole(number); }
+};
+
+Status ResolveSide(RunContext& run, const QString& operand, Side& side) {
+  Resolved resolved;
+  TRY(Resolve(run, operand, true, true, resolved));
+  side.is_string = resolved.string;
+  if (resolved.string) side.string = *resolved.text;
+  else side.number = resolved.number;
   return Ok();
 }
 
-bool Holds(QChar op, const QString& a, const QString& b) {
+bool Compare(QChar op, double a, double b) {
   switch (op.unicode()) {
     case u'＝': return a == b;
     case u'≠': return a != b;
-    case u'≧': return TextToNumber(a) >= TextToNumber(b);
-    case u'＞': return TextToNumber(a) > TextToNumber(b);
-    case u'≦': return TextToNumber(a) <= TextToNumber(b);
-    default: return TextToNumber(a) < TextToNumber(b);  // ＜
+    case u'≧': return a >= b;
+    case u'＞': return a > b;
+    case u'≦': return a <= b;
+    default: return a < b;  // ＜
   }
+}
+
+bool Holds(QChar op, const Side& a, const Side& b) {
+  if (a.PlainWhole() && b.PlainWhole()) return Compare(op, a.number, b.number);
+  NumberText a_number, b_number;
+  QStringView a_text = a.string, b_text = b.string;
+  if (!a.is_string) {
+    a_number = FormatNumber(a.number);
+    a_text = a_number.view();
+  }
+  if (!b.is_string) {
+    b_number = FormatNumber(b.number);
+    b_text = b_number.view();
+  }
+  if (op == u'＝') return a_text == b_text;
+  if (op == u'≠') return a_text != b_text;
+  return Compare(op, TextToNumber(a_text), TextToNumber(b_text));
 }
 
 }  // namespace
@@ -53,11 +75,10 @@ bool Holds(QChar op, const QString& a, const QString& b) {
 Status ExecCMP(RunContext& run) {
   const QString& text = run.Text();
   const QString operators = choices::ConditionSearchOrder();
-  const Expression e = ReadExpression(text, operators);
-  const QString label = Operand(run, 2);
-  QString a = e.left, b = e.right;
-  TRY(ResolveSide(run, a));
-  TRY(ResolveSide(run, b));
+  const Expression& e = run.readings.ExpressionOf(run.slot, text, operators);
+  Side a, b;
+  TRY(ResolveSide(run, e.left, a));
+  TRY(ResolveSide(run, e.right, b));
   // A hand-edited text with several operators outside quotes holds when
   // any operator that it contains holds.
   bool holds = e.single && Holds(e.op, a, b);
@@ -65,7 +86,7 @@ Status ExecCMP(RunContext& run) {
     for (QChar op : operators)
       if (text.contains(op)) holds = holds || Holds(op, a, b);
   if (!holds) return Ok();
-  const int target = FindTask(run.tasks(), ComposeTaskText(Instruction::LBL, {{"S1", label}}));
+  const int target = run.readings.FindNamedTask(run.tasks(), run.slot, text, Instruction::LBL, 2);
   if (target < 0) return Error{QStringLiteral("ラベルが見つかりません")};
   JumpTo(run, target);
   return Ok();
@@ -73,7 +94,7 @@ Status ExecCMP(RunContext& run) {
 
 Status ExecCLL(RunContext& run) {
   if (run.call_stack.size() >= kMaxCallDepth) return Error{QStringLiteral("関数を実行できません")};
-  const int head = FindTask(run.tasks(), ComposeTaskText(Instruction::FUN, {{"S1", Operand(run, 1)}}));
+  const int head = run.readings.FindNamedTask(run.tasks(), run.slot, run.Text(), Instruction::FUN, 1);
   if (head < 0) return Error{QStringLiteral("関数が見つかりません")};
   const int caller = run.slot;
   JumpTo(run, head);
@@ -97,7 +118,9 @@ Status ExecMRG(RunContext& run) {
     return Error{QStringLiteral("ファイルを開けません\r\n%1\r\n%2")
                      .arg(task_file.path, SystemReason(QString::fromLocal8Bit(strerror(task_file.opened.error))))};
   // A damaged file is refused whole: the running program stays as it was.
-  if (const FileResult r = ReadProgramFile(run.tasks(), file, task_file.path); !r.ok) return Error{r.message};
+  const FileResult r = ReadProgramFile(run.tasks(), file, task_file.path);
+  run.readings.TableReplaced();
+  if (!r.ok) return Error{r.message};
   run.program.SetPath(task_file.path);
   run.slot = 0;
   return Ok();

@@ -56,7 +56,7 @@ Status ExecBIN(RunContext& run) {
     if (!ReadByte(file, offset, byte)) {
       return Error{QStringLiteral("ファイルを読み込めません")};
     }
-    TRY(SetVariableValue(run, target, NumberToText(byte)));
+    TRY(SetVariableNumber(run, target, byte));
   }
   if (writes) {
     double value = 0;

@@ -9,7 +9,7 @@ constexpr qsizetype kLongestString = 512;
 }  // namespace
 
 Status ExecCAT(RunContext& run) {
-  const QString name = Operand(run, 1);
+  const QString& name = Operand(run, 1);
   QString head, tail;
   TRY(ResolveString(run, name, head));
   TRY(ResolveString(run, Operand(run, 2), tail));
@@ -35,7 +35,7 @@ Status ExecMID(RunContext& run) {
 Status ExecLEN(RunContext& run) {
   QString s;
   TRY(ResolveString(run, Operand(run, 1), s));
-  return SetVariableValue(run, Operand(run, 2), NumberToText(double(s.size())));
+  return SetVariableNumber(run, Operand(run, 2), double(s.size()));
 }
 
 Status ExecINS(RunContext& run) {
@@ -43,5 +43,5 @@ Status ExecINS(RunContext& run) {
   TRY(ResolveString(run, Operand(run, 1), haystack));
   TRY(ResolveString(run, Operand(run, 2), needle));
   // indexOf finds an empty needle at the start, so it is at position 1.
-  return SetVariableValue(run, Operand(run, 3), NumberToText(double(haystack.indexOf(needle) + 1)));
+  return SetVariableNumber(run, Operand(run, 3), double(haystack.indexOf(needle) + 1));
 }

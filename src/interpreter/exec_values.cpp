@@ -12,9 +12,7 @@
 namespace {
 
 // A whole number from 0 to 32767, uniform.
-QString RandomValue(RunContext& run) {
-  return NumberToText(std::uniform_int_distribution<int>(0, 32767)(run.rng));
-}
+double RandomNumber(RunContext& run) { return std::uniform_int_distribution<int>(0, 32767)(run.rng); }
 
 bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
@@ -59,7 +57,7 @@ Status ExecVAR(RunContext& run) {
       name += u'(' + NumberToText(TextToNumber(index) + 1) + u')';
     }
   }
-  vars.Append(name, RandomValue(run));
+  vars.Append(name, NumberToText(RandomNumber(run)));
   return Ok();
 }
 
@@ -88,11 +86,11 @@ Status ExecMOV(RunContext& run) {
 }
 
 Status ExecINC(RunContext& run) {
-  const QString target = Operand(run, 1);
+  const QString& target = Operand(run, 1);
   double value = 0, amount = 0;
   TRY(ResolveNumber(run, target, value));
   TRY(ResolveNumber(run, Operand(run, 2), amount));
-  return SetVariableValue(run, target, NumberToText(value + amount));
+  return SetVariableNumber(run, target, value + amount);
 }
 
 Status ExecSWP(RunContext& run) {
@@ -105,17 +103,15 @@ Status ExecSWP(RunContext& run) {
 }
 
 Status ExecCAL(RunContext& run) {
-  const QString& text = run.Text();
-  const QString operators = choices::CalOperators();
-  const Expression e = ReadExpression(text, operators);
-  const QString result = Operand(run, 2);
+  const Expression& e = run.readings.ExpressionOf(run.slot, run.Text(), choices::CalOperators());
+  const QString& result = Operand(run, 2);
   double a = 0, b = 0;
   TRY(ResolveNumber(run, e.left, a));
   TRY(ResolveNumber(run, e.right, b));
   if (!e.found) return Ok();  // no operator: nothing to compute
   double value = 0;
   if (!Calculate(e.op, a, b, value)) return Error{QStringLiteral("０で除算しました")};
-  return SetVariableValue(run, result, NumberToText(value));
+  return SetVariableNumber(run, result, value);
 }
 
 Status ExecSVC(RunContext& run) {
@@ -138,10 +134,10 @@ namespace {
 // ABS, NEG and SQR: one numeric variable replaced by a function of itself.
 template <typename F>
 Status TransformVariable(RunContext& run, F f) {
-  const QString name = Operand(run, 1);
+  const QString& name = Operand(run, 1);
   double x = 0;
   TRY(ResolveNumber(run, name, x));
-  return SetVariableValue(run, name, NumberToText(f(x)));
+  return SetVariableNumber(run, name, f(x));
 }
 
 }  // namespace
@@ -157,4 +153,4 @@ Status ExecSQR(RunContext& run) {
   return TransformVariable(run, [](double x) { return std::trunc(std::sqrt(std::fabs(x)) * 1000); });
 }
 
-Status ExecRND(RunContext& run) { return SetVariableValue(run, Operand(run, 1), RandomValue(run)); }
+Status ExecRND(RunContext& run) { return SetVariableNumber(run, Operand(run, 1), RandomNumber(run)); }

@@ -8,34 +8,51 @@
 #include "interpreter/variables.h"
 #include "model/task_text.h"
 
-Status ResolveOperand(RunContext& run, QString& text, bool numbers_allowed, bool strings_allowed) {
-  if (!text.isEmpty() && text[0] >= u'a' && text[0] <= u'z') {
-    if (!run.variables.VariableExists(text)) return Error{QStringLiteral("変数が見つかりません")};
-    text = run.variables.GetVariableValue(text);
+Status Resolve(RunContext& run, const QString& operand, bool numbers_allowed, bool strings_allowed, Resolved& resolved) {
+  const QString* text = &operand;
+  if (!operand.isEmpty() && operand[0] >= u'a' && operand[0] <= u'z') {
+    text = run.variables.Find(operand);
+    if (!text) return Error{QStringLiteral("変数が見つかりません")};
   }
-  const bool string = IsString(text);
+  const bool string = IsString(*text);
   if (!numbers_allowed && !string) return Error{QStringLiteral("数値は使えません")};
   if (!strings_allowed && string) return Error{QStringLiteral("文字列は使えません")};
-  if (!string && std::fabs(TextToNumber(text)) > kNumberLimit) return Error{QStringLiteral("数値が無量大数を超えました")};
+  const double number = string ? 0 : TextToNumber(*text);
+  if (std::fabs(number) > kNumberLimit) return Error{QStringLiteral("数値が無量大数を超えました")};
+  resolved = Resolved{text, string, number};
   return Ok();
 }
 
-QString Operand(const RunContext& run, int n) { return GetOperandText(run.Text(), n); }
-
-Status ResolveNumber(RunContext& run, QString text, double& value) {
-  TRY(ResolveOperand(run, text, true, false));
-  value = TextToNumber(text);
+Status ResolveOperand(RunContext& run, QString& text, bool numbers_allowed, bool strings_allowed) {
+  Resolved resolved;
+  TRY(Resolve(run, text, numbers_allowed, strings_allowed, resolved));
+  if (resolved.text != &text) text = *resolved.text;
   return Ok();
 }
 
-Status ResolveString(RunContext& run, QString text, QString& content) {
-  TRY(ResolveOperand(run, text, false, true));
-  content = StringContent(text);
+const QString& Operand(RunContext& run, int n) { return run.readings.Operand(run.slot, run.Text(), n); }
+
+Status ResolveNumber(RunContext& run, const QString& text, double& value) {
+  Resolved resolved;
+  TRY(Resolve(run, text, true, false, resolved));
+  value = resolved.number;
+  return Ok();
+}
+
+Status ResolveString(RunContext& run, const QString& text, QString& content) {
+  Resolved resolved;
+  TRY(Resolve(run, text, false, true, resolved));
+  content = StringContent(*resolved.text);
   return Ok();
 }
 
 Status SetVariableValue(RunContext& run, const QString& name, const QString& value) {
   if (run.variables.SetValue(name, value)) return Ok();
+  return Error{QStringLiteral("変数が見つかりません")};
+}
+
+Status SetVariableNumber(RunContext& run, const QString& name, double value) {
+  if (run.variables.SetValue(name, FormatNumber(value))) return Ok();
   return Error{QStringLiteral("変数が見つかりません")};
 }
 

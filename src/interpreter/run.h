@@ -7,6 +7,7 @@
 #include <random>
 
 #include "model/services.h"
+#include "interpreter/task_readings.h"
 #include "model/program.h"
 #include "model/prompter.h"
 
@@ -54,6 +55,7 @@ struct RunContext {
   std::vector<int> call_stack;  // slots of calls awaiting their return
   QString data_line = QStringLiteral("1");
   std::mt19937 rng;
+  TaskReadings readings;  // what the executors read from the task texts
 
   // Headless runs may stop after a number of tasks (0: no limit).
   uint64_t task_limit = 0;

@@ -1,5 +1,7 @@
 #include "interpreter/variables.h"
 
+#include <algorithm>
+
 #include "interpreter/numbers.h"
 
 QString VariableTable::Key(const QString& name) {
@@ -14,17 +16,59 @@ void VariableTable::Clear() {
   endResetModel();
 }
 
+size_t VariableTable::PaddedKeyHash::operator()(const PaddedKey& key) const noexcept {
+  // FNV-1a over the characters: keys are short, and a look-up runs for
+  // almost every operand.
+  uint64_t hash = 14695981039346656037u;
+  for (char16_t c : key) hash = (hash ^ c) * 1099511628211u;
+  return size_t(hash);
+}
+
+VariableTable::PaddedKey VariableTable::Pad(QStringView name) {
+  // What Key() makes of the name: cut to the width, padded with blanks.
+  PaddedKey key;
+  key.fill(u' ');
+  const qsizetype kept = std::min<qsizetype>(name.size(), kKeyWidth);
+  for (qsizetype i = 0; i < kept; ++i) key[size_t(i)] = name[i].unicode();
+  return key;
+}
+
+int VariableTable::RowOf(QStringView name) const {
+  const auto it = index_.find(Pad(name));
+  return it == index_.end() ? -1 : it->second;
+}
+
+const QString* VariableTable::Find(QStringView name) const {
+  const int row = RowOf(name);
+  return row < 0 ? nullptr : &rows_[size_t(row)].value;
+}
+
 QString VariableTable::GetVariableValue(const QString& name) const {
-  const auto it = index_.constFind(Key(name));
-  return it == index_.cend() ? QString() : rows_[size_t(*it)].value;
+  const QString* value = Find(name);
+  return value ? *value : QString();
+}
+
+void VariableTable::RowChanged(int row) {
+  const QModelIndex changed = createIndex(row, 0);
+  emit dataChanged(changed, changed, display_role_);
 }
 
 bool VariableTable::SetValue(const QString& name, const QString& value) {
-  const auto it = index_.constFind(Key(name));
-  if (it == index_.cend()) return false;
-  rows_[size_t(*it)].value = value;
-  const QModelIndex changed = index(*it);
-  emit dataChanged(changed, changed, {Qt::DisplayRole});
+  const int row = RowOf(name);
+  if (row < 0) return false;
+  rows_[size_t(row)].value = value;
+  RowChanged(row);
+  return true;
+}
+
+bool VariableTable::SetValue(const QString& name, const NumberText& value) {
+  const int row = RowOf(name);
+  if (row < 0) return false;
+  QString& stored = rows_[size_t(row)].value;
+  const QStringView text = value.view();
+  stored.resize(text.size());  // makes the characters its own when they were shared
+  std::copy(text.begin(), text.end(), stored.data());
+  RowChanged(row);
   return true;
 }
 
@@ -33,7 +77,7 @@ void VariableTable::Append(const QString& name, const QString& value) {
   const QString key = Key(name);
   beginInsertRows({}, row, row);
   rows_.push_back({key, value});
-  index_.insert(key, index_.value(key, row));  // keeps the first row of a key
+  index_.try_emplace(Pad(name), row);  // keeps the first row of a key
   if (const qsizetype paren = key.indexOf(u'('); paren >= 0) last_with_paren_.insert(key.left(paren), row);
   endInsertRows();
 }

@@ -1,7 +1,12 @@
 #pragma once
 #include <QAbstractListModel>
 #include <QHash>
+#include <QStringView>
+#include <array>
+#include <unordered_map>
 #include <vector>
+
+class NumberText;
 
 // The variable table: rows of a 15-character key (the name padded with
 // blanks, or cut) and the value text, in order of creation, updated in
@@ -21,11 +26,16 @@ class VariableTable : public QAbstractListModel {
   QString RowText(int row) const { return rows_[size_t(row)].key + rows_[size_t(row)].value; }
   const QString& KeyAt(int row) const { return rows_[size_t(row)].key; }
 
-  bool VariableExists(const QString& name) const { return index_.contains(Key(name)); }
+  bool VariableExists(const QString& name) const { return RowOf(name) >= 0; }
   // Only after VariableExists has answered true.
   QString GetVariableValue(const QString& name) const;
+  // The value of a variable; nullptr when there is no such variable.
+  const QString* Find(QStringView name) const;
   // False when there is no such variable.
   bool SetValue(const QString& name, const QString& value);
+  // The same with a number's text, written over the old value's characters
+  // when nobody shares them, so a counter needs no new string each time.
+  bool SetValue(const QString& name, const NumberText& value);
   void Append(const QString& name, const QString& value);
 
   // The row name (key without its blanks) of the last row whose key begins
@@ -39,9 +49,20 @@ class VariableTable : public QAbstractListModel {
   struct Row {
     QString key, value;
   };
+  // A key as fixed characters, so a look-up builds no string.
+  using PaddedKey = std::array<char16_t, kKeyWidth>;
+  struct PaddedKeyHash {
+    size_t operator()(const PaddedKey& key) const noexcept;
+  };
+  static PaddedKey Pad(QStringView name);
+  // The first row with the name's key, or -1.
+  int RowOf(QStringView name) const;
+  void RowChanged(int row);
+
   std::vector<Row> rows_;
-  QHash<QString, int> index_;     // key -> first row with that key
+  std::unordered_map<PaddedKey, int, PaddedKeyHash> index_;  // key -> first row with that key
   QHash<QString, int> last_with_paren_;  // text before "(" -> last row of such a key
+  const QList<int> display_role_{Qt::DisplayRole};  // what a change of value changes
 };
 
 // The data store: values appended by DAT, read in order by RED. Rows show

@@ -22,7 +22,12 @@ TEST(Control, CmpComparesCanonicalTexts) {
   for (const Case& c : {Case{"5", "≧", "5", true}, Case{"5", "＞", "5", false}, Case{"7", "＝", "007", true},
                         Case{"7", "≠", "007", false}, Case{"s", "≧", "0", true}, Case{"s", "＝", "0", false},
                         Case{"s", "＝", "\"ab\"", true}, Case{"s", "＝", "\"AB\"", false}, Case{"1.50", "＝", "1.5", true},
-                        Case{"2", "≦", "10", true}, Case{"2", "＜", "2", false}, Case{"-1", "＜", "0", true}}) {
+                        Case{"2", "≦", "10", true}, Case{"2", "＜", "2", false}, Case{"-1", "＜", "0", true},
+                        Case{"-0", "＝", "0", true}, Case{"123456789012345", "＜", "123456789012346", true},
+                        // 15 significant digits make both texts 1E+15: equal, and neither is less.
+                        Case{"999999999999999.5", "＝", "1000000000000000", true},
+                        Case{"999999999999999.5", "＜", "1000000000000000", false},
+                        Case{"0.1", "≠", ".1", false}, Case{"s", "≦", "-1", false}}) {
     Harness h;
     h.variables.Append("s", "\"ab\"");
     h.Chain({Cmp(c.l, c.op, c.r), "END：プログラムを終了する", Lbl("x"), kNopText});
@@ -129,6 +134,39 @@ TEST(Control, ReturnLightsTheCallAgainAndGoesOnFromIt) {
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 4, 5, 1, 2, 3}));
 }
 
+// Each slot's text is read once and kept; a slot that gets another text is
+// read again, and a label found once is looked for again when its slot no
+// longer holds it.
+TEST(Control, SlotsReadAgainWhenTheirTextChanges) {
+  Harness h;
+  h.variables.Append("a", "1");
+  h.variables.Append("b", "10");
+  h.Chain({kNopText, kNopText, kNopText, kNopText, kNopText, Lbl("x"), Lbl("y")});  // labels in slots 6 and 7
+  RunContext run = h.MakeRun();
+  ASSERT_TRUE(h.Exec(Text("INC", "", {{"S1", "a"}, {"S2", "2"}}), run));
+  ASSERT_TRUE(h.Exec(Text("INC", "", {{"S1", "b"}, {"S2", "5"}}), run));
+  ASSERT_TRUE(h.Exec(Text("CAL", "", {{"L", "a"}, {"OP", "×"}, {"R", "b"}, {"S2", "a"}}), run));
+  ASSERT_TRUE(h.Exec(Text("CAL", "", {{"L", "a"}, {"OP", "－"}, {"R", "b"}, {"S2", "b"}}), run));
+  EXPECT_EQ(h.variables.GetVariableValue("a"), "45");
+  EXPECT_EQ(h.variables.GetVariableValue("b"), "30");
+
+  const QString jump = Cmp("1", "＝", "1", "y");
+  ASSERT_TRUE(h.Exec(jump, run));
+  EXPECT_EQ(run.slot, 7);
+  run.slot = 5;  // the same text again, as a loop meets it
+  ExecuteTask(run);
+  EXPECT_EQ(run.slot, 7);
+  // The label moves: the slot found before no longer holds it.
+  h.program.tasks[7].text = Lbl("z");
+  h.program.tasks[9].text = Lbl("y");
+  run.slot = 5;
+  ExecuteTask(run);
+  EXPECT_EQ(run.slot, 9);
+  ASSERT_TRUE(h.Exec(Cmp("1", "＝", "1", "x"), run));
+  EXPECT_EQ(run.slot, 6);
+  EXPECT_EQ(h.BoxTexts(), QStringList{});
+}
+
 class Chaining : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -161,6 +199,24 @@ TEST_F(Chaining, KeepsVariablesDataLineAndCallStack) {
   EXPECT_EQ(h_.program.tasks[1].text, Text("RED", "", {{"S1", "a"}}));
   EXPECT_EQ(h_.program.path(), dir_.filePath("next.tvr"));
   EXPECT_EQ(told, dir_.filePath("next.tvr"));  // the title follows
+}
+
+// The chained program holds the same comparison in the same slot, and its
+// label in another: the jump follows the new table.
+TEST_F(Chaining, JumpsFindTheirLabelsInTheNewTable) {
+  const QString loop = Cmp("n", "＜", "3");
+  const QString inc_n = Text("INC", "", {{"S1", "n"}, {"S2", "1"}});
+  WriteProgram("next.tvr", {Text("MOV", "number", {{"S1", "n"}, {"S2", "0"}}), kNopText, kNopText, kNopText, kNopText,
+                            inc_n, loop, "END：プログラムを終了する", Lbl("x"), Text("INC", "", {{"S1", "m"}, {"S2", "1"}})});
+  h_.Chain({One("VAR", "n"), One("VAR", "m"), Text("MOV", "number", {{"S1", "m"}, {"S2", "0"}}),
+            Text("MOV", "number", {{"S1", "n"}, {"S2", "0"}}), Lbl("x"), inc_n, loop, Mrg("next.tvr")});
+  RunContext run = h_.MakeRun();
+  RunLoop(run);
+  EXPECT_EQ(h_.BoxTexts(), QStringList{"終了しました"});
+  // Jumping to slot 5, where the first program had its label, would count n
+  // up to 3 and end at END without counting m.
+  EXPECT_EQ(h_.variables.GetVariableValue("n"), "1");
+  EXPECT_EQ(h_.variables.GetVariableValue("m"), "1");
 }
 
 TEST_F(Chaining, RefusesMissingForeignAndDamagedFiles) {

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <random>
+#include <string>
+
 #include "interpreter/numbers.h"
 
 namespace {
@@ -23,6 +29,30 @@ TEST(Numbers, TextToNumber) {
                  Case{"- 5", -5}, Case{"1\t0\n0", 100}, Case{"-", 0}, Case{".", 0}, Case{"1e-5", 1e-5}})
     EXPECT_DOUBLE_EQ(TextToNumber(c.text), c.x) << c.text;
   EXPECT_GT(TextToNumber("1e99999"), kNumberLimit);  // far beyond the limit, not a crash
+}
+
+// Plain whole numbers are read and written without the general routines;
+// the results are those of strtod and of the fixed-point form.
+TEST(Numbers, PlainWholeNumbersMatchTheGeneralForms) {
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = 1 + int(rng() % 18);
+    std::string text = rng() % 3 == 0 ? "-" : rng() % 5 == 0 ? "+" : "";
+    for (int d = 0; d < digits; ++d) text += char('0' + rng() % 10);
+    const char* endings[] = {"", "abc", "\"", ")", " 5", "5", ".5", "E2", "\t1", "\n"};
+    const std::string with_end = text + endings[rng() % std::size(endings)];
+    std::string compact;  // what the general reading gathers: blanks skipped
+    for (char c : with_end)
+      if (c != ' ' && c != '\t' && c != '\n') compact += c;
+    const double expected = std::strtod(compact.c_str(), nullptr);
+    const double read = TextToNumber(QString::fromStdString(with_end));
+    ASSERT_EQ(read, expected) << with_end;
+    ASSERT_EQ(std::signbit(read), std::signbit(expected)) << with_end;  // "-0" is -0.0
+  }
+  for (int i = 0; i < 20000; ++i) {
+    const double x = double(int64_t(rng() % 2000000000000000u) - 1000000000000000);
+    ASSERT_EQ(NumberToText(x), x == 0 ? QString("0") : QString::number(x, 'f', 0)) << x;
+  }
 }
 
 TEST(Numbers, RoundHalfEven) {

@@ -134,6 +134,32 @@ TEST(Variables, LongNamesShareTheirFifteenCharacterKey) {
   EXPECT_EQ(h.variables.RowText(1), "abcdefghijklmno2");
 }
 
+// A number is written over the old value's characters; a copy taken
+// before keeps the old text, and the panel hears of every change.
+TEST(Variables, NumbersStoredInPlaceLeaveCopiesAlone) {
+  Harness h;
+  h.variables.Append("a", "5");
+  h.variables.Append("b", "\"x\"");
+  std::vector<std::pair<int, QList<int>>> changes;
+  QObject::connect(&h.variables, &VariableTable::dataChanged,
+                   [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                     EXPECT_EQ(from, to);
+                     changes.push_back({from.row(), roles});
+                   });
+  RunContext run = h.MakeRun();
+  const QString before = h.variables.GetVariableValue("a");
+  for (double x : {123456789.0, 7.0, -0.5, 1e20}) ASSERT_TRUE(SetVariableNumber(run, "a", x).ok());
+  ASSERT_TRUE(SetVariableValue(run, "b", h.variables.GetVariableValue("a")).ok());
+  ASSERT_TRUE(SetVariableNumber(run, "a", 42).ok());
+  EXPECT_EQ(before, "5");
+  EXPECT_EQ(h.variables.RowText(0), "a              42");
+  EXPECT_EQ(h.variables.RowText(1), "b              1E+20");
+  EXPECT_FALSE(SetVariableNumber(run, "zz", 1).ok());
+  const QList<int> display{Qt::DisplayRole};
+  EXPECT_EQ(changes, (std::vector<std::pair<int, QList<int>>>{
+                         {0, display}, {0, display}, {0, display}, {0, display}, {1, display}, {0, display}}));
+}
+
 TEST(Variables, DimExchangesWithAnElement) {
   const QString none;
   const std::vector<std::pair<QString, QString>> array = {{"v", "9"}, {"b", "0"}, {"b(1)", "1"}, {"b(2)", "2"}, {"i", "2"}};

@@ -146,6 +146,28 @@ TEST(ProgramFile, UnencodableCharacterRefusesTheSaveAndNamesTheSlot) {
   EXPECT_EQ(Slurp(path), "old");
 }
 
+// The message names the first slot and line that hold a character without
+// a code, wherever they are in the table.
+TEST(ProgramFile, UnencodableCharacterNamesTheFirstSlotAndLine) {
+  struct Place { int slot; bool in_link; };
+  struct Case { const char* what; std::vector<Place> places; Place named; };
+  for (const Case& c : {Case{"first slot", {{0, false}}, {0, false}}, Case{"last slot's link", {{511, true}}, {511, true}},
+                        Case{"two slots", {{300, true}, {301, false}}, {300, true}},
+                        Case{"text before link", {{7, true}, {7, false}}, {7, false}},
+                        Case{"middle", {{255, false}}, {255, false}}}) {
+    TaskTable t;
+    for (const Place& p : c.places)
+      (p.in_link ? t[p.slot].link : t[p.slot].text) = QString::fromUtf8("x😀") + QString::number(p.slot);
+    const QString& line = c.named.in_link ? t[c.named.slot].link : t[c.named.slot].text;
+    QByteArray bytes = "untouched";
+    const FileResult r = SerializeProgram(t, bytes);
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_EQ(r.message, QStringLiteral("タスク番号 %1 に保存できない文字が含まれています\r\n%2").arg(c.named.slot).arg(line))
+        << c.what;
+    EXPECT_EQ(bytes, "untouched") << c.what;
+  }
+}
+
 TEST(ProgramFile, FailedWriteLeavesTheOldFile) {
   QTemporaryDir dir;
   const QString path = dir.filePath("p.tvr");
