@@ -39,14 +39,18 @@ void TaskField::Refresh() {
 void TaskField::ShowTask(int slot) {
   const TaskRecord& shown = table_[slot];
   if (shown.Free() || QRectF(rect()).contains(BoxRect(shown))) return;
-  const QPointF d = QRectF(rect()).center() - Centre(shown);
+  PanBy(QRectF(rect()).center() - Centre(shown));
+  update();
+}
+
+// Every used box moves; free slots stay where they are.
+void TaskField::PanBy(QPointF d) {
   for (int i = 0; i < kSlotCount; ++i) {
     TaskRecord& r = table_[i];
     if (r.Free()) continue;
     r.left += float(d.x());
     r.top += float(d.y());
   }
-  update();
 }
 
 int TaskField::BoxAt(QPointF point) const {
@@ -160,13 +164,7 @@ void TaskField::mouseMoveEvent(QMouseEvent* event) {
     r.top = float(p.y() - kBoxHeight / 2.0);
     update();
   } else if (panning_) {
-    const QPointF d = p - pan_origin_;
-    for (int i = 0; i < kSlotCount; ++i) {
-      TaskRecord& r = table_[i];
-      if (r.Free()) continue;
-      r.left += float(d.x());
-      r.top += float(d.y());
-    }
+    PanBy(p - pan_origin_);
     pan_origin_ = p;
     update();
   }

@@ -42,6 +42,7 @@ class TaskField : public QWidget {
   void DrawLinks(QPainter& painter);
   void DrawBox(QPainter& painter, int slot);
   void Drop(int joint);
+  void PanBy(QPointF distance);
 
   TaskTable& table_;
   QTimer refresh_;

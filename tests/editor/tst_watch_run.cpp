@@ -355,7 +355,7 @@ class WatchRunTest : public QObject {
     QVERIFY(window_->taskManager());
     delete window_->taskManager();
     int step = 0;
-    double cpu0 = 0, wall0 = 0;
+    double cpu0 = 0;
     QElapsedTimer wall;
     double cpu_share = 100;
     bool scrolled = false, panel_kept = false, field_kept = false, shortcut_kept = false, main_kept = false,
