@@ -10,6 +10,7 @@
 #include "interpreter/clocks.h"
 #include "platform/event_pump.h"
 #include "interpreter/run.h"
+#include "interpreter/run_control.h"
 #include "interpreter/run_loop.h"
 #include "interpreter/variables.h"
 #include "model/catalogue.h"
@@ -124,6 +125,8 @@ BENCHMARK(BM_VariableLinearScan);
 
 // Line wait 0 on the real clock: each task lasts until the tick counter
 // moves on, so at best 1000 tasks a second.
+// With argument 1 the run is watched as the editor watches it (breakpoints
+// asked before every task, none set, normal speed).
 void BM_RealTimePacing(benchmark::State& state) {
   const uint64_t tasks = 3000;
   double wall = 0;
@@ -133,6 +136,9 @@ void BM_RealTimePacing(benchmark::State& state) {
     SystemClock clock;
     QtEventPump pump;
     RunContext run = b.Run(clock, pump);
+    RunControl control(pump);
+    control.is_breakpoint = [](int) { return false; };
+    if (state.range(0)) run.control = &control;
     run.task_limit = tasks;
     const double start = WallSeconds();
     RunTasks(run);
@@ -142,7 +148,7 @@ void BM_RealTimePacing(benchmark::State& state) {
   state.counters["tasks/s"] = per_second;
   state.counters["of_tick_limit"] = per_second / 1000;
 }
-BENCHMARK(BM_RealTimePacing)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RealTimePacing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // A run that only pauses: HLT 3000. The process should sleep, not spin.
 void BM_HaltCpuShare(benchmark::State& state) {
@@ -153,6 +159,9 @@ void BM_HaltCpuShare(benchmark::State& state) {
     SystemClock clock;
     QtEventPump pump;
     RunContext run = b.Run(clock, pump);
+    RunControl control(pump);
+    control.is_breakpoint = [](int) { return false; };
+    if (state.range(0)) run.control = &control;
     const double cpu0 = CpuSeconds(), wall0 = WallSeconds();
     RunTasks(run);
     cpu += CpuSeconds() - cpu0;
@@ -160,7 +169,7 @@ void BM_HaltCpuShare(benchmark::State& state) {
   }
   state.counters["cpu_share_percent"] = 100 * cpu / wall;
 }
-BENCHMARK(BM_HaltCpuShare)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_HaltCpuShare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

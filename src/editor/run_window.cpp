@@ -34,7 +34,7 @@ const QString kTitle = QStringLiteral("実行画面");
 const QString kPausedTitle = QStringLiteral("実行画面（一時停止中）");
 const QString kPause = QStringLiteral("一時停止");
 const QString kResume = QStringLiteral("再開");
-constexpr int kTaskShownMs = 100;  // how often the bar shows the task of a fast run
+constexpr int kTaskShownMs = 100;  // how soon the bar shows the task being executed
 constexpr int kGap = 8;            // between the main window and the run window
 
 // One surface of the run's screen, painted at a whole multiple of its size:
@@ -245,8 +245,44 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
     display->update();
   };
 
-  // The control bar. Nothing in it takes the focus, so that keys stay with
-  // the run (a space for the program must not press a button).
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(impl_->area, 1);
+  column->addWidget(BuildControlBar());
+
+  RunControl& control = impl_->control;
+  connect(impl_->pause, &QPushButton::clicked, this, [&control] {
+    if (control.paused()) control.Resume();
+    else control.Pause();
+  });
+  connect(impl_->step, &QPushButton::clicked, this, [&control] { control.Step(); });
+  connect(impl_->speed, &QComboBox::currentIndexChanged, this,
+          [&control](int index) { control.SetSpeed(RunSpeed(std::clamp(index, 0, 2))); });
+  control.on_paused = [this](bool) { ShowState(); };
+  // The bar shows the task of a fast run ten times a second at most, and
+  // nothing wakes the process while one task waits.
+  impl_->task_timer.setSingleShot(true);
+  impl_->task_timer.setInterval(kTaskShownMs);
+  connect(&impl_->task_timer, &QTimer::timeout, this, &RunWindow::ShowCurrentTask);
+  control.on_task = [this](int) {
+    if (!impl_->task_timer.isActive()) impl_->task_timer.start();
+  };
+
+  impl_->run = std::make_unique<RunContext>(
+      program, variables, data,
+      RunServices{impl_->clock, impl_->pump, impl_->prompter, keys, impl_->pads, impl_->sound, folder},
+      pads, &impl_->screen);
+  impl_->run->set_close_enabled = [this](bool enabled) { impl_->close_enabled = enabled; };
+  impl_->run->control = &control;
+  SetScale(RunScale::kSingle);
+  ShowState();
+  QTimer::singleShot(10, this, &RunWindow::Start);
+}
+
+// The control bar below the screen. Nothing in it takes the focus, so that
+// keys stay with the run (a space for the program must not press a button).
+QWidget* RunWindow::BuildControlBar() {
   auto* bar = new QWidget(this);
   bar->setObjectName("ControlBar");
   auto* row = new QHBoxLayout(bar);
@@ -298,33 +334,8 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
   row->addWidget(impl_->view);
   row->addSpacing(6);
   row->addWidget(impl_->task, 1);
+  return bar;
 
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(impl_->area, 1);
-  column->addWidget(bar);
-
-  RunControl& control = impl_->control;
-  connect(impl_->pause, &QPushButton::clicked, this, [&control] {
-    if (control.paused()) control.Resume();
-    else control.Pause();
-  });
-  connect(impl_->step, &QPushButton::clicked, this, [&control] { control.Step(); });
-  connect(impl_->speed, &QComboBox::currentIndexChanged, this,
-          [&control](int index) { control.SetSpeed(RunSpeed(std::clamp(index, 0, 2))); });
-  control.on_paused = [this](bool) { ShowState(); };
-  connect(&impl_->task_timer, &QTimer::timeout, this, &RunWindow::ShowCurrentTask);
-
-  impl_->run = std::make_unique<RunContext>(
-      program, variables, data,
-      RunServices{impl_->clock, impl_->pump, impl_->prompter, keys, impl_->pads, impl_->sound, folder},
-      pads, &impl_->screen);
-  impl_->run->set_close_enabled = [this](bool enabled) { impl_->close_enabled = enabled; };
-  impl_->run->control = &control;
-  SetScale(RunScale::kSingle);
-  ShowState();
-  QTimer::singleShot(10, this, &RunWindow::Start);
 }
 
 RunWindow::~RunWindow() { delete impl_; }
@@ -401,7 +412,6 @@ void RunWindow::Start() {
       }
       return true;
     });
-    impl_->task_timer.start(kTaskShownMs);
     RunTasks(run);
     impl_->task_timer.stop();
     ShowCurrentTask();

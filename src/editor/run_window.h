@@ -45,6 +45,7 @@ class RunWindow : public QDialog {
 
  private:
   void Start();
+  QWidget* BuildControlBar();
   void ShowState();
   void ShowCurrentTask();
 

@@ -59,6 +59,7 @@ void RunControl::BeforeTask(RunContext& run) {
     paused_ = true;
   }
   if (!paused_ && is_breakpoint && is_breakpoint(run.slot)) paused_ = true;
+  if (on_task) on_task(run.slot);
   if (on_follow && Following(run)) on_follow(run.slot);
   if (!paused_) return;
   if (on_paused) on_paused(true);

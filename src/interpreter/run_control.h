@@ -14,8 +14,8 @@ double SlowMotionWait(RunSpeed speed);
 // Pause, single step, breakpoints and slow motion for a run that a user
 // watches. The run loop asks it before every task (it waits there while the
 // run is paused) and after every task's line wait (the slow-motion wait).
-// With no breakpoint, no pause and normal speed, both return at once and
-// touch nothing, so the run keeps its timing.
+// With no breakpoint, no pause and normal speed, both return at once, so
+// the run keeps its timing.
 class RunControl {
  public:
   // Line waits from this many milliseconds up are slow enough to follow.
@@ -27,6 +27,8 @@ class RunControl {
 
   // Whether a slot holds a breakpoint; asked before every task.
   std::function<bool(int slot)> is_breakpoint;
+  // Told of every task before it runs; a run may do a thousand a second.
+  std::function<void(int slot)> on_task;
   // Told of every task, before it runs, while the run is slow enough to
   // follow with the eye (see Following).
   std::function<void(int slot)> on_follow;

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "editor/run_window.h"
+#include "interpreter/run_control.h"
 #include "platform/key_state.h"
 #include "interpreter/screen.h"
 #include "interpreter/variables.h"
@@ -116,6 +117,33 @@ class TestRunWindow : public QObject {
     window.exec();
     QVERIFY(open_after_close);
     QVERIFY(clock.elapsed() >= 1400);
+  }
+
+  // Paused at a breakpoint, the close box still ends the run at once; the
+  // task paused at does not run.
+  void CloseBoxEndsAPausedRun() {
+    Program program;
+    Chain(program, {T("VAR", {{"S1", "n"}}), T("MOV", {{"S1", "n"}, {"S2", "-3"}}, "number")});
+    VariableTable variables;
+    DataStore data;
+    PadRecords pads;
+    KeyboardState keys;
+    BoxCloser closer;
+    RunWindow window(program, variables, data, pads, keys, true, QCoreApplication::applicationDirPath(), nullptr);
+    window.control().is_breakpoint = [](int slot) { return slot == 2; };
+    window.show();
+    bool paused = false;
+    QTimer::singleShot(300, [&] {
+      paused = window.control().paused() && window.run().slot == 2;
+      window.close();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    window.exec();
+    QVERIFY(paused);
+    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY(variables.GetVariableValue("n") != "-3");
+    QCOMPARE(closer.texts, QStringList{"終了しました"});
   }
 
   void CloseBoxEndsTheRun() {

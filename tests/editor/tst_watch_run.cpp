@@ -17,6 +17,7 @@
 #include <ctime>
 #include <deque>
 
+#include "editor/breakpoints.h"
 #include "editor/main_window.h"
 #include "editor/run_window.h"
 #include "editor/task_field.h"
@@ -281,6 +282,37 @@ class WatchRunTest : public QObject {
     window_->DeleteTask();
     QVERIFY(tasks()[2].Free());
     QVERIFY(!window_->breakpoints().Contains(2));
+  }
+
+  // A hand-edited entry in the settings gives what it can: slot numbers only.
+  void handEditedBreakpointsAreRead() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("edited.tvr");
+    Breakpoints marks;
+    marks.Load(file);
+    marks.Toggle(9);  // makes the entry, under whatever key the file has
+    QString key;
+    {
+      QSettings settings(QStringLiteral("Tavrin"), QStringLiteral("Tavrin"));
+      settings.beginGroup("breakpoints");
+      for (const QString& k : settings.childKeys())
+        if (k.contains("edited.tvr")) key = k;
+      QVERIFY(!key.isEmpty());
+      settings.setValue(key, " 3, x,600,-1,,7 ,5.5");
+    }
+    Breakpoints read;
+    read.Load(file);
+    QCOMPARE(read.marked(), (std::set<int>{3, 7}));
+    // Pruned against the table: a breakpoint on a free slot goes.
+    TaskTable table;
+    table[3].text = kNopText;
+    read.Prune(table);
+    QCOMPARE(read.marked(), (std::set<int>{3}));
+    read.Toggle(3);  // the last one gone: the entry goes too
+    QSettings settings(QStringLiteral("Tavrin"), QStringLiteral("Tavrin"));
+    settings.beginGroup("breakpoints");
+    QVERIFY(!settings.contains(key));
   }
 
   // F8 pauses and resumes, F10 runs one task, Escape ends a paused run; none
