@@ -8,12 +8,12 @@
 
 #include "../tests/recording_prompter.h"
 #include "interpreter/clocks.h"
-#include "platform/event_pump.h"
 #include "interpreter/run.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_loop.h"
 #include "interpreter/variables.h"
 #include "model/catalogue.h"
+#include "platform/event_pump.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ struct Bench {
       program.tasks[i] = TaskRecord{all[i], QString::number(i + 1 < all.size() ? i + 1 : loop_to)};
   }
   RunContext Run(Clock& clock, EventPump& pump) {
-    return RunContext(program, variables, data, RunServices{clock, pump, prompter, keys, pads, sound, "."}, pad_records);
+    return RunContext(program, variables, data, RunServices{clock, pump, prompter, keys, pads, sound, "."},
+                      pad_records);
   }
 };
 

@@ -7,10 +7,10 @@
 #include <QImage>
 #include <QPainter>
 
-#include "platform/fonts.h"
 #include "editor/program_document.h"
 #include "editor/task_field.h"
 #include "model/catalogue.h"
+#include "platform/fonts.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ void FillTable(TaskTable& table) {
   table.Clear();
   for (int i = 0; i < kSlotCount; ++i) {
     const auto& info = catalogue[size_t(i) % catalogue.size()];
-    table[i].text = i == 0 ? kStartText : ComposeTaskText(info.templates.front().pattern, {{"S1", "abc"}, {"S2", "12"}});
+    table[i].text =
+        i == 0 ? kStartText : ComposeTaskText(info.templates.front().pattern, {{"S1", "abc"}, {"S2", "12"}});
     table[i].link = QString::number((i + 1) % kSlotCount);
     table[i].left = float((i % 16) * 60);
     table[i].top = float((i / 16) * 25);

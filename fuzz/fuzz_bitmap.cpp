@@ -59,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* text : {"PUT：座標 ( 10 , 20 ) に、画像 [ fuzz.bmp ] を [ COPY ] 表示する",
                            "PUT：座標 ( 630 , -3 ) に、画像 [ fuzz.bmp ] を [ XOR ] 表示する",
                            "PUT：座標 ( -2 , 470 ) に、画像 [ fuzz.bmp ] を [ AND ] 表示する"}) {
-    if (before.isDetached()) fuzz::CopyPixels(r.screen.drawing, before);
-    else before = r.screen.drawing;
+    if (before.isDetached())
+      fuzz::CopyPixels(r.screen.drawing, before);
+    else
+      before = r.screen.drawing;
     if (!RunOne(r, QString::fromUtf8(text)) && !fuzz::SamePixels(r.screen.drawing, before)) std::abort();
   }
 

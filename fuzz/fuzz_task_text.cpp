@@ -18,8 +18,8 @@ namespace {
 
 // Declared before the task runs: numbers, strings, an array, a value too big to use.
 const std::pair<const char*, const char*> kDeclared[] = {
-    {"a", "5"}, {"b", "\"ab\""}, {"c", "0"}, {"s", "\"こんにちは\""},
-    {"x", "1"}, {"x(1)", "2"}, {"x(2)", "-3.5"}, {"big", "2E+68"},
+    {"a", "5"}, {"b", "\"ab\""}, {"c", "0"},       {"s", "\"こんにちは\""},
+    {"x", "1"}, {"x(1)", "2"},   {"x(2)", "-3.5"}, {"big", "2E+68"},
 };
 
 void ReadingRules(const QString& text) {
@@ -46,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadingRules(text);
 
   fuzz::Run& r = fuzz::World::Get().FreshRun();
-  for (const auto& [name, value] : kDeclared)
-    r.variables.Append(QString::fromUtf8(name), QString::fromUtf8(value));
+  for (const auto& [name, value] : kDeclared) r.variables.Append(QString::fromUtf8(name), QString::fromUtf8(value));
   TaskTable& tasks = r.program.tasks;
   tasks.Clear();
   tasks[0] = TaskRecord{kStartText, QStringLiteral("1")};

@@ -23,12 +23,12 @@
 #include <sys/stat.h>
 
 #include "../tests/recording_prompter.h"
-#include "platform/fonts.h"
 #include "interpreter/clocks.h"
 #include "interpreter/run.h"
 #include "interpreter/run_loop.h"
 #include "interpreter/screen.h"
 #include "interpreter/variables.h"
+#include "platform/fonts.h"
 
 namespace fuzz {
 
@@ -181,7 +181,8 @@ class World {
   // the whole run: the folder lives in memory where the system offers it.
   static QString FolderTemplate() {
     const QFileInfo shared_memory(QStringLiteral("/dev/shm"));
-    const QString base = shared_memory.isDir() && shared_memory.isWritable() ? shared_memory.filePath() : QDir::tempPath();
+    const QString base =
+        shared_memory.isDir() && shared_memory.isWritable() ? shared_memory.filePath() : QDir::tempPath();
     return base + QStringLiteral("/tavrin-fuzz-XXXXXX");
   }
 

@@ -1,12 +1,6 @@
 #pragma once
 // Ways to make writes fail on purpose, for fault tests. Each says why when it
 // cannot be set up here, so the test can skip with that reason.
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QString>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sched.h>
@@ -14,6 +8,12 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <cerrno>
+#include <cstring>
 
 namespace faults {
 
@@ -25,15 +25,17 @@ inline QString Errno(const char* what) { return QStringLiteral("%1: %2").arg(wha
 class WriteProtected {
  public:
   explicit WriteProtected(const QString& path) : path_(QFile::encodeName(path)) {
-    struct stat st{};
+    struct stat st {};
     if (stat(path_.constData(), &st) != 0) {
       why_not_ = Errno("stat");
       return;
     }
     mode_ = st.st_mode & 07777;
     if (geteuid() != 0) {
-      if (chmod(path_.constData(), mode_ & ~mode_t(0222)) != 0) why_not_ = Errno("chmod");
-      else protected_ = true;
+      if (chmod(path_.constData(), mode_ & ~mode_t(0222)) != 0)
+        why_not_ = Errno("chmod");
+      else
+        protected_ = true;
       return;
     }
     if (!SetImmutable(true)) {
@@ -43,8 +45,10 @@ class WriteProtected {
     immutable_ = protected_ = true;
   }
   ~WriteProtected() {
-    if (immutable_) SetImmutable(false);
-    else if (protected_) chmod(path_.constData(), mode_);
+    if (immutable_)
+      SetImmutable(false);
+    else if (protected_)
+      chmod(path_.constData(), mode_);
   }
   WriteProtected(const WriteProtected&) = delete;
   WriteProtected& operator=(const WriteProtected&) = delete;
@@ -89,7 +93,8 @@ class FullFileSystem {
     const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
     if (mount("tavrin-test", folder_.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0)
       why_not_ = Errno("mounting a tmpfs is not allowed here");
-    else mounted_ = true;
+    else
+      mounted_ = true;
   }
   ~FullFileSystem() {
     if (mounted_) umount2(folder_.constData(), MNT_DETACH);
@@ -105,8 +110,10 @@ class FullFileSystem {
     const int fd = open((folder_ + "/filler").constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return;
     const char block[512] = {};
-    while (write(fd, block, sizeof block) > 0) {}
-    while (write(fd, block, 1) > 0) {}
+    while (write(fd, block, sizeof block) > 0) {
+    }
+    while (write(fd, block, 1) > 0) {
+    }
     close(fd);
   }
 

@@ -47,9 +47,9 @@ struct FrameSpec {
 
 // How a dialog picks one of its instruction's templates.
 enum class TemplateChoice {
-  Single,    // the instruction's only template
-  ByKind,    // the variant named by the kind chosen in `choice_frame`
-  BinTabs,   // "read" on the read tab, "write-" + the kind of `choice_frame` on the write tab
+  Single,   // the instruction's only template
+  ByKind,   // the variant named by the kind chosen in `choice_frame`
+  BinTabs,  // "read" on the read tab, "write-" + the kind of `choice_frame` on the write tab
 };
 
 struct DialogSpec {

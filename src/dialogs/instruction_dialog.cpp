@@ -18,9 +18,9 @@
 #include <cmath>
 
 #include "dialogs/feedback.h"
-#include "platform/fonts.h"
-#include "model/catalogue.h"
 #include "dialogs/operand_reading.h"
+#include "model/catalogue.h"
+#include "platform/fonts.h"
 
 namespace dialogs {
 
@@ -51,8 +51,7 @@ std::vector<int> Rows(const DialogSpec& spec) {
 
 }  // namespace
 
-InstructionDialog::InstructionDialog(const DialogSpec& spec, const QString& folder, Feedback& feedback,
-                                     QWidget* parent)
+InstructionDialog::InstructionDialog(const DialogSpec& spec, const QString& folder, Feedback& feedback, QWidget* parent)
     : QDialog(parent), spec_(spec), feedback_(feedback) {
   const InstructionInfo* info = FindInstruction(spec.mnemonic);
   setObjectName("State" + spec.mnemonic);
@@ -167,7 +166,8 @@ QWidget* InstructionDialog::BuildFrameArea(const QString& folder) {
   int i = 0;
   for (int count : Rows(spec_)) {
     auto* row = new QHBoxLayout;
-    for (int k = 0; k < count && i < int(spec_.frames.size()); ++k, ++i) row->addWidget(BuildFrame(i, spec_.frames[i], folder));
+    for (int k = 0; k < count && i < int(spec_.frames.size()); ++k, ++i)
+      row->addWidget(BuildFrame(i, spec_.frames[i], folder));
     row->addStretch();
     rows->addLayout(row);
   }
@@ -245,8 +245,8 @@ QWidget* InstructionDialog::BuildFrame(int i, const FrameSpec& spec, const QStri
       c.files->addItems(QDir(folder).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase));
       if (c.files->count() == 0) {
         // Says where files belong; it cannot be chosen.
-        auto* hint = new QListWidgetItem(QStringLiteral("このフォルダにファイルがありません: ") + QDir::toNativeSeparators(folder),
-                                         c.files);
+        auto* hint = new QListWidgetItem(
+            QStringLiteral("このフォルダにファイルがありません: ") + QDir::toNativeSeparators(folder), c.files);
         hint->setFlags(Qt::NoItemFlags);
         hint->setToolTip(hint->text());
         c.files->setWordWrap(true);
@@ -302,9 +302,7 @@ void InstructionDialog::ComposeTaskText() {
   QString variant;
   if (spec_.choice != TemplateChoice::Single) {
     const QString kind = KindName(frames_[size_t(spec_.choice_frame)].text->kind());
-    variant = spec_.choice == TemplateChoice::ByKind ? kind
-              : WriteTab()                           ? "write-" + kind
-                                                     : QStringLiteral("read");
+    variant = spec_.choice == TemplateChoice::ByKind ? kind : WriteTab() ? "write-" + kind : QStringLiteral("read");
   }
   std::vector<Field> fields;
   for (int i = 0; i < int(frames_.size()); ++i) fields.push_back({spec_.frames[size_t(i)].field, FieldText(i)});

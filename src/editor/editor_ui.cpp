@@ -43,8 +43,9 @@ class DesktopUi : public EditorUi {
   }
   std::optional<QString> OpenInstruction(const QString& mnemonic, const QString& current, QWidget* parent) override {
     const QString folder = tavrin_folder_();
-    return dialogs::OpenInstructionDialog(mnemonic, current, folder, feedback_, parent,
-                                          [folder](QWidget* dialog, const QString& m) { ShowInstructionHelp(dialog, folder, m); });
+    return dialogs::OpenInstructionDialog(
+        mnemonic, current, folder, feedback_, parent,
+        [folder](QWidget* dialog, const QString& m) { ShowInstructionHelp(dialog, folder, m); });
   }
 
  private:

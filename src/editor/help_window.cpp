@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr int kPageRole = Qt::UserRole;        // the mnemonic, or the guide's key
-constexpr int kSearchRole = Qt::UserRole + 1;  // the text the search looks in
+constexpr int kPageRole = Qt::UserRole;          // the mnemonic, or the guide's key
+constexpr int kSearchRole = Qt::UserRole + 1;    // the text the search looks in
 constexpr int kMarkdownRole = Qt::UserRole + 2;  // an instruction's page
 
 const QString kNoGuide = QStringLiteral("使い方ガイドが見つかりません");
@@ -130,16 +130,20 @@ void HelpWindow::ShowInstruction(const QString& mnemonic) {
   if (!FindInstructionHelp(mnemonic)) return;
   for (int i = 0; i < pages_->count(); ++i)
     if (pages_->item(i)->data(kPageRole).toString() == mnemonic) {
-      if (pages_->currentRow() == i) ShowItem(pages_->item(i));  // shown afresh, as the search may have moved on
-      else pages_->setCurrentRow(i);
+      if (pages_->currentRow() == i)
+        ShowItem(pages_->item(i));  // shown afresh, as the search may have moved on
+      else
+        pages_->setCurrentRow(i);
       return;
     }
 }
 
 bool HelpWindow::ShowGuide() {
   if (guide_.isEmpty()) return false;
-  if (pages_->currentRow() == 0) ShowItem(pages_->item(0));
-  else pages_->setCurrentRow(0);
+  if (pages_->currentRow() == 0)
+    ShowItem(pages_->item(0));
+  else
+    pages_->setCurrentRow(0);
   return true;
 }
 
@@ -223,8 +227,8 @@ HelpWindow* ShowInstructionHelp(QWidget* owner, const QString& folder, const QSt
 
 QString FindDocument(const QString& name, const QString& program_folder) {
   const QDir dir(program_folder);
-  for (const QString& place : {QStringLiteral("docs"), QStringLiteral("../share/doc/tavrin"),
-                               QStringLiteral("../share/tavrin/docs")}) {
+  for (const QString& place :
+       {QStringLiteral("docs"), QStringLiteral("../share/doc/tavrin"), QStringLiteral("../share/tavrin/docs")}) {
     const QString path = dir.filePath(place + u'/' + name);
     if (QFileInfo(path).isFile()) return QDir::cleanPath(path);
   }

@@ -19,7 +19,8 @@ constexpr int kUnusable = 2;
 void DescribeTavrin(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral("Tavrin: 命令の箱をつないで小さなゲームを作ります。"));
   AddHelpAndVersion(parser);
-  parser.addOption({QStringLiteral("folder"), QStringLiteral("Tavrinフォルダを DIR にします。"), QStringLiteral("DIR")});
+  parser.addOption(
+      {QStringLiteral("folder"), QStringLiteral("Tavrinフォルダを DIR にします。"), QStringLiteral("DIR")});
   parser.addPositionalArgument(QStringLiteral("FILE.tvr"), QStringLiteral("起動時に開くプログラムファイル。"),
                                QStringLiteral("[FILE.tvr]"));
 }
@@ -41,9 +42,8 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   DescribeTavrin(parser);
   if (!parser.parse(app.arguments()) || parser.positionalArguments().size() > 1) {
-    const QString error = parser.positionalArguments().size() > 1
-                              ? QStringLiteral("開けるファイルは一つだけです。")
-                              : ArgumentError(app.arguments(), DescribeTavrin);
+    const QString error = parser.positionalArguments().size() > 1 ? QStringLiteral("開けるファイルは一つだけです。")
+                                                                  : ArgumentError(app.arguments(), DescribeTavrin);
     PrintError(QStringLiteral("tavrin: ") + error);
     return kUnusable;
   }
@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
   }
   MainWindow window;
   window.SetTavrinFolder(folder.path);
-  RecoveryCopy recovery(window.document(),
-                        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/recovery"));
+  RecoveryCopy recovery(window.document(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                                               QStringLiteral("/recovery"));
   window.show();
   window.ShowSplash();
   // Once the window stands: a box about the folder, the offer of what an

@@ -15,16 +15,16 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "dialogs/dialog_table.h"
+#include "dialogs/operand_reading.h"
 #include "editor/help_window.h"
-#include "editor/sample_gallery.h"
 #include "editor/panels.h"
 #include "editor/run_window.h"
+#include "editor/sample_gallery.h"
 #include "editor/splash.h"
 #include "editor/task_field.h"
 #include "editor/task_manager.h"
 #include "editor/task_map.h"
-#include "dialogs/dialog_table.h"
-#include "dialogs/operand_reading.h"
 #include "model/catalogue.h"
 #include "model/instruction_help.h"
 #include "model/program_file.h"
@@ -41,8 +41,8 @@ const QString kOverwrite = QStringLiteral("ファイルは既に存在します\
 const QString kFolderNotShown = QStringLiteral("Tavrinフォルダを開けません\r\n");
 
 // The palette's twelve groups in button order.
-const char* const kPaletteIcons[12] = {"basic",   "variables", "flow",   "time",    "numbers", "strings",
-                                       "data",    "output",    "drawing", "images", "input",   "sound"};
+const char* const kPaletteIcons[12] = {"basic", "variables", "flow",    "time",   "numbers", "strings",
+                                       "data",  "output",    "drawing", "images", "input",   "sound"};
 
 QIcon Icon(const QString& name) { return QIcon(QStringLiteral(":/icons/%1.svg").arg(name)); }
 
@@ -239,13 +239,17 @@ void MainWindow::BuildToolbar() {
   // Two-state buttons: the button has already toggled when its click arrives.
   task_map_tool_->setCheckable(true);
   connect(task_map_tool_, &QAction::triggered, this, [this](bool pressed) {
-    if (pressed) OpenTaskMap();
-    else if (task_map_) task_map_->close();
+    if (pressed)
+      OpenTaskMap();
+    else if (task_map_)
+      task_map_->close();
   });
   task_manager_tool_->setCheckable(true);
   connect(task_manager_tool_, &QAction::triggered, this, [this](bool pressed) {
-    if (pressed) OpenTaskManager();
-    else if (task_manager_) task_manager_->close();
+    if (pressed)
+      OpenTaskManager();
+    else if (task_manager_)
+      task_manager_->close();
   });
 }
 
@@ -480,10 +484,14 @@ void MainWindow::ShowAll() {
   // Centred when everything fits, else from its top-left corner.
   constexpr double kMargin = 8;
   QPointF offset;
-  if (used.width() + 2 * kMargin <= view.width()) offset.setX(view.center().x() - used.center().x());
-  else offset.setX(kMargin - used.left());
-  if (used.height() + 2 * kMargin <= view.height()) offset.setY(view.center().y() - used.center().y());
-  else offset.setY(kMargin - used.top());
+  if (used.width() + 2 * kMargin <= view.width())
+    offset.setX(view.center().x() - used.center().x());
+  else
+    offset.setX(kMargin - used.left());
+  if (used.height() + 2 * kMargin <= view.height())
+    offset.setY(view.center().y() - used.center().y());
+  else
+    offset.setY(kMargin - used.top());
   const QRectF inner = view.adjusted(kMargin, kMargin, -kMargin, -kMargin);
   if (inner.contains(used)) return;  // already in view: nothing moves
   document_.Pan({std::round(offset.x()), std::round(offset.y())}, QStringLiteral("全体を表示"));
@@ -506,13 +514,12 @@ void MainWindow::Start() {
   SetPaletteShown(false);
   ShowPanel(data_panel_, "DialogDATA", QStringLiteral("データ保管庫"), data_, [this] { data_.Clear(); });
   data_.Clear();
-  ShowPanel(variable_panel_, "DialogVARIABLE", QStringLiteral("変数内容"), variables_,
-            [this] { variables_.Clear(); });
+  ShowPanel(variable_panel_, "DialogVARIABLE", QStringLiteral("変数内容"), variables_, [this] { variables_.Clear(); });
   variables_.Clear();
   // Placed afresh on every Start: the field or the main window may have
   // moved or changed size since, and so may the panels.
-  const PanelPlaces places = PlacePanels(mdi_->viewport()->rect(), field_window_->geometry(),
-                                         variable_panel_->size(), data_panel_->size());
+  const PanelPlaces places =
+      PlacePanels(mdi_->viewport()->rect(), field_window_->geometry(), variable_panel_->size(), data_panel_->size());
   data_panel_->setGeometry(places.data);
   variable_panel_->setGeometry(places.variables);
   // Both in front of the field, the variables panel last as the active one.

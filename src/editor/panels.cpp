@@ -7,8 +7,8 @@
 
 #include "platform/fonts.h"
 
-RunPanel::RunPanel(const QString& name, const QString& caption, QAbstractItemModel& model,
-                   std::function<void()> clear, QWidget* parent)
+RunPanel::RunPanel(const QString& name, const QString& caption, QAbstractItemModel& model, std::function<void()> clear,
+                   QWidget* parent)
     : QMdiSubWindow(parent, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       list_(new QListView),
       clear_(std::move(clear)) {

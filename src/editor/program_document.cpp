@@ -28,8 +28,8 @@ SlotState StateOf(int slot, const TaskRecord& r) { return {slot, r.text, r.link,
 // been made, so its first redo has nothing to do.
 class TableStep : public QUndoCommand {
  public:
-  TableStep(ProgramDocument& document, const QString& name, std::vector<SlotState> before,
-            std::vector<SlotState> after, std::vector<int> order_before, std::vector<int> order_after)
+  TableStep(ProgramDocument& document, const QString& name, std::vector<SlotState> before, std::vector<SlotState> after,
+            std::vector<int> order_before, std::vector<int> order_after)
       : QUndoCommand(name),
         document_(document),
         before_(std::move(before)),

@@ -59,8 +59,9 @@ class SurfaceView : public QWidget {
       painter.drawImage(r, image_, r);
       return;
     }
-    const QRect source = QRect(QPoint(r.left() / factor_, r.top() / factor_),
-                               QPoint(r.right() / factor_, r.bottom() / factor_)) & image_.rect();
+    const QRect source =
+        QRect(QPoint(r.left() / factor_, r.top() / factor_), QPoint(r.right() / factor_, r.bottom() / factor_)) &
+        image_.rect();
     painter.drawImage(QRect(source.topLeft() * factor_, source.size() * factor_), image_, source);
   }
 
@@ -81,7 +82,8 @@ class ScreenArea : public QWidget {
   // 0: as large as fits.
   void SetFixedFactor(int factor) {
     fixed_ = factor;
-    if (factor > 0) setFixedSize(Screen::kWidth * factor, Screen::kHeight * factor);
+    if (factor > 0)
+      setFixedSize(Screen::kWidth * factor, Screen::kHeight * factor);
     else {
       setMinimumSize(Screen::kWidth, Screen::kHeight);
       setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -152,15 +154,10 @@ class RunInputGate : public QObject {
         if (watched != editor_) return false;
         event->ignore();  // the main window stays while its run is on
         return true;
-      case QEvent::Shortcut:
-        return true;
-      case QEvent::ShortcutOverride:
-        event->accept();
-        return true;
+      case QEvent::Shortcut: return true;
+      case QEvent::ShortcutOverride: event->accept(); return true;
       case QEvent::KeyPress:
-      case QEvent::KeyRelease:
-        QCoreApplication::sendEvent(run_window_, event);
-        return true;
+      case QEvent::KeyRelease: QCoreApplication::sendEvent(run_window_, event); return true;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
@@ -170,8 +167,7 @@ class RunInputGate : public QObject {
         const bool right = mouse->button() == Qt::RightButton || (mouse->buttons() & Qt::RightButton);
         return right || !InRunPanel(watched);
       }
-      case QEvent::Wheel:
-        return !InRunPanel(watched);
+      case QEvent::Wheel: return !InRunPanel(watched);
       case QEvent::ContextMenu:
       case QEvent::DragEnter:
       case QEvent::DragMove:
@@ -181,10 +177,8 @@ class RunInputGate : public QObject {
       case QEvent::TabletRelease:
       case QEvent::TouchBegin:
       case QEvent::TouchUpdate:
-      case QEvent::TouchEnd:
-        return true;
-      default:
-        return false;
+      case QEvent::TouchEnd: return true;
+      default: return false;
     }
   }
 
@@ -253,8 +247,10 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
 
   RunControl& control = impl_->control;
   connect(impl_->pause, &QPushButton::clicked, this, [&control] {
-    if (control.paused()) control.Resume();
-    else control.Pause();
+    if (control.paused())
+      control.Resume();
+    else
+      control.Pause();
   });
   connect(impl_->step, &QPushButton::clicked, this, [&control] { control.Step(); });
   connect(impl_->speed, &QComboBox::currentIndexChanged, this,
@@ -271,8 +267,8 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
 
   impl_->run = std::make_unique<RunContext>(
       program, variables, data,
-      RunServices{impl_->clock, impl_->pump, impl_->prompter, keys, impl_->pads, impl_->sound, folder},
-      pads, &impl_->screen);
+      RunServices{impl_->clock, impl_->pump, impl_->prompter, keys, impl_->pads, impl_->sound, folder}, pads,
+      &impl_->screen);
   impl_->run->set_close_enabled = [this](bool enabled) { impl_->close_enabled = enabled; };
   impl_->run->control = &control;
   SetScale(RunScale::kSingle);
@@ -335,7 +331,6 @@ QWidget* RunWindow::BuildControlBar() {
   row->addSpacing(6);
   row->addWidget(impl_->task, 1);
   return bar;
-
 }
 
 RunWindow::~RunWindow() { delete impl_; }
@@ -406,9 +401,12 @@ void RunWindow::Start() {
       }
       if (key.key() != Qt::Key_F8 && key.key() != Qt::Key_F10 && !alt_enter) return false;
       if (pressed) {
-        if (key.key() == Qt::Key_F8) impl_->pause->click();
-        else if (key.key() == Qt::Key_F10) impl_->step->click();
-        else SetScale(impl_->scale == RunScale::kFullScreen ? RunScale::kSingle : RunScale::kFullScreen);
+        if (key.key() == Qt::Key_F8)
+          impl_->pause->click();
+        else if (key.key() == Qt::Key_F10)
+          impl_->step->click();
+        else
+          SetScale(impl_->scale == RunScale::kFullScreen ? RunScale::kSingle : RunScale::kFullScreen);
       }
       return true;
     });

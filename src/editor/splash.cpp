@@ -4,9 +4,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
-#include <QPainter>
 
 #include "platform/fonts.h"
 
@@ -33,8 +33,7 @@ QPixmap Logo(int size) {
 
 }  // namespace
 
-Splash::Splash(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+Splash::Splash(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName("frmSplash");
   setAttribute(Qt::WA_DeleteOnClose);
   setFixedSize(486, 169);
@@ -60,8 +59,7 @@ Splash::Splash(QWidget* owner)
   AddLabel(this, "lblVersion", QStringLiteral("ﾊﾞｰｼﾞｮﾝ 1.0"), GothicFont(12, true), {250, 128, 220, 24},
            Qt::AlignRight | Qt::AlignVCenter);
 
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->geometry().center() - rect().center());
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &QWidget::close);
   timer_.start(3000);

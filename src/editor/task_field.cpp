@@ -2,10 +2,10 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QScrollBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <cmath>
 
 #include "editor/program_document.h"
@@ -105,9 +105,10 @@ void TaskField::SlotsChanged(const QList<int>& changed) {
     for (int i = 0; i < kSlotCount; ++i) {
       const TaskRecord& r = table_[i];
       const QRectF box = r.Free() ? QRectF() : BoxRect(r);
-      touched[size_t(i)] = box != drawn_box_[size_t(i)] || r.highlighted != drawn_red_[size_t(i)] ||
-                           (!r.Free() && !r.text.isSharedWith(drawn_text_[size_t(i)]) && r.text != drawn_text_[size_t(i)]) ||
-                           (r.Free() ? -1 : table_.Next(i)) != drawn_target_[size_t(i)];
+      touched[size_t(i)] =
+          box != drawn_box_[size_t(i)] || r.highlighted != drawn_red_[size_t(i)] ||
+          (!r.Free() && !r.text.isSharedWith(drawn_text_[size_t(i)]) && r.text != drawn_text_[size_t(i)]) ||
+          (r.Free() ? -1 : table_.Next(i)) != drawn_target_[size_t(i)];
     }
   QRegion dirty;
   auto link_extent = [this](int i) {
@@ -429,8 +430,10 @@ void TaskFieldWindow::Scrolled(int bar, int value) {
   shown_value_[bar] = value;
   if (delta == 0) return;
   const QPointF offset = bar == 0 ? QPointF(delta, 0) : QPointF(0, delta);
-  if (document_.InGesture()) document_.PanBy(offset);
-  else document_.Pan(offset, QStringLiteral("スクロール"));
+  if (document_.InGesture())
+    document_.PanBy(offset);
+  else
+    document_.Pan(offset, QStringLiteral("スクロール"));
 }
 
 void TaskFieldWindow::closeEvent(QCloseEvent* event) {

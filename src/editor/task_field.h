@@ -1,6 +1,6 @@
 #pragma once
-#include <QMdiSubWindow>
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QPointF>
 #include <QRegion>
 #include <QStaticText>

@@ -51,7 +51,8 @@ QVariant TaskTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TaskTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    return QAbstractTableModel::headerData(section, orientation, role);
   static const char* const kHeaders[kColumns] = {"番号", "タスク内容", "接続先", "Ｘ", "Ｙ"};
   return section >= 0 && section < kColumns ? QString::fromUtf8(kHeaders[section]) : QVariant();
 }
@@ -113,16 +114,16 @@ TaskManager::TaskManager(ProgramDocument& document, QWidget* parent)
   // A run colours its tasks without telling anyone: the grid looks once a second.
   connect(&timer_, &QTimer::timeout, model_, &TaskTableModel::Refresh);
   connect(&document_, &ProgramDocument::runningChanged, this, [this](bool running) {
-    if (running) timer_.start(1000);
-    else timer_.stop();
+    if (running)
+      timer_.start(1000);
+    else
+      timer_.stop();
   });
   if (document_.Running()) timer_.start(1000);
   model_->RefreshHighlights();
 }
 
-QString TaskManager::CellText(int row, int column) const {
-  return model_->data(model_->index(row, column)).toString();
-}
+QString TaskManager::CellText(int row, int column) const { return model_->data(model_->index(row, column)).toString(); }
 
 bool TaskManager::CellRed(int row) const {
   const QVariant background = model_->data(model_->index(row, TaskTableModel::kText), Qt::BackgroundRole);

@@ -35,8 +35,10 @@ TaskMap::TaskMap(ProgramDocument& document, QWidget* canvas, QWidget* parent)
   canvas_->installEventFilter(this);
   connect(&timer_, &QTimer::timeout, this, &TaskMap::Refresh);
   connect(&document, &ProgramDocument::runningChanged, this, [this](bool running) {
-    if (running) timer_.start(1000);
-    else timer_.stop();
+    if (running)
+      timer_.start(1000);
+    else
+      timer_.stop();
   });
   if (document.Running()) timer_.start(1000);
   Refresh();

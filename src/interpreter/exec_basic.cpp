@@ -19,8 +19,14 @@ Status ExecRUN(RunContext& run) {
   return Ok();
 }
 
-Status ExecJIN(RunContext& run) { run.running = false; return Ok(); }
-Status ExecEND(RunContext& run) { run.running = false; return Ok(); }
+Status ExecJIN(RunContext& run) {
+  run.running = false;
+  return Ok();
+}
+Status ExecEND(RunContext& run) {
+  run.running = false;
+  return Ok();
+}
 Status ExecNOP(RunContext&) { return Ok(); }
 Status ExecLBL(RunContext&) { return Ok(); }
 Status ExecFUN(RunContext&) { return Ok(); }

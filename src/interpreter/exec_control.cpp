@@ -37,8 +37,10 @@ Status ResolveSide(RunContext& run, const QString& operand, Side& side) {
   Resolved resolved;
   TRY(Resolve(run, operand, true, true, resolved));
   side.is_string = resolved.string;
-  if (resolved.string) side.string = *resolved.text;
-  else side.number = resolved.number;
+  if (resolved.string)
+    side.string = *resolved.text;
+  else
+    side.number = resolved.number;
   return Ok();
 }
 

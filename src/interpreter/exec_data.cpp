@@ -28,4 +28,7 @@ Status ExecRED(RunContext& run) {
   return stored;
 }
 
-Status ExecRES(RunContext& run) { run.data_line = Operand(run, 1); return Ok(); }
+Status ExecRES(RunContext& run) {
+  run.data_line = Operand(run, 1);
+  return Ok();
+}

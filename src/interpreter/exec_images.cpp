@@ -134,8 +134,8 @@ Status ExecPUT(RunContext& run) {
   const QString slot = GetOperandText(run.Text(), 2);
   const QStringList words = choices::PutModes();  // COPY, AND, OR, XOR
   constexpr QPainter::CompositionMode kModes[] = {
-      QPainter::CompositionMode_Source, QPainter::RasterOp_SourceAndDestination,
-      QPainter::RasterOp_SourceOrDestination, QPainter::RasterOp_SourceXorDestination};
+      QPainter::CompositionMode_Source, QPainter::RasterOp_SourceAndDestination, QPainter::RasterOp_SourceOrDestination,
+      QPainter::RasterOp_SourceXorDestination};
   static_assert(std::size(kModes) == 4);
   {
     QPainter painter(&screen.drawing);

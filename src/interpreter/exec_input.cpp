@@ -14,7 +14,9 @@ namespace {
 int LeadingHex(const QString& text) {
   int value = 0;
   for (QChar c : text) {
-    const int digit = c.isDigit() ? c.digitValue() : (c.toLower() >= u'a' && c.toLower() <= u'f') ? c.toLower().unicode() - u'a' + 10 : -1;
+    const int digit = c.isDigit()                                    ? c.digitValue()
+                      : (c.toLower() >= u'a' && c.toLower() <= u'f') ? c.toLower().unicode() - u'a' + 10
+                                                                     : -1;
     if (digit < 0 || c.unicode() > 0x7F) break;
     value = std::min(value * 16 + digit, 0xFFFF);
   }
@@ -58,8 +60,8 @@ Status ExecJOY(RunContext& run) {
     // A direction counts once the stick is past half-way from its rest; the
     // list names them up, down, left, right after the twelve buttons.
     const QStringList names = choices::PadButtons().mid(12);
-    const bool on[] = {now.y < 0.5 * pad.neutral_y, now.y > 1.5 * pad.neutral_y, now.x < 0.5 * pad.neutral_x,
-                       now.x > 1.5 * pad.neutral_x};
+    const bool on[] = {now.y<0.5 * pad.neutral_y, now.y> 1.5 * pad.neutral_y,
+                       now.x<0.5 * pad.neutral_x, now.x> 1.5 * pad.neutral_x};
     for (int d = 0; d < names.size() && d < int(std::size(on)); ++d)
       if (button == names[d]) TRY(SetVariableValue(run, target, Bit(on[d])));
   }

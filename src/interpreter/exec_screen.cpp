@@ -48,8 +48,10 @@ struct SurfacePainter : QPainter {
 Status ValidateColorCode(RunContext&, QString& text) {
   const double v = TextToNumber(text);
   if (v >= 8) return Error{kBadColour};
-  if (v >= 0 && v == std::floor(v)) text = QString::number(kPalette[int(v)]);
-  else if (v < 0) text = NumberToText(-v);
+  if (v >= 0 && v == std::floor(v))
+    text = QString::number(kPalette[int(v)]);
+  else if (v < 0)
+    text = NumberToText(-v);
   return Ok();
 }
 

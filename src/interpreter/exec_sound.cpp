@@ -4,7 +4,10 @@
 #include "interpreter/run.h"
 #include "model/task_text.h"
 
-Status ExecBEP(RunContext& run) { run.services.sound.Beep(); return Ok(); }
+Status ExecBEP(RunContext& run) {
+  run.services.sound.Beep();
+  return Ok();
+}
 
 // The sound device gets the bytes of the file that was checked, never a path
 // to open again.

@@ -16,7 +16,9 @@ inline bool IsString(QStringView value) {
 
 // A string's characters: its text without the first and the last character
 // (the quotes), whatever they are.
-inline QString StringContent(const QString& value) { return value.size() < 2 ? QString() : value.mid(1, value.size() - 2); }
+inline QString StringContent(const QString& value) {
+  return value.size() < 2 ? QString() : value.mid(1, value.size() - 2);
+}
 inline QString QuoteString(const QString& content) { return u'"' + content + u'"'; }
 
 // The longest leading part that reads as a decimal number (sign, digits,
@@ -34,9 +36,9 @@ class NumberText {
 
  private:
   friend NumberText FormatNumber(double x);
-// A whole number below 10^15: its text is plain digits that read back as
-// exactly the number, so two such texts are equal exactly when the numbers are.
-inline bool IsPlainWhole(double x) { return x == std::trunc(x) && std::fabs(x) < 1e15; }
+  // A whole number below 10^15: its text is plain digits that read back as
+  // exactly the number, so two such texts are equal exactly when the numbers are.
+  inline bool IsPlainWhole(double x) { return x == std::trunc(x) && std::fabs(x) < 1e15; }
   char16_t chars_[40] = {};  // the longest is "-1.23456789012345E+308"
   qsizetype size_ = 0;
 };

@@ -8,7 +8,8 @@
 #include "interpreter/variables.h"
 #include "model/task_text.h"
 
-Status Resolve(RunContext& run, const QString& operand, bool numbers_allowed, bool strings_allowed, Resolved& resolved) {
+Status Resolve(RunContext& run, const QString& operand, bool numbers_allowed, bool strings_allowed,
+               Resolved& resolved) {
   const QString* text = &operand;
   if (!operand.isEmpty() && operand[0] >= u'a' && operand[0] <= u'z') {
     text = run.variables.Find(operand);

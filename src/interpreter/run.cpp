@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-RunContext::RunContext(Program& program, VariableTable& variables, DataStore& data, RunServices services, PadRecords& pads,
-         Screen* screen)
+RunContext::RunContext(Program& program, VariableTable& variables, DataStore& data, RunServices services,
+                       PadRecords& pads, Screen* screen)
     : program(program),
       variables(variables),
       data(data),

@@ -6,10 +6,10 @@
 #include <functional>
 #include <random>
 
-#include "model/services.h"
 #include "interpreter/task_readings.h"
 #include "model/program.h"
 #include "model/prompter.h"
+#include "model/services.h"
 
 class VariableTable;
 class DataStore;
@@ -40,7 +40,7 @@ struct RunServices {
 // line and the screen live as long as the run.
 struct RunContext {
   RunContext(Program& program, VariableTable& variables, DataStore& data, RunServices services, PadRecords& pads,
-      Screen* screen = nullptr);
+             Screen* screen = nullptr);
 
   Program& program;
   VariableTable& variables;
@@ -49,9 +49,9 @@ struct RunContext {
   PadRecords& pads;
   Screen* screen;
 
-  int slot = 0;            // the task being executed
-  bool running = true;     // the run flag; anyone may clear it
-  double line_wait = 0;    // milliseconds after every task
+  int slot = 0;                 // the task being executed
+  bool running = true;          // the run flag; anyone may clear it
+  double line_wait = 0;         // milliseconds after every task
   std::vector<int> call_stack;  // slots of calls awaiting their return
   QString data_line = QStringLiteral("1");
   std::mt19937 rng;

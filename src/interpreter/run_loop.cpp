@@ -93,8 +93,10 @@ void RunTasks(RunContext& run) {
     if (run.control) run.control->AfterTask(run);
     tasks[run.slot].highlighted = false;
     const int next = tasks.Next(run.slot);
-    if (next < 0) run.running = false;  // "-1", or a link that names no slot
-    else run.slot = next;
+    if (next < 0)
+      run.running = false;  // "-1", or a link that names no slot
+    else
+      run.slot = next;
     if (run.services.keys.IsDown(kEscape) || run.abandoned) run.running = false;
     if (run.task_limit && ++run.tasks_done >= run.task_limit && run.running) {
       run.stopped_by_limit = true;

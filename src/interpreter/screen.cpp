@@ -21,7 +21,9 @@ Screen::Screen() : drawing(BlackSurface()), display(BlackSurface()) {}
 
 QColor ColourFromValue(uint32_t value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
 
-uint32_t ValueFromColour(QRgb rgb) { return uint32_t(qRed(rgb)) | uint32_t(qGreen(rgb)) << 8 | uint32_t(qBlue(rgb)) << 16; }
+uint32_t ValueFromColour(QRgb rgb) {
+  return uint32_t(qRed(rgb)) | uint32_t(qGreen(rgb)) << 8 | uint32_t(qBlue(rgb)) << 16;
+}
 
 Status ResolveNumbers(RunContext& run, std::initializer_list<QString*> texts) {
   for (QString* text : texts) TRY(ResolveOperand(run, *text, true, false));

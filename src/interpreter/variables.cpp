@@ -4,9 +4,7 @@
 
 #include "interpreter/numbers.h"
 
-QString VariableTable::Key(const QString& name) {
-  return name.leftJustified(kKeyWidth, u' ', /*truncate=*/true);
-}
+QString VariableTable::Key(const QString& name) { return name.leftJustified(kKeyWidth, u' ', /*truncate=*/true); }
 
 void VariableTable::Clear() {
   beginResetModel();

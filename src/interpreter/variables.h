@@ -61,8 +61,8 @@ class VariableTable : public QAbstractListModel {
 
   std::vector<Row> rows_;
   std::unordered_map<PaddedKey, int, PaddedKeyHash> index_;  // key -> first row with that key
-  QHash<QString, int> last_with_paren_;  // text before "(" -> last row of such a key
-  const QList<int> display_role_{Qt::DisplayRole};  // what a change of value changes
+  QHash<QString, int> last_with_paren_;                      // text before "(" -> last row of such a key
+  const QList<int> display_role_{Qt::DisplayRole};           // what a change of value changes
 };
 
 // The data store: values appended by DAT, read in order by RED. Rows show

@@ -50,30 +50,30 @@ QString ComposeTaskText(Instruction id, const std::vector<Field>& fields);
 
 // Choice lists offered by the dialogs, in list order.
 namespace choices {
-QStringList LineWaits();     // DLY
-QStringList Amounts();       // INC: -1000 .. 1000
-QStringList DataRows();      // RES: 1 .. 1000
-QString CalOperators();      // ＋ － × ÷ ％
-QString CmpOperators();      // ＝ ≠ ≦ ＜ ≧ ＞ (the dialog's order)
+QStringList LineWaits();         // DLY
+QStringList Amounts();           // INC: -1000 .. 1000
+QStringList DataRows();          // RES: 1 .. 1000
+QString CalOperators();          // ＋ － × ÷ ％
+QString CmpOperators();          // ＝ ≠ ≦ ＜ ≧ ＞ (the dialog's order)
 QString ConditionSearchOrder();  // ＝ ≠ ≧ ＞ ≦ ＜: the order CMP looks for them in a hand-edited text
-QStringList Keys();          // KEY: "0x41 : A" ...
-QStringList Players();       // JOY: 1 .. 5
-QStringList PadButtons();    // JOY: ボタン01 .. 十字キー→
-QStringList FontSizes();     // POS
-QStringList ColourNames();   // POS, by colour code 0..7
-QStringList Shapes();        // LIN
-QStringList PutModes();      // PUT
+QStringList Keys();              // KEY: "0x41 : A" ...
+QStringList Players();           // JOY: 1 .. 5
+QStringList PadButtons();        // JOY: ボタン01 .. 十字キー→
+QStringList FontSizes();         // POS
+QStringList ColourNames();       // POS, by colour code 0..7
+QStringList Shapes();            // LIN
+QStringList PutModes();          // PUT
 }  // namespace choices
 
 // Words of the templates and lists that executors look for.
 namespace words {
-QString ByteRead();       // BIN's reading form: "受け取る"
-QString ByteWrite();      // BIN's writing forms: "書き込む"
-QString PadButton();      // JOY: "ボタン", before the button's two digits
-QString PadDirection();   // JOY: "十字キー", before the arrow
+QString ByteRead();      // BIN's reading form: "受け取る"
+QString ByteWrite();     // BIN's writing forms: "書き込む"
+QString PadButton();     // JOY: "ボタン", before the button's two digits
+QString PadDirection();  // JOY: "十字キー", before the arrow
 // LIN: the shape slot draws a line, an outline and a filling for each word
 // it holds ("塗りつぶし四角形" holds the last two).
-QString ShapeLine();      // "直線"
-QString ShapeOutline();   // "四角"
-QString ShapeFill();      // "塗り"
+QString ShapeLine();     // "直線"
+QString ShapeOutline();  // "四角"
+QString ShapeFill();     // "塗り"
 }  // namespace words

@@ -34,8 +34,10 @@ void AppendSlotNumber(QString& out, int slot) {
 }
 
 void AppendNumberLine(QString& out, float value) {
-  if (std::trunc(double(value)) == 0) out += QLatin1String(" 0 ");  // most positions: no string of its own
-  else out += NumberLine(value);
+  if (std::trunc(double(value)) == 0)
+    out += QLatin1String(" 0 ");  // most positions: no string of its own
+  else
+    out += NumberLine(value);
 }
 
 // The five lines of a slot's record, one by one.
@@ -89,8 +91,10 @@ FileResult SerializeProgram(const TaskTable& table, QByteArray& out) {
   int converting = 0, failing = kSlotCount;  // numbers of leading records
   while (failing - converting > 1) {
     const int middle = (converting + failing) / 2;
-    if (cp932::Encode(text.left(record_end[size_t(middle - 1)]))) converting = middle;
-    else failing = middle;
+    if (cp932::Encode(text.left(record_end[size_t(middle - 1)])))
+      converting = middle;
+    else
+      failing = middle;
   }
   const int slot = failing - 1;
   const RecordLines record = LinesOf(table, slot);
@@ -142,8 +146,7 @@ FileResult WriteProgramFile(const TaskTable& table, const QString& path) {
   if (FileResult r = SerializeProgram(table, bytes); !r.ok) return r;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    return Fail(QStringLiteral("保存に失敗しました\r\n%1\r\n%2")
-                    .arg(path, SystemReason(file.errorString())));
+    return Fail(QStringLiteral("保存に失敗しました\r\n%1\r\n%2").arg(path, SystemReason(file.errorString())));
   return FileResult::Success();
 }
 

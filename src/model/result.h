@@ -26,8 +26,7 @@ class [[nodiscard]] Status {
 inline Status Ok() { return Status::Ok(); }
 
 // Returns the failed Status of `expr` from the calling function.
-#define TRY(expr)                                     \
-  do {                                                \
-    if (Status try_status_ = (expr); !try_status_.ok()) \
-      return try_status_;                             \
+#define TRY(expr)                                                           \
+  do {                                                                      \
+    if (Status try_status_ = (expr); !try_status_.ok()) return try_status_; \
   } while (0)

@@ -1,12 +1,11 @@
 #include "model/system_reason.h"
 
-#include <QCoreApplication>
 #include <locale.h>
 #include <string.h>
+#include <QCoreApplication>
 
 #include <cerrno>
 #include <system_error>
-
 
 namespace {
 
@@ -60,9 +59,6 @@ bool Names(const QString& text, int error_number) {
 QString SystemReason(const QString& reported) {
   const QString text = reported.trimmed();
   for (const Reason& reason : kReasons)
-    if (Names(text, reason.error_number))
-      return QString::fromUtf8(reason.japanese);
+    if (Names(text, reason.error_number)) return QString::fromUtf8(reason.japanese);
   return reported;
 }
-
-

@@ -10,8 +10,8 @@ namespace {
 // Between a task and the one added after it.
 constexpr float kAddedGap = 16;
 const QString kNoSpace = QStringLiteral("タスクの空きスペースがありません");
-const QString kLinkedTo = QStringLiteral(
-    "削除できません\r\n\r\n[理由]\r\n他の命令から接続されている\r\nまたはジョイントである");
+const QString kLinkedTo =
+    QStringLiteral("削除できません\r\n\r\n[理由]\r\n他の命令から接続されている\r\nまたはジョイントである");
 const QString kLinksOn = QStringLiteral("削除できません\r\n\r\n[理由]\r\n他の命令に接続している");
 
 }  // namespace

@@ -42,7 +42,8 @@ qsizetype SingleOperatorOutsideQuotes(const QString& text, QStringView operators
   qsizetype found = -1;
   bool quoted = false;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'"') quoted = !quoted;
+    if (text[i] == u'"')
+      quoted = !quoted;
     else if (!quoted && operators.contains(text[i])) {
       if (found >= 0) return -1;
       found = i;

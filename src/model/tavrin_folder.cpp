@@ -14,7 +14,8 @@ TavrinFolder FindTavrinFolder(const QString& executable_folder, const QString& d
                               const QString& chosen) {
   if (!chosen.isEmpty()) {
     const QString path = QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
-    if (!QFileInfo(path).isDir()) return {path, QStringLiteral("フォルダがありません: ") + QDir::toNativeSeparators(path)};
+    if (!QFileInfo(path).isDir())
+      return {path, QStringLiteral("フォルダがありません: ") + QDir::toNativeSeparators(path)};
     return {path, {}};
   }
   if (InstalledDataFolder(executable_folder).isEmpty()) return {QDir::cleanPath(executable_folder), {}};

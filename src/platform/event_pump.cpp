@@ -1,10 +1,10 @@
 #include "platform/event_pump.h"
 
-#include <QCoreApplication>
-#include <QTimer>
 #include <sys/timerfd.h>
 #include <time.h>
 #include <unistd.h>
+#include <QCoreApplication>
+#include <QTimer>
 
 #include "platform/tick.h"
 
@@ -16,7 +16,8 @@ QtEventPump::QtEventPump() {
   timer_notifier_ = std::make_unique<QSocketNotifier>(timer_fd_, QSocketNotifier::Read);
   QObject::connect(timer_notifier_.get(), &QSocketNotifier::activated, [this] {
     uint64_t expirations = 0;
-    if (read(timer_fd_, &expirations, sizeof expirations) < 0) {}  // only clears the readiness
+    if (read(timer_fd_, &expirations, sizeof expirations) < 0) {
+    }  // only clears the readiness
     Wake();
   });
 }
@@ -38,7 +39,8 @@ void QtEventPump::WaitForEvents(uint32_t ticks) {
     clock_gettime(CLOCK_MONOTONIC, &now);
     const uint64_t deadline_ms = uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u + ticks;
     uint64_t stale = 0;  // an expiry left over from a wait that ended early
-    if (read(timer_fd_, &stale, sizeof stale) < 0) {}
+    if (read(timer_fd_, &stale, sizeof stale) < 0) {
+    }
     itimerspec at{};
     at.it_value.tv_sec = time_t(deadline_ms / 1000u);
     at.it_value.tv_nsec = long(deadline_ms % 1000u) * 1000000L;

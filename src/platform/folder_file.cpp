@@ -1,11 +1,11 @@
 #include "platform/folder_file.h"
 
-#include <QFile>
-#include <QRandomGenerator>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QFile>
+#include <QRandomGenerator>
+#include <cerrno>
 
 namespace platform {
 
@@ -44,7 +44,7 @@ FolderFile OpenIn(int dir, const QString& name, int flags) {
     f.error = errno == ELOOP || errno == ENOTDIR || errno == ENXIO || errno == EISDIR ? ENOENT : errno;
     return f;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(f.fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     f.fd = UniqueFd();
     f.error = ENOENT;
@@ -79,7 +79,7 @@ bool ReplaceFolderFile(const QString& folder, const QString& name, const QByteAr
   const UniqueFd dir = OpenFolder(folder);
   if (!dir) return false;
   // The old file must be there and writable, as for an ordinary save.
-  struct stat old{};
+  struct stat old {};
   {
     const FolderFile existing = OpenIn(dir.get(), name, O_WRONLY);
     if (!existing.fd || ::fstat(existing.fd.get(), &old) != 0) return false;

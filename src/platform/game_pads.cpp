@@ -69,10 +69,8 @@ uint32_t joyGetPos(int id, JoyInfo& info) {
   info.z = SDL_JoystickNumAxes(pad) > 2 ? Axis(pad, 2) : 0;
   if (SDL_JoystickNumHats(pad) > 0) {
     const Uint8 hat = SDL_JoystickGetHat(pad, 0);
-    if (Resting(info.x) && (hat & (SDL_HAT_LEFT | SDL_HAT_RIGHT)))
-      info.x = (hat & SDL_HAT_LEFT) ? 0 : 65535;
-    if (Resting(info.y) && (hat & (SDL_HAT_UP | SDL_HAT_DOWN)))
-      info.y = (hat & SDL_HAT_UP) ? 0 : 65535;
+    if (Resting(info.x) && (hat & (SDL_HAT_LEFT | SDL_HAT_RIGHT))) info.x = (hat & SDL_HAT_LEFT) ? 0 : 65535;
+    if (Resting(info.y) && (hat & (SDL_HAT_UP | SDL_HAT_DOWN))) info.y = (hat & SDL_HAT_UP) ? 0 : 65535;
   }
   info.buttons = 0;
   const int buttons = std::min(SDL_JoystickNumButtons(pad), 32);

@@ -10,16 +10,17 @@
 namespace platform {
 namespace {
 
-
 int VirtualKeyOfQtKey(int key, bool keypad) {
   if ((key >= Qt::Key_A && key <= Qt::Key_Z)) return key;  // the same codes, 0x41..0x5A
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return keypad ? 0x60 + (key - Qt::Key_0) : key;
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + (key - Qt::Key_F1);
   switch (key) {
     case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 0x09;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 0x09;
     case Qt::Key_Clear: return 0x0C;
-    case Qt::Key_Return: case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 0x0D;
     case Qt::Key_Shift: return 0x10;
     case Qt::Key_Control: return 0x11;
     case Qt::Key_Alt: return 0x12;
@@ -48,12 +49,16 @@ int VirtualKeyOfQtKey(int key, bool keypad) {
     case Qt::Key_NumLock: return 0x90;
     case Qt::Key_ScrollLock: return 0x91;
     case Qt::Key_Comma: return 0xBC;
-    case Qt::Key_Semicolon: case Qt::Key_Colon: return 0xBA;
-    case Qt::Key_At: case Qt::Key_QuoteLeft: return 0xC0;
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return 0xBA;
+    case Qt::Key_At:
+    case Qt::Key_QuoteLeft: return 0xC0;
     case Qt::Key_BracketLeft: return 0xDB;
-    case Qt::Key_Backslash: case Qt::Key_yen: return 0xDC;
+    case Qt::Key_Backslash:
+    case Qt::Key_yen: return 0xDC;
     case Qt::Key_BracketRight: return 0xDD;
-    case Qt::Key_AsciiCircum: case Qt::Key_Apostrophe: return 0xDE;
+    case Qt::Key_AsciiCircum:
+    case Qt::Key_Apostrophe: return 0xDE;
     case Qt::Key_Underscore: return 0xE2;
     default: return 0;
   }
@@ -93,17 +98,16 @@ bool KeyboardState::eventFilter(QObject* watched, QEvent* event) {
       const quint32 scan = key->nativeScanCode();
       int vk = platform::VirtualKeyOf(*key);
       if (scan != 0) {
-        if (down) pressed_as_.insert(scan, vk);
-        else vk = pressed_as_.take(scan);
+        if (down)
+          pressed_as_.insert(scan, vk);
+        else
+          vk = pressed_as_.take(scan);
       }
       if (vk > 0 && vk < int(held_.size())) held_[size_t(vk)] = down;
       break;
     }
-    case QEvent::ApplicationDeactivate:
-      ReleaseAll();
-      break;
-    default:
-      break;
+    case QEvent::ApplicationDeactivate: ReleaseAll(); break;
+    default: break;
   }
   return QObject::eventFilter(watched, event);
 }

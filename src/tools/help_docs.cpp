@@ -38,10 +38,11 @@ int main(int argc, char** argv) {
     QFile file(path);
     const QByteArray committed = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (committed == made) return 0;
-    Print(stderr, QStringLiteral("error: %1 is not what the instruction help table in src/model/instruction_help.cpp makes.\n"
-                                 "Regenerate it with:  cmake --build <build folder> --target update_instruction_docs\n"
-                                 "and commit the result.\n")
-                      .arg(path));
+    Print(stderr,
+          QStringLiteral("error: %1 is not what the instruction help table in src/model/instruction_help.cpp makes.\n"
+                         "Regenerate it with:  cmake --build <build folder> --target update_instruction_docs\n"
+                         "and commit the result.\n")
+              .arg(path));
     return 1;
   }
   return Usage();

@@ -16,7 +16,6 @@
 #include <set>
 
 #include "interpreter/clocks.h"
-#include "platform/event_pump.h"
 #include "interpreter/run.h"
 #include "interpreter/run_loop.h"
 #include "interpreter/screen.h"
@@ -24,6 +23,7 @@
 #include "model/command_line.h"
 #include "model/program.h"
 #include "model/program_file.h"
+#include "platform/event_pump.h"
 
 namespace {
 
@@ -77,7 +77,8 @@ int Unusable(const QString& message) {
 
 void DescribeTavrinRun(QCommandLineParser& parser) {
   parser.setApplicationDescription(
-      QStringLiteral("プログラムファイルを、開始と同じように窓なしで実行し、メッセージボックスと変数とデータ保管庫の内容を表示します。"));
+      QStringLiteral("プログラムファイルを、開始と同じように窓なしで実行し、メッセージボックスと変数とデータ保管庫の内"
+                     "容を表示します。"));
   AddHelpAndVersion(parser);
   parser.addOptions({
       {QStringLiteral("folder"), QStringLiteral("Tavrinフォルダを DIR にします（既定はプログラムのあるフォルダ）。"),
@@ -170,8 +171,7 @@ int main(int argc, char* argv[]) {
                  &screen);
   run.task_limit = o.max_tasks;
   RunTasks(run);
-  if (run.failed_slot >= 0)
-    PrintLine(QStringLiteral("error at: %1: %2").arg(run.failed_slot).arg(run.failed_text));
+  if (run.failed_slot >= 0) PrintLine(QStringLiteral("error at: %1: %2").arg(run.failed_slot).arg(run.failed_text));
   if (run.stopped_by_limit) PrintLine(QStringLiteral("stopped: task limit"));
   FinishRun(run);
 

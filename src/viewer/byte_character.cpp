@@ -1,7 +1,7 @@
 #include "byte_character.h"
 
-#include <array>
 #include <iconv.h>
+#include <array>
 
 namespace {
 
@@ -9,10 +9,10 @@ namespace {
 // an empty string.
 QString DecodeSingleByte(iconv_t cd, unsigned char byte) {
   char in_byte = static_cast<char>(byte);
-  char *in = &in_byte;
+  char* in = &in_byte;
   size_t in_left = 1;
   char out_buf[8];
-  char *out = out_buf;
+  char* out = out_buf;
   size_t out_left = sizeof out_buf;
   const size_t result = iconv(cd, &in, &in_left, &out, &out_left);
   iconv(cd, nullptr, nullptr, nullptr, nullptr);  // forget any half-read sequence
@@ -20,17 +20,15 @@ QString DecodeSingleByte(iconv_t cd, unsigned char byte) {
   return QString::fromUtf8(out_buf, out - out_buf);
 }
 
-bool IsPrintable(const QString &text) {
+bool IsPrintable(const QString& text) {
   if (text.size() != 1) return false;
   switch (text.front().category()) {
     case QChar::Other_Control:
     case QChar::Other_Format:
     case QChar::Other_Surrogate:
     case QChar::Other_PrivateUse:
-    case QChar::Other_NotAssigned:
-      return false;
-    default:
-      return true;
+    case QChar::Other_NotAssigned: return false;
+    default: return true;
   }
 }
 

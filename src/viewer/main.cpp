@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kUnusable = 2;
 
-void DescribeKelvo(QCommandLineParser &parser) {
+void DescribeKelvo(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral("Kelvo: ファイルの中身をバイトごとに表示します。"));
   parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("この説明を表示します。")});
   parser.addOption({{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("バージョンを表示します。")});
@@ -23,20 +23,20 @@ void DescribeKelvo(QCommandLineParser &parser) {
 }
 
 // Qt's own words of the help and the parser's errors in Japanese.
-void InstallQtJapanese(QTranslator &words) {
+void InstallQtJapanese(QTranslator& words) {
   if (words.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(&words);
 }
 
-void Print(FILE *to, const QString &text) {
+void Print(FILE* to, const QString& text) {
   const QByteArray bytes = text.toUtf8();
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
 }
 
 // Whether the arguments ask for the help or the version: these are answered
 // before any window exists, so they need no display.
-bool AsksForHelpOrVersion(int argc, char **argv) {
+bool AsksForHelpOrVersion(int argc, char** argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   QCommandLineParser parser;
@@ -47,7 +47,7 @@ bool AsksForHelpOrVersion(int argc, char **argv) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION));
   if (AsksForHelpOrVersion(argc, argv)) {
     QCoreApplication app(argc, argv);
@@ -56,8 +56,9 @@ int main(int argc, char **argv) {
     QCommandLineParser parser;
     DescribeKelvo(parser);
     (void)parser.parse(app.arguments());
-    Print(stdout, parser.isSet(QStringLiteral("help")) ? parser.helpText()
-                                                       : app.applicationName() + u' ' + app.applicationVersion() + u'\n');
+    Print(stdout, parser.isSet(QStringLiteral("help"))
+                      ? parser.helpText()
+                      : app.applicationName() + u' ' + app.applicationVersion() + u'\n');
     return 0;
   }
   QApplication app(argc, argv);
@@ -73,8 +74,8 @@ int main(int argc, char **argv) {
     InstallQtJapanese(words);
     QCommandLineParser translated;
     DescribeKelvo(translated);
-    const QString error = translated.parse(app.arguments()) ? QStringLiteral("開けるファイルは一つだけです。")
-                                                            : translated.errorText();
+    const QString error =
+        translated.parse(app.arguments()) ? QStringLiteral("開けるファイルは一つだけです。") : translated.errorText();
     Print(stderr, QStringLiteral("kelvo: ") + error + u'\n');
     return kUnusable;
   }

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-std::optional<QByteArray> ReadPage(const QString &path, int scroll_value) {
+std::optional<QByteArray> ReadPage(const QString& path, int scroll_value) {
   // A folder cannot be read, and a pipe or device could block the window
   // forever, so only regular files are read.
   if (!QFileInfo(path).isFile()) return std::nullopt;

@@ -27,8 +27,8 @@ constexpr int kUpperTop = 48, kLowerTop = 216;
 constexpr int kRowHeadingLeft = 32;
 constexpr int kClientWidth = 313, kClientHeight = 386;
 
-QLineEdit *MakeBox(QWidget *parent, QRect geometry, Qt::Alignment alignment) {
-  auto *box = new QLineEdit(parent);
+QLineEdit* MakeBox(QWidget* parent, QRect geometry, Qt::Alignment alignment) {
+  auto* box = new QLineEdit(parent);
   box->setReadOnly(true);
   box->setGeometry(geometry);
   box->setAlignment(alignment);
@@ -36,14 +36,14 @@ QLineEdit *MakeBox(QWidget *parent, QRect geometry, Qt::Alignment alignment) {
   return box;
 }
 
-void SetBackground(QLineEdit *box, const QColor &colour) {
+void SetBackground(QLineEdit* box, const QColor& colour) {
   QPalette palette = box->palette();
   palette.setColor(QPalette::Base, colour);
   box->setPalette(palette);
 }
 
-QLabel *MakeLabel(QWidget *parent, QRect geometry, Qt::Alignment alignment) {
-  auto *label = new QLabel(parent);
+QLabel* MakeLabel(QWidget* parent, QRect geometry, Qt::Alignment alignment) {
+  auto* label = new QLabel(parent);
   label->setGeometry(geometry);
   label->setAlignment(alignment | Qt::AlignVCenter);
   return label;
@@ -51,12 +51,12 @@ QLabel *MakeLabel(QWidget *parent, QRect geometry, Qt::Alignment alignment) {
 
 }  // namespace
 
-ViewerWindow::ViewerWindow(QWidget *parent) : QMainWindow(parent) {
+ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kTitle);
   // Fixed single border: a close box, no minimise or maximise button.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
   QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
   QFont font(QStringLiteral("ＭＳ ゴシック"));
   font.setPointSize(9);
@@ -64,7 +64,7 @@ ViewerWindow::ViewerWindow(QWidget *parent) : QMainWindow(parent) {
   // The menus and message boxes are windows of their own; they take the face too.
   setAttribute(Qt::WA_WindowPropagation);
 
-  auto *menu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+  auto* menu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
   open_action_ = menu->addAction(QStringLiteral("開く(&O)"));
   open_action_->setObjectName(QStringLiteral("L2_Open"));
   menu->addSeparator();
@@ -73,7 +73,7 @@ ViewerWindow::ViewerWindow(QWidget *parent) : QMainWindow(parent) {
   connect(open_action_, &QAction::triggered, this, &ViewerWindow::OpenFile);
   connect(exit_action_, &QAction::triggered, this, &QWidget::close);
 
-  auto *client = new QWidget(this);
+  auto* client = new QWidget(this);
   client->setFixedSize(kClientWidth, kClientHeight);
   setCentralWidget(client);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -92,8 +92,7 @@ ViewerWindow::ViewerWindow(QWidget *parent) : QMainWindow(parent) {
     character_row_headings_[i] = MakeLabel(client, upper.translated(0, kLowerTop - kUpperTop), Qt::AlignLeft);
   }
   for (int k = 0; k < 100; ++k) {
-    const QRect upper(kCellLeft + kCellPitchX * (k % 10), kUpperTop + kCellPitchY * (k / 10), kCellWidth,
-                      kCellHeight);
+    const QRect upper(kCellLeft + kCellPitchX * (k % 10), kUpperTop + kCellPitchY * (k / 10), kCellWidth, kCellHeight);
     decimal_cells_[k] = MakeBox(client, upper, Qt::AlignRight | Qt::AlignVCenter);
     character_cells_[k] = MakeBox(client, upper.translated(0, kLowerTop - kUpperTop), Qt::AlignCenter);
     decimal_cells_[k]->setObjectName(QStringLiteral("Text2_%1").arg(k + 1));
@@ -116,7 +115,7 @@ ViewerWindow::ViewerWindow(QWidget *parent) : QMainWindow(parent) {
   connect(reread_timer_, &QTimer::timeout, this, &ViewerWindow::WatchFile);
 
   choose_file = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), QString()); };
-  show_message = [this](const QString &text) {
+  show_message = [this](const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, this);
     box.exec();
   };
@@ -138,7 +137,7 @@ void ViewerWindow::OpenFile() {
   if (!chosen.isEmpty()) OpenPath(chosen);
 }
 
-void ViewerWindow::OpenPath(const QString &chosen) {
+void ViewerWindow::OpenPath(const QString& chosen) {
   const bool watching = reread_timer_->isActive();
   reread_timer_->stop();
   const QString path = QFileInfo(chosen).absoluteFilePath();
@@ -182,7 +181,7 @@ void ViewerWindow::WatchFile() {
   ShowPage();
 }
 
-void ViewerWindow::FillCells(const QByteArray &page) {
+void ViewerWindow::FillCells(const QByteArray& page) {
   for (int k = 0; k < 100; ++k) {
     const bool present = k < page.size();
     const auto byte = present ? static_cast<unsigned char>(page[k]) : 0;
@@ -194,13 +193,13 @@ void ViewerWindow::FillCells(const QByteArray &page) {
 void ViewerWindow::HighlightCell(int k) {
   const QColor face = palette().color(QPalette::Button);
   for (int i = 1; i <= 100; ++i) {
-    const QColor &colour = i == k ? kHighlight : face;
+    const QColor& colour = i == k ? kHighlight : face;
     SetBackground(DecimalCell(i), colour);
     SetBackground(CharacterCell(i), colour);
   }
 }
 
-bool ViewerWindow::eventFilter(QObject *watched, QEvent *event) {
+bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
     for (int k = 1; k <= 100; ++k) {
       if (watched == DecimalCell(k) || watched == CharacterCell(k)) {

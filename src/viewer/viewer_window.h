@@ -16,33 +16,33 @@ class ViewerWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit ViewerWindow(QWidget *parent = nullptr);
+  explicit ViewerWindow(QWidget* parent = nullptr);
 
   // Shows a file as 開く does once a file is chosen (kelvo FILE).
-  void OpenPath(const QString &chosen);
+  void OpenPath(const QString& chosen);
 
   // Replaceable seams. choose_file gives the chosen path, or an empty
   // string when the dialog was cancelled; show_message shows a box titled
   // "Kelvo" and returns when it is closed.
   std::function<QString()> choose_file;
-  std::function<void(const QString &text)> show_message;
+  std::function<void(const QString& text)> show_message;
 
   // Elements numbered from 1, as the window shows them. Their objectNames
   // (Form1, Text1, Text2_k, Text3_k, VScroll1, L2_Open, L2_Exit) are the
   // handles tests and scripts find them by, so they never change.
-  QLineEdit *PathBox() const { return path_box_; }
-  QLabel *ColumnHeading(int i) const { return column_headings_.at(i - 1); }
-  QLabel *DecimalRowHeading(int i) const { return decimal_row_headings_.at(i - 1); }
-  QLabel *CharacterRowHeading(int i) const { return character_row_headings_.at(i - 1); }
-  QLineEdit *DecimalCell(int k) const { return decimal_cells_.at(k - 1); }
-  QLineEdit *CharacterCell(int k) const { return character_cells_.at(k - 1); }
-  QScrollBar *PageScrollBar() const { return page_scroll_bar_; }
-  QTimer *RereadTimer() const { return reread_timer_; }
-  QAction *OpenAction() const { return open_action_; }
-  QAction *ExitAction() const { return exit_action_; }
+  QLineEdit* PathBox() const { return path_box_; }
+  QLabel* ColumnHeading(int i) const { return column_headings_.at(i - 1); }
+  QLabel* DecimalRowHeading(int i) const { return decimal_row_headings_.at(i - 1); }
+  QLabel* CharacterRowHeading(int i) const { return character_row_headings_.at(i - 1); }
+  QLineEdit* DecimalCell(int k) const { return decimal_cells_.at(k - 1); }
+  QLineEdit* CharacterCell(int k) const { return character_cells_.at(k - 1); }
+  QScrollBar* PageScrollBar() const { return page_scroll_bar_; }
+  QTimer* RereadTimer() const { return reread_timer_; }
+  QAction* OpenAction() const { return open_action_; }
+  QAction* ExitAction() const { return exit_action_; }
 
  protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void OpenFile();
@@ -50,17 +50,17 @@ class ViewerWindow : public QMainWindow {
   void ScrollChanged();
   void WatchFile();
   void HighlightCell(int k);  // 0 removes the highlight
-  void FillCells(const QByteArray &page);
+  void FillCells(const QByteArray& page);
 
   QString path_;  // the file shown, empty before the first open
-  QLineEdit *path_box_ = nullptr;
-  std::array<QLabel *, 10> column_headings_{};
-  std::array<QLabel *, 10> decimal_row_headings_{};
-  std::array<QLabel *, 10> character_row_headings_{};
-  std::array<QLineEdit *, 100> decimal_cells_{};
-  std::array<QLineEdit *, 100> character_cells_{};
-  QScrollBar *page_scroll_bar_ = nullptr;
-  QTimer *reread_timer_ = nullptr;
-  QAction *open_action_ = nullptr;
-  QAction *exit_action_ = nullptr;
+  QLineEdit* path_box_ = nullptr;
+  std::array<QLabel*, 10> column_headings_{};
+  std::array<QLabel*, 10> decimal_row_headings_{};
+  std::array<QLabel*, 10> character_row_headings_{};
+  std::array<QLineEdit*, 100> decimal_cells_{};
+  std::array<QLineEdit*, 100> character_cells_{};
+  QScrollBar* page_scroll_bar_ = nullptr;
+  QTimer* reread_timer_ = nullptr;
+  QAction* open_action_ = nullptr;
+  QAction* exit_action_ = nullptr;
 };

@@ -22,15 +22,15 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "platform/fonts.h"
 #include "dialogs/dialog_table.h"
-#include "dialogs/operand_reading.h"
 #include "dialogs/feedback.h"
 #include "dialogs/instruction_dialog.h"
 #include "dialogs/open_dialog.h"
+#include "dialogs/operand_reading.h"
 #include "model/catalogue.h"
 #include "model/instruction_help.h"
 #include "model/task_table.h"
+#include "platform/fonts.h"
 
 using namespace dialogs;
 
@@ -151,12 +151,18 @@ void Play(Fixture& f, const QStringList& script) {
   for (const QString& step : script) {
     const QString what = step.section('=', 0, 0), value = step.section('=', 1);
     const int i = what.mid(1).toInt();
-    if (what == "TAB") f.ClickTab(value.toInt());
-    else if (what.startsWith('T')) f.Type(i, value);
-    else if (what.startsWith('K')) f.ChooseKind(i, KindOf(value));
-    else if (what.startsWith('C')) f.ChooseItem(i, value);
-    else if (what.startsWith('F')) f.ChooseFile(i, value);
-    else qFatal("bad step %s", qPrintable(step));
+    if (what == "TAB")
+      f.ClickTab(value.toInt());
+    else if (what.startsWith('T'))
+      f.Type(i, value);
+    else if (what.startsWith('K'))
+      f.ChooseKind(i, KindOf(value));
+    else if (what.startsWith('C'))
+      f.ChooseItem(i, value);
+    else if (what.startsWith('F'))
+      f.ChooseFile(i, value);
+    else
+      qFatal("bad step %s", qPrintable(step));
   }
 }
 
@@ -239,8 +245,7 @@ class DialogsTest : public QObject {
       const FrameSpec& chooser = spec.frames[size_t(spec.choice_frame)];
       for (Kind kind : {Kind::Variable, Kind::Number, Kind::String}) {
         if (!Offers(chooser.kinds, kind)) continue;
-        const QString variant =
-            spec.choice == TemplateChoice::ByKind ? KindName(kind) : "write-" + KindName(kind);
+        const QString variant = spec.choice == TemplateChoice::ByKind ? KindName(kind) : "write-" + KindName(kind);
         QVERIFY2(FindTemplate(spec.mnemonic, variant), qPrintable(spec.mnemonic + " " + variant));
       }
     }
@@ -269,26 +274,36 @@ class DialogsTest : public QObject {
     QTest::addColumn<QStringList>("script");
     QTest::addColumn<QString>("written");
     const QString q = "\"";
-    QTest::newRow("MOV variable") << "MOV" << QStringList{"T0=a", "T1=b"} << "MOV：変数 [ a ] の値を、変数 [ b ] と同じ値にする";
-    QTest::newRow("MOV number") << "MOV" << QStringList{"T0=a", "K1=number", "T1=12"} << "MOV：変数 [ a ] の値を、数値 [ 12 ] に変更する";
+    QTest::newRow("MOV variable") << "MOV" << QStringList{"T0=a", "T1=b"}
+                                  << "MOV：変数 [ a ] の値を、変数 [ b ] と同じ値にする";
+    QTest::newRow("MOV number") << "MOV" << QStringList{"T0=a", "K1=number", "T1=12"}
+                                << "MOV：変数 [ a ] の値を、数値 [ 12 ] に変更する";
     QTest::newRow("MOV string") << "MOV" << QStringList{"T0=a", "K1=string", "T1=xy"}
                                 << "MOV：変数 [ a ] の値を、文字列 [ " + q + "xy" + q + " ] に変更する";
-    QTest::newRow("CAT variable") << "CAT" << QStringList{"T0=s", "T1=t"} << "CAT：変数 [ s ] に、変数 [ t ] の文字列を追加する";
+    QTest::newRow("CAT variable") << "CAT" << QStringList{"T0=s", "T1=t"}
+                                  << "CAT：変数 [ s ] に、変数 [ t ] の文字列を追加する";
     QTest::newRow("CAT string") << "CAT" << QStringList{"T0=s", "K1=string", "T1=Go Go"}
                                 << "CAT：変数 [ s ] に、文字列 [ " + q + "Go Go" + q + " ] を追加する";
     QTest::newRow("DAT variable") << "DAT" << QStringList{"T0=v"} << "DAT：データ保管庫に変数 [ v ] の値を登録する";
-    QTest::newRow("DAT number") << "DAT" << QStringList{"K0=number", "T0=42"} << "DAT：データ保管庫に数値 [ 42 ] を登録する";
-    QTest::newRow("DAT string") << "DAT" << QStringList{"K0=string", "T0=42"} << "DAT：データ保管庫に文字列 [ " + q + "42" + q + " ] を登録する";
+    QTest::newRow("DAT number") << "DAT" << QStringList{"K0=number", "T0=42"}
+                                << "DAT：データ保管庫に数値 [ 42 ] を登録する";
+    QTest::newRow("DAT string") << "DAT" << QStringList{"K0=string", "T0=42"}
+                                << "DAT：データ保管庫に文字列 [ " + q + "42" + q + " ] を登録する";
     QTest::newRow("MSG variable") << "MSG" << QStringList{"T0=m"} << "MSG：変数 [ m ] の値をメッセージ表示する";
-    QTest::newRow("MSG number") << "MSG" << QStringList{"K0=number", "T0=007"} << "MSG：数値 [ 007 ] をメッセージ表示する";
+    QTest::newRow("MSG number") << "MSG" << QStringList{"K0=number", "T0=007"}
+                                << "MSG：数値 [ 007 ] をメッセージ表示する";
     QTest::newRow("MSG string") << "MSG" << QStringList{"K0=string", "T0=やあ (1, 2)"}
                                 << "MSG：文字列 [ " + q + "やあ (1, 2)" + q + " ] をメッセージ表示する";
-    QTest::newRow("POS string") << "POS" << QStringList{"K0=number", "T0=10", "K1=number", "T1=20", "K2=string", "T2=hi", "C3=12", "C4=白色"}
-                                << "POS：座標 ( 10 , 20 ) に文字列 [ " + q + "hi" + q + " ] をフォントサイズが [ 12 ] の大きさで [ 白色 ] の文字で表示する";
-    QTest::newRow("POS variable") << "POS" << QStringList{"T0=x", "T1=y", "T2=v"}
-                                  << "POS：座標 ( x , y ) に変数 [ v ] の値をフォントサイズが [ 8 ] の大きさで [ 黒色 ] の文字で表示する";
-    QTest::newRow("POS number") << "POS" << QStringList{"T0=x", "T1=y", "K2=number", "T2=5"}
-                                << "POS：座標 ( x , y ) に数値 [ 5 ] をフォントサイズが [ 8 ] の大きさで [ 黒色 ] の文字で表示する";
+    QTest::newRow("POS string") << "POS" << QStringList{"K0=number", "T0=10", "K1=number", "T1=20",
+                                                        "K2=string", "T2=hi", "C3=12",     "C4=白色"}
+                                << "POS：座標 ( 10 , 20 ) に文字列 [ " + q + "hi" + q +
+                                       " ] をフォントサイズが [ 12 ] の大きさで [ 白色 ] の文字で表示する";
+    QTest::newRow("POS variable")
+        << "POS" << QStringList{"T0=x", "T1=y", "T2=v"}
+        << "POS：座標 ( x , y ) に変数 [ v ] の値をフォントサイズが [ 8 ] の大きさで [ 黒色 ] の文字で表示する";
+    QTest::newRow("POS number")
+        << "POS" << QStringList{"T0=x", "T1=y", "K2=number", "T2=5"}
+        << "POS：座標 ( x , y ) に数値 [ 5 ] をフォントサイズが [ 8 ] の大きさで [ 黒色 ] の文字で表示する";
     QTest::newRow("BIN read") << "BIN" << QStringList{"F0=data.txt", "K1=number", "T1=3", "T2=v"}
                               << "BIN：ファイル [ data.txt ] の [ 3 ] バイト目の値を変数 [ v ] で受け取る";
     QTest::newRow("BIN write variable") << "BIN" << QStringList{"F0=data.txt", "TAB=1", "T1=p", "T2=v"}
@@ -300,15 +315,20 @@ class DialogsTest : public QObject {
     QTest::newRow("CAL numbers") << "CAL" << QStringList{"K0=number", "T0=7", "C1=－", "K2=number", "T2=3", "T3=r"}
                                  << "CAL：与式の [ 7－3 ] を計算し、その計算結果を変数 [ r ] に格納する";
     QTest::newRow("CMP string") << "CMP" << QStringList{"T0=s", "K2=string", "T2=ab", "T3=next"}
-                                << "CMP：[ s＝" + q + "ab" + q + " ] の条件を満たしたら、次はラベル [ next ] から処理を続ける";
+                                << "CMP：[ s＝" + q + "ab" + q +
+                                       " ] の条件を満たしたら、次はラベル [ next ] から処理を続ける";
     QTest::newRow("CMP number") << "CMP" << QStringList{"T0=s", "C1=≧", "K2=number", "T2=10", "T3=top"}
                                 << "CMP：[ s≧10 ] の条件を満たしたら、次はラベル [ top ] から処理を続ける";
-    QTest::newRow("DIM variable") << "DIM" << QStringList{"T0=c", "T1=b", "T2=i"} << "DIM：変数 [ c ] と、変数 [ b(i) ] の値を入れ替える";
-    QTest::newRow("DIM number") << "DIM" << QStringList{"T0=a", "T1=b", "K2=number", "T2=3"} << "DIM：変数 [ a ] と、変数 [ b(3) ] の値を入れ替える";
+    QTest::newRow("DIM variable") << "DIM" << QStringList{"T0=c", "T1=b", "T2=i"}
+                                  << "DIM：変数 [ c ] と、変数 [ b(i) ] の値を入れ替える";
+    QTest::newRow("DIM number") << "DIM" << QStringList{"T0=a", "T1=b", "K2=number", "T2=3"}
+                                << "DIM：変数 [ a ] と、変数 [ b(3) ] の値を入れ替える";
     QTest::newRow("INC default amount") << "INC" << QStringList{"T0=a"} << "INC：変数 [ a ] の値を [ 0 ] ほど増やす";
-    QTest::newRow("INC negative") << "INC" << QStringList{"T0=a", "C1=-1000"} << "INC：変数 [ a ] の値を [ -1000 ] ほど増やす";
+    QTest::newRow("INC negative") << "INC" << QStringList{"T0=a", "C1=-1000"}
+                                  << "INC：変数 [ a ] の値を [ -1000 ] ほど増やす";
     QTest::newRow("INS") << "INS" << QStringList{"T0=s", "T1=ね こ(A)", "T2=p"}
-                         << "INS：変数 [ s ] から文字列 [ " + q + "ね こ(A)" + q + " ] を検索し、発見した場所を変数 [ p ] に代入する";
+                         << "INS：変数 [ s ] から文字列 [ " + q + "ね こ(A)" + q +
+                                " ] を検索し、発見した場所を変数 [ p ] に代入する";
     QTest::newRow("MID") << "MID" << QStringList{"T0=s", "K1=number", "T1=2", "T2=c"}
                          << "MID：変数 [ s ] の文字列の左から [ 2 ] 番目の１文字を変数 [ c ] に格納する";
     QTest::newRow("HLT number") << "HLT" << QStringList{"K0=number", "T0=500"} << "HLT：[ 500 ] ミリ秒停止する";
@@ -322,12 +342,15 @@ class DialogsTest : public QObject {
                          << "DOT：座標 ( 10 , 20 ) に、カラーコードが [ a ] の点を描画する";
     QTest::newRow("LIN") << "LIN" << QStringList{"T0=a", "T1=b", "T2=c", "T3=d", "K4=number", "T4=2"}
                          << "LIN：座標 ( a , b ) から ( c , d ) まで、カラーコードが [ 2 ] の [ 直線 ] を描画する";
-    QTest::newRow("LIN box") << "LIN" << QStringList{"T0=a", "T1=b", "T2=c", "T3=d", "T4=e", "C5=塗りつぶし四角形"}
-                             << "LIN：座標 ( a , b ) から ( c , d ) まで、カラーコードが [ e ] の [ 塗りつぶし四角形 ] を描画する";
+    QTest::newRow("LIN box")
+        << "LIN" << QStringList{"T0=a", "T1=b", "T2=c", "T3=d", "T4=e", "C5=塗りつぶし四角形"}
+        << "LIN：座標 ( a , b ) から ( c , d ) まで、カラーコードが [ e ] の [ 塗りつぶし四角形 ] を描画する";
     QTest::newRow("ARC") << "ARC" << QStringList{"T0=x", "T1=y", "K2=number", "T2=30", "T3=c"}
                          << "ARC：中心座標 ( x , y ) に、半径が [ 30 ] の、カラーコードが [ c ] の円を描画する";
-    QTest::newRow("PNT") << "PNT" << QStringList{"T0=x", "T1=y", "T2=c"} << "PNT：座標 ( x , y ) のカラーコードを変数 [ c ] に格納する";
-    QTest::newRow("GET") << "GET" << QStringList{"T0=x", "T1=y", "F2=zeta.bmp"} << "GET：座標 ( x , y ) に表示されている画像を [ zeta.bmp ] に保存する";
+    QTest::newRow("PNT") << "PNT" << QStringList{"T0=x", "T1=y", "T2=c"}
+                         << "PNT：座標 ( x , y ) のカラーコードを変数 [ c ] に格納する";
+    QTest::newRow("GET") << "GET" << QStringList{"T0=x", "T1=y", "F2=zeta.bmp"}
+                         << "GET：座標 ( x , y ) に表示されている画像を [ zeta.bmp ] に保存する";
     QTest::newRow("PUT") << "PUT" << QStringList{"T0=x", "T1=y", "F2=Alpha.bmp", "C3=XOR"}
                          << "PUT：座標 ( x , y ) に、画像 [ Alpha.bmp ] を [ XOR ] 表示する";
     QTest::newRow("MRG") << "MRG" << QStringList{"F0=prog.tvr"} << "MRG：[ prog.tvr ] と連結する";
@@ -353,21 +376,47 @@ class DialogsTest : public QObject {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("beeps");
-    QTest::newRow("name folds upper case, refuses a digit") << "variable" << "Ab1" << "ab" << 1;
-    QTest::newRow("name refuses blanks and symbols") << "variable" << "x y_z-" << "xyz" << 3;
-    QTest::newRow("name refuses a double-byte letter") << "variable" << "aａ" << "a" << 1;
-    QTest::newRow("number refuses sign and point") << "number" << "-1.5" << "15" << 2;
-    QTest::newRow("number refuses letters") << "number" << "1e3" << "13" << 1;
-    QTest::newRow("number keeps leading zeros") << "number" << "0042" << "0042" << 0;
-    QTest::newRow("string refuses quote and brackets") << "string" << "a\"[b]c" << "abc" << 3;
-    QTest::newRow("string keeps case, blanks, Japanese") << "string" << "Ab (x, y) 日本" << "Ab (x, y) 日本" << 0;
+    QTest::newRow("name folds upper case, refuses a digit") << "variable"
+                                                            << "Ab1"
+                                                            << "ab" << 1;
+    QTest::newRow("name refuses blanks and symbols") << "variable"
+                                                     << "x y_z-"
+                                                     << "xyz" << 3;
+    QTest::newRow("name refuses a double-byte letter") << "variable"
+                                                       << "aａ"
+                                                       << "a" << 1;
+    QTest::newRow("number refuses sign and point") << "number"
+                                                   << "-1.5"
+                                                   << "15" << 2;
+    QTest::newRow("number refuses letters") << "number"
+                                            << "1e3"
+                                            << "13" << 1;
+    QTest::newRow("number keeps leading zeros") << "number"
+                                                << "0042"
+                                                << "0042" << 0;
+    QTest::newRow("string refuses quote and brackets") << "string"
+                                                       << "a\"[b]c"
+                                                       << "abc" << 3;
+    QTest::newRow("string keeps case, blanks, Japanese") << "string"
+                                                         << "Ab (x, y) 日本"
+                                                         << "Ab (x, y) 日本" << 0;
     // The program file is Shift-JIS.
-    QTest::newRow("string refuses what Shift-JIS lacks") << "string" << "a한b€c😀d" << "abcd" << 3;
-    QTest::newRow("string keeps what Shift-JIS holds") << "string" << "～－①ｱ¬" << "～－①ｱ¬" << 0;
+    QTest::newRow("string refuses what Shift-JIS lacks") << "string"
+                                                         << "a한b€c😀d"
+                                                         << "abcd" << 3;
+    QTest::newRow("string keeps what Shift-JIS holds") << "string"
+                                                       << "～－①ｱ¬"
+                                                       << "～－①ｱ¬" << 0;
     // A full field refuses every further key with a beep.
-    QTest::newRow("full name refuses a digit") << "variable" << "abcdefgh1" << "abcdefgh" << 1;
-    QTest::newRow("full name refuses letters") << "variable" << "abcdefghij" << "abcdefgh" << 2;
-    QTest::newRow("full number") << "number" << "123456789" << "12345678" << 1;
+    QTest::newRow("full name refuses a digit") << "variable"
+                                               << "abcdefgh1"
+                                               << "abcdefgh" << 1;
+    QTest::newRow("full name refuses letters") << "variable"
+                                               << "abcdefghij"
+                                               << "abcdefgh" << 2;
+    QTest::newRow("full number") << "number"
+                                 << "123456789"
+                                 << "12345678" << 1;
     QTest::newRow("full string") << "string" << QString(128, 'x') + "yz" << QString(128, 'x') << 2;
   }
   void filtersTypedKeys() {
@@ -392,14 +441,32 @@ class DialogsTest : public QObject {
     QTest::addColumn<QString>("arriving");
     QTest::addColumn<QString>("after");
     for (const char* way : {"input method", "paste", "drop"}) {
-      QTest::addRow("%s: Korean", way) << way << "string" << "ab" << "한글" << "ab";
-      QTest::addRow("%s: euro sign among Japanese", way) << way << "string" << "ab" << "価格€" << "ab";
-      QTest::addRow("%s: emoji", way) << way << "string" << "ab" << "😀" << "ab";
-      QTest::addRow("%s: Japanese", way) << way << "string" << "ab" << "日本①" << "ab日本①";
-      QTest::addRow("%s: name beyond the limit", way) << way << "variable" << "abc" << "Defghij" << "abcdefgh";
-      QTest::addRow("%s: into a full name", way) << way << "variable" << "abcdefgh" << "x" << "abcdefgh";
-      QTest::addRow("%s: string beyond the limit", way) << way << "string" << QString(120, 'x') << QString(10, 'x')
-                                                        << QString(128, 'x');
+      QTest::addRow("%s: Korean", way) << way << "string"
+                                       << "ab"
+                                       << "한글"
+                                       << "ab";
+      QTest::addRow("%s: euro sign among Japanese", way) << way << "string"
+                                                         << "ab"
+                                                         << "価格€"
+                                                         << "ab";
+      QTest::addRow("%s: emoji", way) << way << "string"
+                                      << "ab"
+                                      << "😀"
+                                      << "ab";
+      QTest::addRow("%s: Japanese", way) << way << "string"
+                                         << "ab"
+                                         << "日本①"
+                                         << "ab日本①";
+      QTest::addRow("%s: name beyond the limit", way) << way << "variable"
+                                                      << "abc"
+                                                      << "Defghij"
+                                                      << "abcdefgh";
+      QTest::addRow("%s: into a full name", way) << way << "variable"
+                                                 << "abcdefgh"
+                                                 << "x"
+                                                 << "abcdefgh";
+      QTest::addRow("%s: string beyond the limit", way)
+          << way << "string" << QString(120, 'x') << QString(10, 'x') << QString(128, 'x');
     }
   }
   void refusesOnEveryWay() {
@@ -566,7 +633,8 @@ class DialogsTest : public QObject {
     QCOMPARE(f.table[2].text, kNopText);
     f.ChooseItem(1, "≠");
     f.ClickOK();
-    QCOMPARE(f.table[2].text, QStringLiteral("CMP：[ s≠\"ab\" ] の条件を満たしたら、次はラベル [ next ] から処理を続ける"));
+    QCOMPARE(f.table[2].text,
+             QStringLiteral("CMP：[ s≠\"ab\" ] の条件を満たしたら、次はラベル [ next ] から処理を続ける"));
 
     Fixture empty_label("CMP");
     Play(empty_label, {"T0=s", "T2=t"});
@@ -877,8 +945,9 @@ class DialogsTest : public QObject {
     QTest::newRow("KEY longest key") << "KEY" << QStringList{"T0=abcdefgh", "C1=0x08 : バックスペース"};
     QTest::newRow("MOV 128 letters") << "MOV" << QStringList{"T0=abcdefgh", "K1=string", "T1=" + QString(128, 'x')};
     QTest::newRow("MOV 128 Japanese") << "MOV" << QStringList{"T0=a", "K1=string", "T1=" + QString(128, u'漢')};
-    QTest::newRow("POS 128 with blanks")
-        << "POS" << QStringList{"T0=x", "T1=y", "K2=string", "T2=" + QString("ab cd ").repeated(21) + "ef"};
+    QTest::newRow("POS 128 with blanks") << "POS"
+                                         << QStringList{"T0=x", "T1=y", "K2=string",
+                                                        "T2=" + QString("ab cd ").repeated(21) + "ef"};
     QTest::newRow("CMP 128") << "CMP" << QStringList{"T0=s", "K2=string", "T2=" + QString(128, u'ｱ'), "T3=next"};
   }
   void previewShowsWholeLines() {
@@ -999,8 +1068,8 @@ class DialogsTest : public QObject {
     QCOMPARE(pos.Control<QGroupBox>("Frame", 3)->title(), QStringLiteral("フォントサイズ"));
 
     // Frames per row: the given rows, else up to four to a row.
-    const QMap<QString, QList<int>> rows = {
-        {"POS", {2, 3}}, {"LIN", {4, 2}}, {"ARC", {2, 2}}, {"PUT", {2, 2}}, {"CAL", {4}}, {"JOY", {3}}};
+    const QMap<QString, QList<int>> rows = {{"POS", {2, 3}}, {"LIN", {4, 2}}, {"ARC", {2, 2}},
+                                            {"PUT", {2, 2}}, {"CAL", {4}},    {"JOY", {3}}};
     for (auto it = rows.begin(); it != rows.end(); ++it) {
       Fixture f(it.key());
       int frame = 0, row_top = -1;

@@ -1,6 +1,4 @@
 #include <QAction>
-#include <clocale>
-#include <cstdlib>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,16 +16,16 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QUndoStack>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 
-#include "recording_prompter.h"
 #include "editor/box_prompter.h"
-#include "platform/fonts.h"
 #include "editor/main_window.h"
 #include "editor/panels.h"
 #include "editor/splash.h"
@@ -37,6 +35,8 @@
 #include "editor/task_map.h"
 #include "model/catalogue.h"
 #include "model/program_file.h"
+#include "platform/fonts.h"
+#include "recording_prompter.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ class ScriptedUi : public EditorUi {
   std::deque<QString> open_names, save_names;
   Prompts prompts;
   int beeps = 0;
-  QStringList dialogs;  // instructions whose dialog was opened
-  QStringList filled_from;  // the task texts they were filled from
+  QStringList dialogs;             // instructions whose dialog was opened
+  QStringList filled_from;         // the task texts they were filled from
   std::optional<QString> written;  // what the dialogs' OK gives
   SaveAnswer save_answer = SaveAnswer::Cancel;
   int save_questions = 0;
@@ -223,9 +223,9 @@ class EditorTest : public QObject {
     QStringList keys;
     for (QAction* action : window_->toolbar()->actions())
       keys << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
-    QCOMPARE(keys, QStringList({"Tool_New", "Tool_Open", "Tool_Save", "|", "Tool_StateADD", "Tool_StateDEL",
-                                "Tool_JointOFF", "|", "Tool_Undo", "Tool_Redo", "|", "Tool_TaskMap",
-                                "Tool_TaskManager"}));
+    QCOMPARE(keys,
+             QStringList({"Tool_New", "Tool_Open", "Tool_Save", "|", "Tool_StateADD", "Tool_StateDEL", "Tool_JointOFF",
+                          "|", "Tool_Undo", "Tool_Redo", "|", "Tool_TaskMap", "Tool_TaskManager"}));
     QCOMPARE(window_->Action("L2_Redo")->shortcuts(),
              QList<QKeySequence>({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
     QVERIFY(window_->Action("Tool_TaskMap")->isCheckable());
@@ -241,8 +241,8 @@ class EditorTest : public QObject {
   // The palette is built from the catalogue: twelve buttons holding the 47
   // instructions in order.
   void paletteMenus() {
-    const auto buttons = window_->instructionPalette()->findChildren<QToolButton*>(
-        QRegularExpression("^Palette\\d+$"), Qt::FindDirectChildrenOnly);
+    const auto buttons = window_->instructionPalette()->findChildren<QToolButton*>(QRegularExpression("^Palette\\d+$"),
+                                                                                   Qt::FindDirectChildrenOnly);
     QCOMPARE(buttons.size(), 12);
     QStringList items;
     for (int b = 1; b <= 12; ++b) {
@@ -301,7 +301,7 @@ class EditorTest : public QObject {
   }
 
   void dragMovesCentreToPointer() {
-    window_->AddTask();  // slot 2 on top at (0, 0)
+    window_->AddTask();                    // slot 2 on top at (0, 0)
     Drag(field(), {200, 40}, {300, 250});  // grabbed near its right edge
     QCOMPARE(tasks()[2].left, float(300 - 108.5));
     QCOMPARE(tasks()[2].top, float(250 - 24.5));
@@ -595,8 +595,8 @@ class EditorTest : public QObject {
   // had before, redoing it the bytes after.
   void undoRestoresEveryEdit_data() {
     QTest::addColumn<QString>("edit");
-    for (const char* e : {"add", "add after", "delete", "detach", "palette", "double-click", "drag", "drop", "pan",
-                          "show all"})
+    for (const char* e :
+         {"add", "add after", "delete", "detach", "palette", "double-click", "drag", "drop", "pan", "show all"})
       QTest::newRow(e) << QString(e);
   }
   void undoRestoresEveryEdit() {
@@ -702,8 +702,10 @@ class EditorTest : public QObject {
     for (const char* command : {"exit", "close", "new", "open"}) {
       QTest::newRow(qPrintable(QString(command) + " はい")) << QString(command) << int(SaveAnswer::Save) << false;
       QTest::newRow(qPrintable(QString(command) + " いいえ")) << QString(command) << int(SaveAnswer::Discard) << false;
-      QTest::newRow(qPrintable(QString(command) + " キャンセル")) << QString(command) << int(SaveAnswer::Cancel) << false;
-      QTest::newRow(qPrintable(QString(command) + " はい, save fails")) << QString(command) << int(SaveAnswer::Save) << true;
+      QTest::newRow(qPrintable(QString(command) + " キャンセル"))
+          << QString(command) << int(SaveAnswer::Cancel) << false;
+      QTest::newRow(qPrintable(QString(command) + " はい, save fails"))
+          << QString(command) << int(SaveAnswer::Save) << true;
     }
   }
   void saveQuestion() {
@@ -789,9 +791,9 @@ class EditorTest : public QObject {
   void piecewiseDrawingMatchesAFreshOne() {
     window_->AddTask();
     window_->AddTask();
-    Drag(field(), {100, 20}, {300, 200});   // task 4 (on top) away
-    Drag(field(), {100, 20}, {150, 330});   // task 2 away
-    Drag(field(), {100, 20}, {450, 100});   // joint 5 onto nothing
+    Drag(field(), {100, 20}, {300, 200});  // task 4 (on top) away
+    Drag(field(), {100, 20}, {150, 330});  // task 2 away
+    Drag(field(), {100, 20}, {450, 100});  // joint 5 onto nothing
     window_->document().Select(2);
     window_->DeleteTask();
     window_->Undo();
@@ -1113,8 +1115,8 @@ class EditorTest : public QObject {
     auto workspace = [this] { return window_->mdi()->viewport()->rect(); };
     const Case cases[] = {
         {"first size", [] {}, true},
-        {"field widened to the right edge",
-         [&] { field_window()->setGeometry(0, 0, workspace().width(), 420); }, false},
+        {"field widened to the right edge", [&] { field_window()->setGeometry(0, 0, workspace().width(), 420); },
+         false},
         {"field maximised", [&] { field_window()->showMaximized(); }, false},
         {"main window made small",
          [&] {
@@ -1167,8 +1169,12 @@ class EditorTest : public QObject {
       for (RunPanel* panel : {variables, data}) {
         const QString what = QStringLiteral("%1: %2 at %3,%4 %5x%6 in %7x%8")
                                  .arg(c.name, panel->objectName())
-                                 .arg(panel->x()).arg(panel->y()).arg(panel->width()).arg(panel->height())
-                                 .arg(room.width()).arg(room.height());
+                                 .arg(panel->x())
+                                 .arg(panel->y())
+                                 .arg(panel->width())
+                                 .arg(panel->height())
+                                 .arg(room.width())
+                                 .arg(room.height());
         QVERIFY2(panel->isVisible() && !panel->isMaximized() && !panel->isMinimized(), qPrintable(what));
         QVERIFY2(room.contains(panel->geometry()), qPrintable(what));
         // In front: what lies at the panel's centre belongs to the panel.

@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "recording_prompter.h"
 #include "../faults.h"
-#include "platform/fonts.h"
 #include "editor/main_window.h"
 #include "editor/start_up.h"
+#include "platform/fonts.h"
+#include "recording_prompter.h"
 
 namespace {
 

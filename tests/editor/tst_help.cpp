@@ -17,15 +17,15 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "recording_prompter.h"
 #include "dialogs/instruction_dialog.h"
-#include "platform/fonts.h"
 #include "editor/help_window.h"
-#include "editor/sample_gallery.h"
 #include "editor/main_window.h"
+#include "editor/sample_gallery.h"
 #include "editor/task_field.h"
 #include "model/catalogue.h"
 #include "model/instruction_help.h"
+#include "platform/fonts.h"
+#include "recording_prompter.h"
 
 namespace {
 
@@ -115,7 +115,8 @@ class HelpTest : public QObject {
       gallery->OpenChosen();
     });
     window_->Action("L2_HelpSamples")->trigger();
-    const QString copy = folder.filePath(ReadSampleIndex(FindSamplesFolder(QCoreApplication::applicationDirPath()))[0].file);
+    const QString copy =
+        folder.filePath(ReadSampleIndex(FindSamplesFolder(QCoreApplication::applicationDirPath()))[0].file);
     QVERIFY(QFileInfo::exists(copy));
     QCOMPARE(window_->program().path(), copy);
     QCOMPARE(ui_->prompts.boxes.size(), size_t(1));  // the question before the program is replaced
@@ -258,7 +259,8 @@ class HelpTest : public QObject {
   }
   void questionButtonOpensThePage() {
     QFETCH(QString, mnemonic);
-    std::unique_ptr<EditorUi> desktop = MakeDesktopUi(window_.get(), [] { return QCoreApplication::applicationDirPath(); });
+    std::unique_ptr<EditorUi> desktop =
+        MakeDesktopUi(window_.get(), [] { return QCoreApplication::applicationDirPath(); });
     QString page, shown, after_click;
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<dialogs::InstructionDialog*>(QApplication::activeModalWidget());

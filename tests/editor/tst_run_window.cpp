@@ -6,11 +6,11 @@
 
 #include "editor/run_window.h"
 #include "interpreter/run_control.h"
-#include "platform/key_state.h"
 #include "interpreter/screen.h"
 #include "interpreter/variables.h"
 #include "model/catalogue.h"
 #include "model/program_file.h"
+#include "platform/key_state.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ class TestRunWindow : public QObject {
       DataStore data;
       PadRecords pads;
       KeyboardState keys;
-      RunWindow window(program, variables, data, pads, keys, auto_refresh, QCoreApplication::applicationDirPath(), nullptr);
+      RunWindow window(program, variables, data, pads, keys, auto_refresh, QCoreApplication::applicationDirPath(),
+                       nullptr);
       QCOMPARE(window.windowTitle(), QStringLiteral("実行画面"));
       QCOMPARE(window.minimumSize(), window.maximumSize());
       auto* drawing = window.findChild<QWidget*>("Picture1");
@@ -83,7 +84,8 @@ class TestRunWindow : public QObject {
       PadRecords pads;
       KeyboardState keys;
       BoxCloser closer;
-      RunWindow window(program, variables, data, pads, keys, auto_refresh, QCoreApplication::applicationDirPath(), nullptr);
+      RunWindow window(program, variables, data, pads, keys, auto_refresh, QCoreApplication::applicationDirPath(),
+                       nullptr);
       window.show();
       QRgb before_ref = 0, after_ref = 0;
       QTimer::singleShot(150, [&] { before_ref = window.grab().toImage().pixel(10, 10); });
@@ -102,7 +104,7 @@ class TestRunWindow : public QObject {
     VariableTable variables;
     DataStore data;
     PadRecords pads;
-      KeyboardState keys;
+    KeyboardState keys;
     BoxCloser closer;
     RunWindow window(program, variables, data, pads, keys, true, QCoreApplication::applicationDirPath(), nullptr);
     window.show();
@@ -154,7 +156,7 @@ class TestRunWindow : public QObject {
     VariableTable variables;
     DataStore data;
     PadRecords pads;
-      KeyboardState keys;
+    KeyboardState keys;
     BoxCloser closer;
     RunWindow window(program, variables, data, pads, keys, true, QCoreApplication::applicationDirPath(), nullptr);
     window.show();

@@ -9,11 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "recording_prompter.h"
 #include "editor/sample_gallery.h"
 #include "model/catalogue.h"
 #include "model/program_file.h"
 #include "model/prompter.h"
+#include "recording_prompter.h"
 
 namespace {
 
@@ -87,7 +87,8 @@ class SampleGalleryTest : public QObject {
   void filesOfASample() {
     Folders f;
     QCOMPARE(SampleFiles(f.samples, "omikuji1.tvr"), (QStringList{"omikuji1.tvr", "omikuji2.tvr"}));
-    QCOMPARE(SampleFiles(f.samples, "sprite.tvr"), (QStringList{"sprite.tvr", "sky.bmp", "chick.bmp", "chickmask.bmp"}));
+    QCOMPARE(SampleFiles(f.samples, "sprite.tvr"),
+             (QStringList{"sprite.tvr", "sky.bmp", "chick.bmp", "chickmask.bmp"}));
     QCOMPARE(SampleFiles(f.samples, "sound.tvr"),
              (QStringList{"sound.tvr", "bgm1.wav", "jump.wav", "coin.wav", "boom.wav", "bgm2.wav"}));
     QCOMPARE(SampleFiles(f.samples, "move.tvr"), QStringList{"move.tvr"});
@@ -147,7 +148,8 @@ class SampleGalleryTest : public QObject {
     QCOMPARE(CopySample(f.samples, "sprite.tvr", f.tavrin, no), QString());
     QCOMPARE(no.boxes.size(), size_t(1));
     QCOMPARE(no.boxes[0].title, QString("Tavrin"));
-    QCOMPARE(no.boxes[0].text, QString("同じ名前のファイルが Tavrin のフォルダにあります。\r\nchick.bmp\r\n上書きしますか？"));
+    QCOMPARE(no.boxes[0].text,
+             QString("同じ名前のファイルが Tavrin のフォルダにあります。\r\nchick.bmp\r\n上書きしますか？"));
     QCOMPARE(Bytes(f.tavrin + "/chick.bmp"), QByteArray("mine"));
     QVERIFY(!QFile::exists(f.tavrin + "/sprite.tvr"));
 

@@ -12,9 +12,9 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "recording_prompter.h"
-#include "platform/fonts.h"
 #include "editor/main_window.h"
+#include "platform/fonts.h"
+#include "recording_prompter.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // bigger view, and the failing task shown after the run.
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
 #include <QMessageBox>
@@ -13,7 +14,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
-#include <QElapsedTimer>
 #include <ctime>
 #include <deque>
 
@@ -157,14 +157,17 @@ class WatchRunTest : public QObject {
       QList<QRect> panels;
       Run([&](RunWindow& run) {
         run_frame = run.frameGeometry();
-        for (QWidget* panel : {static_cast<QWidget*>(window_->variablePanel()), static_cast<QWidget*>(window_->dataPanel())})
+        for (QWidget* panel :
+             {static_cast<QWidget*>(window_->variablePanel()), static_cast<QWidget*>(window_->dataPanel())})
           panels << QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size());
         return false;
       });
       QVERIFY(run_frame.isValid());
       QVERIFY2(!run_frame.intersects(main_frame), qPrintable(QStringLiteral("main at %1").arg(main_at.x())));
-      if (main_at.x() == 0) QVERIFY(run_frame.left() > main_frame.right());
-      else QVERIFY(run_frame.top() > main_frame.bottom());
+      if (main_at.x() == 0)
+        QVERIFY(run_frame.left() > main_frame.right());
+      else
+        QVERIFY(run_frame.top() > main_frame.bottom());
       QCOMPARE(panels.size(), 2);
       for (const QRect& panel : panels) QVERIFY(!run_frame.intersects(panel));
     }
@@ -319,9 +322,9 @@ class WatchRunTest : public QObject {
   // of these keys reaches the program.
   void controlKeysStayWithTheRunWindow() {
     // A loop that never ends by itself.
-    Chain(tasks(), {T("VAR", {{"S1", "n"}}), T("MOV", {{"S1", "n"}, {"S2", "0"}}, "number"), T("LBL", {{"S1", "top"}}),
-                    T("INC", {{"S1", "n"}, {"S2", "1"}}),
-                    T("CMP", {{"L", "1"}, {"OP", "＝"}, {"R", "1"}, {"S2", "top"}})});
+    Chain(tasks(),
+          {T("VAR", {{"S1", "n"}}), T("MOV", {{"S1", "n"}, {"S2", "0"}}, "number"), T("LBL", {{"S1", "top"}}),
+           T("INC", {{"S1", "n"}, {"S2", "1"}}), T("CMP", {{"L", "1"}, {"OP", "＝"}, {"R", "1"}, {"S2", "top"}})});
     enum { kRunning, kPaused, kStepped, kEscaped } stage = kRunning;
     int n_at_pause = -1, n_after_step = -1, slot_at_pause = -1, slot_after_step = -1, rounds = 0;
     bool f8_seen = true, f10_seen = true, still = true;
@@ -357,8 +360,7 @@ class WatchRunTest : public QObject {
           QTest::keyRelease(&run, Qt::Key_Escape);
           stage = kEscaped;
           return false;
-        case kEscaped:
-          break;
+        case kEscaped: break;
       }
       return false;
     });
@@ -416,10 +418,8 @@ class WatchRunTest : public QObject {
           panel_kept = window_->variablePanel() && window_->variables().Count() > 0;
           // A press on a box of the field selects nothing.
           const TaskRecord& first = tasks()[1];
-          QTest::mousePress(window_->field(), Qt::LeftButton, {},
-                            QPoint(int(first.left) + 20, int(first.top) + 20));
-          QTest::mouseRelease(window_->field(), Qt::LeftButton, {},
-                              QPoint(int(first.left) + 20, int(first.top) + 20));
+          QTest::mousePress(window_->field(), Qt::LeftButton, {}, QPoint(int(first.left) + 20, int(first.top) + 20));
+          QTest::mouseRelease(window_->field(), Qt::LeftButton, {}, QPoint(int(first.left) + 20, int(first.top) + 20));
           field_kept = !tasks()[1].highlighted && tasks()[2].highlighted;
           // Shortcuts of the main window do nothing; its close is refused.
           window_->activateWindow();
@@ -468,9 +468,7 @@ class WatchRunTest : public QObject {
       if (run.run().slot != 4) return true;  // inside the HLT
       auto* picture = run.findChild<QWidget*>("Picture1");
       switch (stage++) {
-        case 0:
-          run.SetScale(RunScale::kDouble);
-          return true;
+        case 0: run.SetScale(RunScale::kDouble); return true;
         case 1: {
           doubled = picture->size();
           on_screen = run.QWidget::screen()->availableGeometry().contains(run.frameGeometry());
@@ -486,9 +484,7 @@ class WatchRunTest : public QObject {
           full_picture = picture->size();
           QTest::keyClick(&run, Qt::Key_Return, Qt::AltModifier);
           return true;
-        default:
-          single = picture->size();
-          return false;
+        default: single = picture->size(); return false;
       }
     });
     QCOMPARE(doubled, QSize(1280, 960));

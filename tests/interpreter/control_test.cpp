@@ -18,16 +18,20 @@ const QString kRet = "RET：関数から脱出する";
 QString One(const char* mnemonic, const QString& name) { return Text(mnemonic, "", {{"S1", name}}); }
 
 TEST(Control, CmpComparesCanonicalTexts) {
-  struct Case { QString l, op, r; bool jumps; };
-  for (const Case& c : {Case{"5", "≧", "5", true}, Case{"5", "＞", "5", false}, Case{"7", "＝", "007", true},
-                        Case{"7", "≠", "007", false}, Case{"s", "≧", "0", true}, Case{"s", "＝", "0", false},
-                        Case{"s", "＝", "\"ab\"", true}, Case{"s", "＝", "\"AB\"", false}, Case{"1.50", "＝", "1.5", true},
-                        Case{"2", "≦", "10", true}, Case{"2", "＜", "2", false}, Case{"-1", "＜", "0", true},
-                        Case{"-0", "＝", "0", true}, Case{"123456789012345", "＜", "123456789012346", true},
-                        // 15 significant digits make both texts 1E+15: equal, and neither is less.
-                        Case{"999999999999999.5", "＝", "1000000000000000", true},
-                        Case{"999999999999999.5", "＜", "1000000000000000", false},
-                        Case{"0.1", "≠", ".1", false}, Case{"s", "≦", "-1", false}}) {
+  struct Case {
+    QString l, op, r;
+    bool jumps;
+  };
+  for (const Case& c :
+       {Case{"5", "≧", "5", true}, Case{"5", "＞", "5", false}, Case{"7", "＝", "007", true},
+        Case{"7", "≠", "007", false}, Case{"s", "≧", "0", true}, Case{"s", "＝", "0", false},
+        Case{"s", "＝", "\"ab\"", true}, Case{"s", "＝", "\"AB\"", false}, Case{"1.50", "＝", "1.5", true},
+        Case{"2", "≦", "10", true}, Case{"2", "＜", "2", false}, Case{"-1", "＜", "0", true},
+        Case{"-0", "＝", "0", true}, Case{"123456789012345", "＜", "123456789012346", true},
+        // 15 significant digits make both texts 1E+15: equal, and neither is less.
+        Case{"999999999999999.5", "＝", "1000000000000000", true},
+        Case{"999999999999999.5", "＜", "1000000000000000", false}, Case{"0.1", "≠", ".1", false},
+        Case{"s", "≦", "-1", false}}) {
     Harness h;
     h.variables.Append("s", "\"ab\"");
     h.Chain({Cmp(c.l, c.op, c.r), "END：プログラムを終了する", Lbl("x"), kNopText});
@@ -49,10 +53,11 @@ TEST(Control, CmpFindsTheLowestLabelAndReportsAMissingOne) {
   h.Exec(Cmp("1", "＝", "1"), run);
   EXPECT_EQ(run.slot, 3);
 
-  CheckCases({{"missing label after a true condition", {}, Cmp("1", "＝", "1", "nolabel"), "ラベルが見つかりません", {}},
-              {"false condition never looks", {}, Cmp("1", "＝", "2", "nolabel"), "", {}},
-              {"undeclared side", {}, Cmp("q", "＝", "2"), "変数が見つかりません", {}},
-              {"side beyond 10^68", {}, Cmp("1E+70", "＝", "2"), "数値が無量大数を超えました", {}}});
+  CheckCases(
+      {{"missing label after a true condition", {}, Cmp("1", "＝", "1", "nolabel"), "ラベルが見つかりません", {}},
+       {"false condition never looks", {}, Cmp("1", "＝", "2", "nolabel"), "", {}},
+       {"undeclared side", {}, Cmp("q", "＝", "2"), "変数が見つかりません", {}},
+       {"side beyond 10^68", {}, Cmp("1E+70", "＝", "2"), "数値が無量大数を超えました", {}}});
 }
 
 // The jumping task goes button-face after a tenth of the line wait; the
@@ -61,7 +66,11 @@ TEST(Control, JumpHighlightAndPause) {
   Harness h;
   h.Chain({"DLY：行間ウェイトを [ 300 ] ミリ秒に変更する", Cmp("1", "＝", "1"), kNopText, Lbl("x")});
   RunContext run = h.MakeRun();
-  struct Seen { uint32_t at; int slot; bool cmp_red, label_red; };
+  struct Seen {
+    uint32_t at;
+    int slot;
+    bool cmp_red, label_red;
+  };
   std::vector<Seen> seen;
   h.pump.on_events = [&] {
     seen.push_back({h.clock.now, run.slot, h.program.tasks[2].highlighted, h.program.tasks[4].highlighted});
@@ -79,7 +88,7 @@ TEST(Control, JumpHighlightAndPause) {
   const Seen target = first_at(4);
   EXPECT_FALSE(target.cmp_red);
   EXPECT_TRUE(target.label_red);
-  EXPECT_EQ(target.at - pause.at, 31u);  // line wait / 10, then until the counter moves on
+  EXPECT_EQ(target.at - pause.at, 31u);         // line wait / 10, then until the counter moves on
   EXPECT_EQ(first_at(5).at - target.at, 301u);  // the full line wait on the label
 }
 
@@ -87,7 +96,9 @@ TEST(Control, CallsNestAThousandDeepAndReturn) {
   Harness h;
   // f calls itself while n counts down from 999, then returns all the way.
   h.program.tasks.Clear();
-  auto set = [&](int slot, const QString& text, int next) { h.program.tasks[slot] = TaskRecord{text, QString::number(next)}; };
+  auto set = [&](int slot, const QString& text, int next) {
+    h.program.tasks[slot] = TaskRecord{text, QString::number(next)};
+  };
   set(0, kStartText, 1);
   set(1, One("VAR", "n"), 2);
   set(2, Text("MOV", "number", {{"S1", "n"}, {"S2", "999"}}), 3);
@@ -206,8 +217,9 @@ TEST_F(Chaining, KeepsVariablesDataLineAndCallStack) {
 TEST_F(Chaining, JumpsFindTheirLabelsInTheNewTable) {
   const QString loop = Cmp("n", "＜", "3");
   const QString inc_n = Text("INC", "", {{"S1", "n"}, {"S2", "1"}});
-  WriteProgram("next.tvr", {Text("MOV", "number", {{"S1", "n"}, {"S2", "0"}}), kNopText, kNopText, kNopText, kNopText,
-                            inc_n, loop, "END：プログラムを終了する", Lbl("x"), Text("INC", "", {{"S1", "m"}, {"S2", "1"}})});
+  WriteProgram("next.tvr",
+               {Text("MOV", "number", {{"S1", "n"}, {"S2", "0"}}), kNopText, kNopText, kNopText, kNopText, inc_n, loop,
+                "END：プログラムを終了する", Lbl("x"), Text("INC", "", {{"S1", "m"}, {"S2", "1"}})});
   h_.Chain({One("VAR", "n"), One("VAR", "m"), Text("MOV", "number", {{"S1", "m"}, {"S2", "0"}}),
             Text("MOV", "number", {{"S1", "n"}, {"S2", "0"}}), Lbl("x"), inc_n, loop, Mrg("next.tvr")});
   RunContext run = h_.MakeRun();

@@ -52,8 +52,8 @@ TEST(Faults, ByteFileRemovedDuringTheRun) {
     h.pump.on_events = [&] {
       if (h.variables.VariableExists("b") && h.variables.GetVariableValue("b") == "65") QFile::remove(path);
     };
-    const QStringList boxes = h.RunChain({Text("VAR", "", {{"S1", "b"}}),
-                                          Text("BIN", "read", {{"S1", "data.bin"}, {"S2", "1"}, {"S3", "b"}}), second});
+    const QStringList boxes = h.RunChain(
+        {Text("VAR", "", {{"S1", "b"}}), Text("BIN", "read", {{"S1", "data.bin"}, {"S2", "1"}, {"S3", "b"}}), second});
     EXPECT_EQ(boxes, QStringList({"ファイルが見つかりません", "終了しました"})) << second.toStdString();
     EXPECT_FALSE(QFile::exists(path)) << second.toStdString();
   }

@@ -47,7 +47,8 @@ TEST_F(ByteFiles, WriteThenReadBack) {
   EXPECT_EQ(Run(Write("data.bin", "1", "65")), "");
   EXPECT_EQ(Run(Read("data.bin", "1")), "");
   EXPECT_EQ(h_.variables.GetVariableValue("b"), "65");
-  EXPECT_EQ(Run(Text("BIN", "write-variable", {{"S1", "data.bin"}, {"S2", "2.5"}, {"S3", "v"}})), "");  // byte 2 gets 254
+  EXPECT_EQ(Run(Text("BIN", "write-variable", {{"S1", "data.bin"}, {"S2", "2.5"}, {"S3", "v"}})),
+            "");  // byte 2 gets 254
   EXPECT_EQ(Bytes(), QByteArray("A\xFE\x03", 3));
 }
 
@@ -63,20 +64,19 @@ TEST_F(ByteFiles, PastTheEnd) {
 TEST_F(ByteFiles, Refusals) {
   h_.variables.Append("b", "9");
   h_.variables.Append("s", "\"1\"");
-  struct Case { QString text, error; };
-  for (const Case& c : {Case{Write("data.bin", "1", "256"), "書き込む値が不正です"},
-                        Case{Write("data.bin", "1", "255.4"), "書き込む値が不正です"},
-                        Case{Write("data.bin", "0", "1"), "番地指定が不正です"},
-                        Case{Read("data.bin", "-3"), "番地指定が不正です"},
-                        Case{Read("data.bin", ".5"), "番地指定が不正です"},
-                        Case{Read("data.bin", "1E+30"), "番地指定が不正です"},
-                        Case{Read("data.bin", "s"), "文字列は使えません"},
-                        Case{Write("data.bin", "1", "s"), "文字列は使えません"},
-                        Case{Read("data.bin", "1", "nope"), "変数が見つかりません"},
-                        Case{Read("missing.bin", "1"), "ファイルが見つかりません"},
-                        Case{Read("../data.bin", "1"), "ファイルが見つかりません"},
-                        Case{Read(".", "1"), "ファイルが見つかりません"},
-                        Case{Read("..", "1"), "ファイルが見つかりません"}}) {
+  struct Case {
+    QString text, error;
+  };
+  for (const Case& c :
+       {Case{Write("data.bin", "1", "256"), "書き込む値が不正です"},
+        Case{Write("data.bin", "1", "255.4"), "書き込む値が不正です"},
+        Case{Write("data.bin", "0", "1"), "番地指定が不正です"}, Case{Read("data.bin", "-3"), "番地指定が不正です"},
+        Case{Read("data.bin", ".5"), "番地指定が不正です"}, Case{Read("data.bin", "1E+30"), "番地指定が不正です"},
+        Case{Read("data.bin", "s"), "文字列は使えません"}, Case{Write("data.bin", "1", "s"), "文字列は使えません"},
+        Case{Read("data.bin", "1", "nope"), "変数が見つかりません"},
+        Case{Read("missing.bin", "1"), "ファイルが見つかりません"},
+        Case{Read("../data.bin", "1"), "ファイルが見つかりません"}, Case{Read(".", "1"), "ファイルが見つかりません"},
+        Case{Read("..", "1"), "ファイルが見つかりません"}}) {
     EXPECT_EQ(Run(c.text), c.error) << c.text.toStdString();
     EXPECT_EQ(Bytes(), QByteArray("\x01\x02\x03", 3));
   }
@@ -96,7 +96,8 @@ TEST(Message, ShowsTheValueWithoutQuotes) {
   EXPECT_TRUE(h.Exec(Text("MSG", "variable", {{"S1", "s"}}), run));
   EXPECT_TRUE(h.Exec(Text("MSG", "number", {{"S1", "12"}}), run));
   EXPECT_TRUE(h.Exec(Text("MSG", "string", {{"S1", "\"a b\""}}), run));
-  EXPECT_EQ(h.prompter.boxes, (std::vector<RecordingPrompter::Box>{{"Tavrin", "こんにちは"}, {"Tavrin", "12"}, {"Tavrin", "a b"}}));
+  EXPECT_EQ(h.prompter.boxes,
+            (std::vector<RecordingPrompter::Box>{{"Tavrin", "こんにちは"}, {"Tavrin", "12"}, {"Tavrin", "a b"}}));
   EXPECT_FALSE(h.Exec(Text("MSG", "variable", {{"S1", "q"}}), run));
 }
 
@@ -135,7 +136,7 @@ TEST(Time, DlyAndHlt) {
   };
   RunLoop(run);
   ASSERT_EQ(seen.size(), 6u);
-  EXPECT_EQ(seen[2].second - seen[1].second, 251u);      // the DLY task already waits the new line wait
+  EXPECT_EQ(seen[2].second - seen[1].second, 251u);          // the DLY task already waits the new line wait
   EXPECT_EQ(seen[4].second - seen[3].second, 1001u + 251u);  // HLT's pause, then the line wait
   EXPECT_EQ(close_enabled, (std::vector<bool>{false, true}));
 

@@ -3,10 +3,10 @@
 // file of the folder, and the outside files stay as they were.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 
 #include "harness.h"
 #include "interpreter/screen.h"
@@ -95,7 +95,7 @@ TEST(FolderLinks, GetWritesANewFileInTheFolder) {
   ASSERT_EQ(saved.size(), QSize(32, 32));
   EXPECT_EQ(saved.pixel(0, 0), qRgb(0, 0, 0));  // the black screen, not the white bitmap
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pic.bmp"});
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(QFile::encodeName(dir.filePath("pic.bmp")).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);  // the old file's permissions
 }

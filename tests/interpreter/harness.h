@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "interpreter/clocks.h"
-#include "recording_prompter.h"
 #include "interpreter/executors.h"
 #include "interpreter/numbers.h"
 #include "interpreter/operands.h"
@@ -12,6 +11,7 @@
 #include "interpreter/run_loop.h"
 #include "interpreter/variables.h"
 #include "model/catalogue.h"
+#include "recording_prompter.h"
 
 struct Harness {
   Program program;
@@ -31,8 +31,8 @@ struct Harness {
   Screen* screen = nullptr;
 
   RunContext MakeRun() {
-    return RunContext(program, variables, data, RunServices{clock, pump, prompter, *keys, *gamepads, *sound, folder}, pads,
-               screen);
+    return RunContext(program, variables, data, RunServices{clock, pump, prompter, *keys, *gamepads, *sound, folder},
+                      pads, screen);
   }
 
   // Chains the texts after the start task (slot 0 -> 1 -> 2 ...), ending in a joint.

@@ -36,9 +36,12 @@ QString Get(int x, int y, const QString& file) {
 }
 
 TEST(Put, CombinationsThatLeaveTheScreenAlone) {
-  struct Case { QString file, mode; int times; };
-  for (const Case& c : {Case{"white32.bmp", "AND", 1}, Case{"black32.bmp", "OR", 1},
-                        Case{"pattern16x8.bmp", "XOR", 2}, Case{"white32.bmp", "XOR", 2}}) {
+  struct Case {
+    QString file, mode;
+    int times;
+  };
+  for (const Case& c : {Case{"white32.bmp", "AND", 1}, Case{"black32.bmp", "OR", 1}, Case{"pattern16x8.bmp", "XOR", 2},
+                        Case{"white32.bmp", "XOR", 2}}) {
     ImageRun s;
     s.Scribble();
     const QImage before = s.screen.drawing.copy();
@@ -49,7 +52,10 @@ TEST(Put, CombinationsThatLeaveTheScreenAlone) {
 
 TEST(Put, EachModeCombinesBitByBit) {
   // The pattern's left half is magenta, its right half 0x302010.
-  struct Case { QString mode; uint32_t left, right; };
+  struct Case {
+    QString mode;
+    uint32_t left, right;
+  };
   const uint32_t under = 0x0F0F0F;
   for (const Case& c : {Case{"COPY", 0xFF00FF, 0x302010}, Case{"AND", 0x0F000F, 0x000000},
                         Case{"OR", 0xFF0FFF, 0x3F2F1F}, Case{"XOR", 0xF00FF0, 0x3F2F1F}}) {
@@ -67,7 +73,10 @@ TEST(Put, EachModeCombinesBitByBit) {
 TEST(Put, ModeWordsComeFromTheModeSlotOnly) {
   // "XOR" alone is not also "OR"; a mode word in the file name counts for
   // nothing; a hand-edited slot with several words applies each, OR before XOR.
-  struct Case { QString file, mode; uint32_t expected; };
+  struct Case {
+    QString file, mode;
+    uint32_t expected;
+  };
   for (const Case& c : {Case{"pattern16x8.bmp", "XOR", 0xF00FF0u}, Case{"COLOR.bmp", "XOR", 0xF00FF0u},
                         Case{"XOR.bmp", "COPY", 0xFF00FFu}, Case{"OR.bmp", "XOR", 0xF00FF0u},
                         Case{"pattern16x8.bmp", "XOR OR", (0x0F0F0Fu | 0xFF00FFu) ^ 0xFF00FFu}}) {
@@ -119,12 +128,16 @@ TEST(Get, PixelsOffTheSurfaceComeOutBlack) {
 }
 
 TEST(Images, SizeChecksAndRefusedFiles) {
-  struct Case { QString file, message; };
-  for (const Case& c : {Case{"side1024.bmp", ""}, Case{"topdown.bmp", ""}, Case{"wide1025.bmp", "画像サイズが不正です"},
-                        Case{"missing.bmp", "ファイルが見つかりません"}, Case{"../white32.bmp", "ファイルが見つかりません"},
-                        Case{"truncated.bmp", "画像ファイルが不正です"}, Case{"badmagic.bmp", "画像ファイルが不正です"},
-                        // The size is read before anything else: text gives a size from its letters.
-                        Case{"text.bmp", "画像サイズが不正です"}, Case{"png8.bmp", "画像サイズが不正です"}, Case{"liar.bmp", "画像ファイルが不正です"}}) {
+  struct Case {
+    QString file, message;
+  };
+  for (const Case& c :
+       {Case{"side1024.bmp", ""}, Case{"topdown.bmp", ""}, Case{"wide1025.bmp", "画像サイズが不正です"},
+        Case{"missing.bmp", "ファイルが見つかりません"}, Case{"../white32.bmp", "ファイルが見つかりません"},
+        Case{"truncated.bmp", "画像ファイルが不正です"}, Case{"badmagic.bmp", "画像ファイルが不正です"},
+        // The size is read before anything else: text gives a size from its letters.
+        Case{"text.bmp", "画像サイズが不正です"}, Case{"png8.bmp", "画像サイズが不正です"},
+        Case{"liar.bmp", "画像ファイルが不正です"}}) {
     for (bool put : {true, false}) {
       ImageRun s;
       s.Scribble();

@@ -92,7 +92,13 @@ TEST(Joy, DirectionsAtHalfAndOneAndAHalfTheRest) {
   PadRun p;
   p.pads.plugged[0] = JoyInfo{32767, 32767, 0, 0};
   p.Start();
-  struct Case { uint32_t x, y; const char* up; const char* down; const char* left; const char* right; };
+  struct Case {
+    uint32_t x, y;
+    const char* up;
+    const char* down;
+    const char* left;
+    const char* right;
+  };
   for (const Case& c : {Case{32767, 32767, "0", "0", "0", "0"}, Case{16383, 32767, "0", "0", "1", "0"},
                         Case{16384, 32767, "0", "0", "0", "0"}, Case{49151, 32767, "0", "0", "0", "1"},
                         Case{49150, 32767, "0", "0", "0", "0"}, Case{32767, 16383, "1", "0", "0", "0"},
@@ -123,17 +129,24 @@ TEST(Joy, ButtonBits) {
 }
 
 TEST(Joy, Refusals) {
-  struct Case { QString player; bool plugged_at_start, plugged_now; QString message; };
-  for (const Case& c : {Case{"1", false, true, "ゲームコントローラのリセットが出来ていません"},
-                        Case{"1", true, false, "ジョイスティックの取得に失敗しました"},
-                        Case{"0", true, true, "プレイヤー番号が不正です"}, Case{"6", true, true, "プレイヤー番号が不正です"},
-                        Case{"a", true, true, "プレイヤー番号が不正です"}, Case{"", true, true, "プレイヤー番号が不正です"},
-                        Case{"1.5", true, true, "プレイヤー番号が不正です"}}) {
+  struct Case {
+    QString player;
+    bool plugged_at_start, plugged_now;
+    QString message;
+  };
+  for (const Case& c :
+       {Case{"1", false, true, "ゲームコントローラのリセットが出来ていません"},
+        Case{"1", true, false, "ジョイスティックの取得に失敗しました"},
+        Case{"0", true, true, "プレイヤー番号が不正です"}, Case{"6", true, true, "プレイヤー番号が不正です"},
+        Case{"a", true, true, "プレイヤー番号が不正です"}, Case{"", true, true, "プレイヤー番号が不正です"},
+        Case{"1.5", true, true, "プレイヤー番号が不正です"}}) {
     PadRun p;
     if (c.plugged_at_start) p.pads.plugged[0] = JoyInfo{32768, 32768, 0, 1};
     p.Start();
-    if (c.plugged_now) p.pads.plugged[0] = JoyInfo{32768, 32768, 0, 1};
-    else p.pads.plugged.clear();
+    if (c.plugged_now)
+      p.pads.plugged[0] = JoyInfo{32768, 32768, 0, 1};
+    else
+      p.pads.plugged.clear();
     EXPECT_EQ(p.Read(c.player, "ボタン01"), "9") << c.player.toStdString();
     EXPECT_FALSE(p.run.running);
     EXPECT_EQ(p.h.BoxTexts(), QStringList{c.message}) << c.player.toStdString();
@@ -165,7 +178,10 @@ TEST(Sound, ChannelsAndSilenceAtTheEnd) {
 }
 
 TEST(Sound, MissingFilesAndBlanksInThePath) {
-  struct Case { QString folder, text, message; QStringList calls; };
+  struct Case {
+    QString folder, text, message;
+    QStringList calls;
+  };
   for (const Case& c : {Case{"folder", Text("MUS", "", {{"S1", "none.wav"}}), "ファイルが見つかりません", {}},
                         Case{"folder", Text("SND", "", {{"S1", "none.wav"}}), "ファイルが見つかりません", {}},
                         Case{"folder", Text("SND", "", {{"S1", "../folder/a.wav"}}), "ファイルが見つかりません", {}},

@@ -11,7 +11,10 @@
 namespace {
 
 TEST(Numbers, NumberToText) {
-  struct Case { double x; const char* text; };
+  struct Case {
+    double x;
+    const char* text;
+  };
   for (Case c : {Case{12, "12"}, Case{-3, "-3"}, Case{0, "0"}, Case{-0.0, "0"}, Case{1e15, "1E+15"},
                  Case{99999999.0 * 99999999.0, "9.9999998E+15"}, Case{1234567890123456.0, "1.23456789012346E+15"},
                  Case{1e-5, "1E-05"}, Case{0.5, ".5"}, Case{-0.25, "-.25"}, Case{1.5, "1.5"},
@@ -22,11 +25,15 @@ TEST(Numbers, NumberToText) {
 }
 
 TEST(Numbers, TextToNumber) {
-  struct Case { const char* text; double x; };
-  for (Case c : {Case{"12", 12}, Case{"007", 7}, Case{"-3", -3}, Case{" 1 2 ", 12}, Case{"1.5E+20", 1.5e20},
-                 Case{"1d3", 1000}, Case{".5", 0.5}, Case{"-.25", -0.25}, Case{"\"12\"", 0}, Case{"", 0},
-                 Case{"abc", 0}, Case{"12abc", 12}, Case{"1E", 1}, Case{"1E+", 1}, Case{"+4", 4},
-                 Case{"- 5", -5}, Case{"1\t0\n0", 100}, Case{"-", 0}, Case{".", 0}, Case{"1e-5", 1e-5}})
+  struct Case {
+    const char* text;
+    double x;
+  };
+  for (Case c :
+       {Case{"12", 12},    Case{"007", 7},       Case{"-3", -3},      Case{" 1 2 ", 12}, Case{"1.5E+20", 1.5e20},
+        Case{"1d3", 1000}, Case{".5", 0.5},      Case{"-.25", -0.25}, Case{"\"12\"", 0}, Case{"", 0},
+        Case{"abc", 0},    Case{"12abc", 12},    Case{"1E", 1},       Case{"1E+", 1},    Case{"+4", 4},
+        Case{"- 5", -5},   Case{"1\t0\n0", 100}, Case{"-", 0},        Case{".", 0},      Case{"1e-5", 1e-5}})
     EXPECT_DOUBLE_EQ(TextToNumber(c.text), c.x) << c.text;
   EXPECT_GT(TextToNumber("1e99999"), kNumberLimit);  // far beyond the limit, not a crash
 }
@@ -56,8 +63,11 @@ TEST(Numbers, PlainWholeNumbersMatchTheGeneralForms) {
 }
 
 TEST(Numbers, RoundHalfEven) {
-  struct Case { double x, r; };
-  for (Case c : {Case{0.5, 0}, Case{1.5, 2}, Case{2.5, 2}, Case{-2.5, -2}, Case{254.5, 254}, Case{2.4, 2}, Case{2.6, 3}})
+  struct Case {
+    double x, r;
+  };
+  for (Case c :
+       {Case{0.5, 0}, Case{1.5, 2}, Case{2.5, 2}, Case{-2.5, -2}, Case{254.5, 254}, Case{2.4, 2}, Case{2.6, 3}})
     EXPECT_EQ(RoundHalfEven(c.x), c.r) << c.x;
 }
 

@@ -54,7 +54,10 @@ TEST(OwnSlots, ConditionSplitsAtTheOperatorOutsideQuotes) {
 TEST(OwnSlots, CalculationTakesTheOperatorOutsideQuotes) {
   CheckCases({
       {"plain", {{"n", "0"}}, Cal("7", "－", "3"), "", {{"n", "4"}}},
-      {"a string side is refused, not misread", {{"a", "1"}, {"n", "0"}}, Cal("a", "＋", "\"x×\""), "文字列は使えません",
+      {"a string side is refused, not misread",
+       {{"a", "1"}, {"n", "0"}},
+       Cal("a", "＋", "\"x×\""),
+       "文字列は使えません",
        {{"n", "0"}}},
   });
 }
@@ -104,9 +107,8 @@ TEST(OwnSlots, ShapeComesFromTheShapeSlot) {
   h.screen = &screen;
   h.variables.Append("q四角", "7");  // a colour variable named like a shape (hand-edited)
   RunContext run = h.MakeRun();
-  EXPECT_TRUE(h.Exec(Text("LIN", "", {{"X1", "10"}, {"Y1", "10"}, {"X2", "20"}, {"Y2", "20"}, {"S1", "q四角"},
-                                      {"S2", "直線"}}),
-                     run));
+  EXPECT_TRUE(h.Exec(
+      Text("LIN", "", {{"X1", "10"}, {"Y1", "10"}, {"X2", "20"}, {"Y2", "20"}, {"S1", "q四角"}, {"S2", "直線"}}), run));
   EXPECT_EQ(screen.drawing.pixel(15, 15), qRgb(255, 255, 255));  // on the line
   EXPECT_EQ(screen.drawing.pixel(20, 10), qRgb(0, 0, 0));        // a rectangle's corner stays black
 }

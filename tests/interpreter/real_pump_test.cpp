@@ -28,7 +28,7 @@ TEST(RealPump, SleepsToTheTickAndWakesEarly) {
   pump.WaitForEvents(200);
   const uint32_t waited = clock.Now() - start;
   EXPECT_GE(waited, 200u);
-  EXPECT_LE(waited, 260u);  // room for a busy machine; the pacing benchmark measures precisely
+  EXPECT_LE(waited, 260u);          // room for a busy machine; the pacing benchmark measures precisely
   EXPECT_LT(CpuMs() - cpu0, 20.0);  // asleep, not spinning
 
   const uint32_t ticks_start = clock.Now();

@@ -80,8 +80,10 @@ TEST(RunControl, OneStepRunsExactlyOneTask) {
   w.while_paused = [&](int round) {
     if (round != 1) return;
     values_at_pauses.push_back(w.Value("n"));
-    if (w.pauses.size() < 3) w.control.Step();
-    else w.control.Resume();
+    if (w.pauses.size() < 3)
+      w.control.Step();
+    else
+      w.control.Resume();
   };
   RunLoop(w.run);
   // Paused before slot 3 (the breakpoint), then one step each to slots 4 and 5.
@@ -113,8 +115,9 @@ TEST(RunControl, SpeedAddsToTheLineWait) {
     double line_wait;
     uint32_t period;  // ticks from one task to the next
   };
-  for (const Case& c : {Case{RunSpeed::kNormal, 0, 1}, Case{RunSpeed::kSlow, 0, 251}, Case{RunSpeed::kVerySlow, 0, 1001},
-                        Case{RunSpeed::kSlow, 100, 351}, Case{RunSpeed::kVerySlow, 20, 1021}}) {
+  for (const Case& c :
+       {Case{RunSpeed::kNormal, 0, 1}, Case{RunSpeed::kSlow, 0, 251}, Case{RunSpeed::kVerySlow, 0, 1001},
+        Case{RunSpeed::kSlow, 100, 351}, Case{RunSpeed::kVerySlow, 20, 1021}}) {
     Harness h;
     h.Chain({kNopText, kNopText, kNopText});
     RunContext run = h.MakeRun();
@@ -166,8 +169,10 @@ TEST(RunControl, EscapeOrTheCloseBoxDuringAPauseEndsTheRun) {
     w.breakpoints = {4};
     w.while_paused = [&](int round) {
       if (round < 3) return;
-      if (by_escape) escape.down = true;
-      else w.run.running = false;  // what the close box does
+      if (by_escape)
+        escape.down = true;
+      else
+        w.run.running = false;  // what the close box does
     };
     RunLoop(w.run);
     EXPECT_EQ(w.pauses, std::vector<int>{4});

@@ -37,12 +37,14 @@ TEST(RunLoop, HighlightsOnlyTheExecutingTask) {
 }
 
 TEST(RunLoop, UnknownMnemonicAndBadLinks) {
-  struct Case { const char* what; QString text, link; int tasks_seen; };
+  struct Case {
+    const char* what;
+    QString text, link;
+    int tasks_seen;
+  };
   for (const Case& c : {Case{"unknown mnemonic is skipped", "XYZ：なにか", "2", 3},
-                        Case{"link -1 ends the run", kNopText, "-1", 2},
-                        Case{"link beyond 511", kNopText, "600", 2},
-                        Case{"link not a number", kNopText, "abc", 2},
-                        Case{"empty text", "", "2", 3}}) {
+                        Case{"link -1 ends the run", kNopText, "-1", 2}, Case{"link beyond 511", kNopText, "600", 2},
+                        Case{"link not a number", kNopText, "abc", 2}, Case{"empty text", "", "2", 3}}) {
     Harness h;
     h.program.tasks.Clear();
     h.program.tasks[0] = TaskRecord{kStartText, "1"};

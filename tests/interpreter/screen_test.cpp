@@ -32,8 +32,13 @@ QString Dot(const QString& x, const QString& y, const QString& code) {
 }
 QString Pnt(const QString& x, const QString& y) { return Text("PNT", "", {{"X", x}, {"Y", y}, {"S1", "c"}}); }
 QString Lin(int x1, int y1, int x2, int y2, const QString& code, const QString& shape) {
-  return Text("LIN", "", {{"X1", QString::number(x1)}, {"Y1", QString::number(y1)}, {"X2", QString::number(x2)},
-                          {"Y2", QString::number(y2)}, {"S1", code}, {"S2", shape}});
+  return Text("LIN", "",
+              {{"X1", QString::number(x1)},
+               {"Y1", QString::number(y1)},
+               {"X2", QString::number(x2)},
+               {"Y2", QString::number(y2)},
+               {"S1", code},
+               {"S2", shape}});
 }
 QString Arc(const QString& radius, const QString& code) {
   return Text("ARC", "", {{"X", "320"}, {"Y", "240"}, {"S1", radius}, {"S2", code}});
@@ -43,7 +48,9 @@ QString Pos(const QString& variant, const QString& text, const QString& size, co
 }
 
 TEST(ColourCode, Validation) {
-  struct Case { QString code, value; };
+  struct Case {
+    QString code, value;
+  };
   for (const Case& c : {Case{"0", "0"}, Case{"1", "16711680"}, Case{"2", "255"}, Case{"3", "16711935"},
                         Case{"4", "65280"}, Case{"5", "16776960"}, Case{"6", "65535"}, Case{"7", "16777215"},
                         Case{"-255", "255"}, Case{"-16777215", "16777215"}, Case{"2.5", "2.5"}, Case{"-0.5", ".5"}}) {
@@ -68,11 +75,15 @@ TEST(ColourCode, Validation) {
 
 TEST(ColourCode, DotAndPntRoundTrip) {
   // The code DOT draws with, the colour value on the surface, what PNT gives back.
-  struct Case { QString code; uint32_t value; QString back; };
-  for (const Case& c : {Case{"0", 0x000000, "0"}, Case{"1", 0xFF0000, "1"}, Case{"2", 0x0000FF, "2"},
-                        Case{"3", 0xFF00FF, "3"}, Case{"4", 0x00FF00, "4"}, Case{"5", 0xFFFF00, "5"},
-                        Case{"6", 0x00FFFF, "6"}, Case{"7", 0xFFFFFF, "7"}, Case{"-255", 0x0000FF, "2"},
-                        Case{"-197121", 197121, "-197121"}, Case{"2.5", 2, "-2"}, Case{"3.5", 4, "-4"}}) {
+  struct Case {
+    QString code;
+    uint32_t value;
+    QString back;
+  };
+  for (const Case& c :
+       {Case{"0", 0x000000, "0"}, Case{"1", 0xFF0000, "1"}, Case{"2", 0x0000FF, "2"}, Case{"3", 0xFF00FF, "3"},
+        Case{"4", 0x00FF00, "4"}, Case{"5", 0xFFFF00, "5"}, Case{"6", 0x00FFFF, "6"}, Case{"7", 0xFFFFFF, "7"},
+        Case{"-255", 0x0000FF, "2"}, Case{"-197121", 197121, "-197121"}, Case{"2.5", 2, "-2"}, Case{"3.5", 4, "-4"}}) {
     ScreenRun s;
     s.screen.drawing.fill(QColor(1, 1, 1));  // not a palette colour, so black shows too
     ASSERT_TRUE(s.Exec(Dot("10", "20", c.code))) << c.code;
@@ -106,11 +117,14 @@ TEST(Pnt, OffTheSurfaceReadsMinusOne) {
 }
 
 TEST(Drawing, OperandErrorsStopBeforeDrawing) {
-  struct Case { QString text, message; };
-  for (const Case& c : {Case{Dot("\"a\"", "1", "7"), "文字列は使えません"}, Case{Dot("1", "q", "7"), "変数が見つかりません"},
-                        Case{Lin(0, 0, 9, 9, "2E+69", "直線"), "数値が無量大数を超えました"},
-                        Case{Arc("\"5\"", "7"), "文字列は使えません"}, Case{Arc("5", "9"), "カラーコードが不正です"},
-                        Case{Pos("number", "1", "\"big\"", "白色"), "文字列は使えません"}}) {
+  struct Case {
+    QString text, message;
+  };
+  for (const Case& c :
+       {Case{Dot("\"a\"", "1", "7"), "文字列は使えません"}, Case{Dot("1", "q", "7"), "変数が見つかりません"},
+        Case{Lin(0, 0, 9, 9, "2E+69", "直線"), "数値が無量大数を超えました"},
+        Case{Arc("\"5\"", "7"), "文字列は使えません"}, Case{Arc("5", "9"), "カラーコードが不正です"},
+        Case{Pos("number", "1", "\"big\"", "白色"), "文字列は使えません"}}) {
     ScreenRun s;
     EXPECT_FALSE(s.Exec(c.text)) << c.text;
     EXPECT_EQ(s.h.BoxTexts(), QStringList{c.message}) << c.text;
@@ -167,11 +181,12 @@ TEST(Drawing, ClearLeavesTheDisplayCopy) {
 
 TEST(Drawing, FarCoordinatesDoNotHang) {
   ScreenRun s;
-  for (const QString& text : {Dot("1E+60", "-1E+60", "7"), Lin(-2000000, 5, 2000000, 5, "7", "塗りつぶし四角形直線"),
-                              Text("ARC", "", {{"X", "1E+30"}, {"Y", "0"}, {"S1", "1E+60"}, {"S2", "7"}}),
-                              Text("ARC", "", {{"X", "0"}, {"Y", "0"}, {"S1", "1E+7"}, {"S2", "7"}}),
-                              Text("POS", "number", {{"X", "-1E+60"}, {"Y", "0"}, {"S1", "1"}, {"S2", "1E+60"}, {"S3", "白色"}}),
-                              Pos("number", "1", "-5", "白色")})
+  for (const QString& text :
+       {Dot("1E+60", "-1E+60", "7"), Lin(-2000000, 5, 2000000, 5, "7", "塗りつぶし四角形直線"),
+        Text("ARC", "", {{"X", "1E+30"}, {"Y", "0"}, {"S1", "1E+60"}, {"S2", "7"}}),
+        Text("ARC", "", {{"X", "0"}, {"Y", "0"}, {"S1", "1E+7"}, {"S2", "7"}}),
+        Text("POS", "number", {{"X", "-1E+60"}, {"Y", "0"}, {"S1", "1"}, {"S2", "1E+60"}, {"S3", "白色"}}),
+        Pos("number", "1", "-5", "白色")})
     EXPECT_TRUE(s.Exec(text)) << text;
   EXPECT_TRUE(s.h.prompter.boxes.empty());
 }

@@ -12,24 +12,57 @@ QString One(const char* mnemonic, const QString& name) { return Text(mnemonic, "
 TEST(Values, MovIncSwp) {
   const QString none;
   CheckCases({
-      {"MOV a number as typed", {{"a", "0"}}, Text("MOV", "number", {{"S1", "a"}, {"S2", "007"}}), none, {{"a", "007"}}},
-      {"MOV a string keeps its quotes", {{"a", "0"}}, Text("MOV", "string", {{"S1", "a"}, {"S2", "\"ab\""}}), none,
+      {"MOV a number as typed",
+       {{"a", "0"}},
+       Text("MOV", "number", {{"S1", "a"}, {"S2", "007"}}),
+       none,
+       {{"a", "007"}}},
+      {"MOV a string keeps its quotes",
+       {{"a", "0"}},
+       Text("MOV", "string", {{"S1", "a"}, {"S2", "\"ab\""}}),
+       none,
        {{"a", "\"ab\""}}},
-      {"MOV from a variable", {{"a", "0"}, {"b", "\"x\""}}, Text("MOV", "variable", {{"S1", "a"}, {"S2", "b"}}), none,
+      {"MOV from a variable",
+       {{"a", "0"}, {"b", "\"x\""}},
+       Text("MOV", "variable", {{"S1", "a"}, {"S2", "b"}}),
+       none,
        {{"a", "\"x\""}}},
-      {"MOV into an undeclared variable", {}, Text("MOV", "number", {{"S1", "a"}, {"S2", "1"}}), "変数が見つかりません", {}},
-      {"MOV from an undeclared variable", {{"a", "5"}}, Text("MOV", "variable", {{"S1", "a"}, {"S2", "zz"}}),
-       "変数が見つかりません", {{"a", "5"}}},
-      {"MOV of a value beyond 10^68", {{"a", "5"}, {"b", "2E+68"}}, Text("MOV", "variable", {{"S1", "a"}, {"S2", "b"}}),
-       "数値が無量大数を超えました", {{"a", "5"}}},
+      {"MOV into an undeclared variable",
+       {},
+       Text("MOV", "number", {{"S1", "a"}, {"S2", "1"}}),
+       "変数が見つかりません",
+       {}},
+      {"MOV from an undeclared variable",
+       {{"a", "5"}},
+       Text("MOV", "variable", {{"S1", "a"}, {"S2", "zz"}}),
+       "変数が見つかりません",
+       {{"a", "5"}}},
+      {"MOV of a value beyond 10^68",
+       {{"a", "5"}, {"b", "2E+68"}},
+       Text("MOV", "variable", {{"S1", "a"}, {"S2", "b"}}),
+       "数値が無量大数を超えました",
+       {{"a", "5"}}},
       {"INC 12 by -13", {{"a", "12"}}, Text("INC", "", {{"S1", "a"}, {"S2", "-13"}}), none, {{"a", "-1"}}},
-      {"INC of a string", {{"a", "\"12\""}}, Text("INC", "", {{"S1", "a"}, {"S2", "1"}}), "文字列は使えません",
+      {"INC of a string",
+       {{"a", "\"12\""}},
+       Text("INC", "", {{"S1", "a"}, {"S2", "1"}}),
+       "文字列は使えません",
        {{"a", "\"12\""}}},
-      {"SWP keeps strings and numbers", {{"x", "\"s\""}, {"y", "007"}}, Text("SWP", "", {{"S1", "x"}, {"S2", "y"}}), none,
+      {"SWP keeps strings and numbers",
+       {{"x", "\"s\""}, {"y", "007"}},
+       Text("SWP", "", {{"S1", "x"}, {"S2", "y"}}),
+       none,
        {{"x", "007"}, {"y", "\"s\""}}},
-      {"SWP with an undeclared second", {{"x", "1"}}, Text("SWP", "", {{"S1", "x"}, {"S2", "y"}}), "変数が見つかりません",
+      {"SWP with an undeclared second",
+       {{"x", "1"}},
+       Text("SWP", "", {{"S1", "x"}, {"S2", "y"}}),
+       "変数が見つかりません",
        {{"x", "1"}}},
-      {"operand without brackets reads as empty", {{"a", "3"}}, "MOV：変数 a の値", "変数が見つかりません", {{"a", "3"}}},
+      {"operand without brackets reads as empty",
+       {{"a", "3"}},
+       "MOV：変数 a の値",
+       "変数が見つかりません",
+       {{"a", "3"}}},
       {"empty operands", {{"a", "3"}}, "INC：変数 [  ] の値を [ ] ほど増やす", "変数が見つかりません", {{"a", "3"}}},
   });
 }
@@ -40,13 +73,20 @@ TEST(Values, CalEachOperatorAndItsZeroChecks) {
   CheckCases({
       {"plus", {{"r", "0"}, {"a", "5"}}, Cal("a", "＋", "12"), none, {{"r", "17"}}},
       {"minus", {{"r", "0"}}, Cal("7", "－", "3"), none, {{"r", "4"}}},
-      {"times, exponent form from 10^15", {{"r", "0"}}, Cal("99999999", "×", "99999999"), none, {{"r", "9.9999998E+15"}}},
+      {"times, exponent form from 10^15",
+       {{"r", "0"}},
+       Cal("99999999", "×", "99999999"),
+       none,
+       {{"r", "9.9999998E+15"}}},
       {"divide truncates", {{"r", "0"}}, Cal("7", "÷", "2"), none, {{"r", "3"}}},
       {"divide truncates toward zero", {{"r", "0"}, {"a", "-7"}}, Cal("a", "÷", "2"), none, {{"r", "-3"}}},
       {"remainder", {{"r", "0"}}, Cal("7", "％", "3"), none, {{"r", "1"}}},
       {"remainder takes the sign of a", {{"r", "0"}, {"a", "-7"}}, Cal("a", "％", "3"), none, {{"r", "-1"}}},
       {"remainder of a negative divisor", {{"r", "0"}, {"b", "-3"}}, Cal("7", "％", "b"), none, {{"r", "1"}}},
-      {"remainder rounds halves to even", {{"r", "0"}, {"a", "7.5"}, {"b", "2.5"}}, Cal("a", "％", "b"), none,
+      {"remainder rounds halves to even",
+       {{"r", "0"}, {"a", "7.5"}, {"b", "2.5"}},
+       Cal("a", "％", "b"),
+       none,
        {{"r", "0"}}},
       {"remainder beyond 32 bits", {{"r", "0"}, {"a", "1E+20"}}, Cal("a", "％", "7"), none, {{"r", "2"}}},
       {"divide by 0", {{"r", "9"}}, Cal("7", "÷", "0"), zero, {{"r", "9"}}},
@@ -55,8 +95,15 @@ TEST(Values, CalEachOperatorAndItsZeroChecks) {
       {"divide by .4 is fine", {{"r", "9"}, {"b", ".4"}}, Cal("2", "÷", "b"), none, {{"r", "5"}}},
       {"string operand", {{"r", "9"}, {"s", "\"1\""}}, Cal("s", "＋", "1"), "文字列は使えません", {{"r", "9"}}},
       {"result undeclared", {}, Cal("1", "＋", "1"), "変数が見つかりません", {}},
-      {"number beyond 10^68", {{"r", "9"}}, Cal(QString(80, u'9'), "＋", "1"), "数値が無量大数を超えました", {{"r", "9"}}},
-      {"no operator changes nothing", {{"r", "9"}}, "CAL：与式の [ 12 ] を計算し、その計算結果を変数 [ r ] に格納する", none,
+      {"number beyond 10^68",
+       {{"r", "9"}},
+       Cal(QString(80, u'9'), "＋", "1"),
+       "数値が無量大数を超えました",
+       {{"r", "9"}}},
+      {"no operator changes nothing",
+       {{"r", "9"}},
+       "CAL：与式の [ 12 ] を計算し、その計算結果を変数 [ r ] に格納する",
+       none,
        {{"r", "9"}}},
   });
 }
@@ -162,7 +209,8 @@ TEST(Variables, NumbersStoredInPlaceLeaveCopiesAlone) {
 
 TEST(Variables, DimExchangesWithAnElement) {
   const QString none;
-  const std::vector<std::pair<QString, QString>> array = {{"v", "9"}, {"b", "0"}, {"b(1)", "1"}, {"b(2)", "2"}, {"i", "2"}};
+  const std::vector<std::pair<QString, QString>> array = {
+      {"v", "9"}, {"b", "0"}, {"b(1)", "1"}, {"b(2)", "2"}, {"i", "2"}};
   auto dim = [](const QString& index) { return Text("DIM", "", {{"S1", "v"}, {"B", "b"}, {"I", index}}); };
   auto with = [&](std::vector<std::pair<QString, QString>> extra) {
     auto all = array;
@@ -176,17 +224,28 @@ TEST(Variables, DimExchangesWithAnElement) {
       {"index 0", array, dim("0"), "変数が見つかりません", {{"v", "9"}, {"b", "0"}}},
       {"index beyond the last", array, dim("3"), "変数が見つかりません", {{"v", "9"}}},
       {"index holding a string", with({{"s", "\"2\""}}), dim("s"), "文字列は使えません", {{"v", "9"}}},
-      {"no element slot", array, "DIM：変数 [ v ] と、変数 [ b ] の値を入れ替える", "変数が見つかりません", {{"v", "9"}}},
+      {"no element slot",
+       array,
+       "DIM：変数 [ v ] と、変数 [ b ] の値を入れ替える",
+       "変数が見つかりません",
+       {{"v", "9"}}},
   });
 }
 
 TEST(Operands, ResolveChecksInOrder) {
-  struct Case { QString text; bool numbers, strings; QString error; QString value; };
-  for (const Case& c : {Case{"a", true, true, "", "\"x\""}, Case{"q", true, true, "変数が見つかりません", ""},
-                        Case{"12", false, true, "数値は使えません", ""}, Case{"\"12\"", true, false, "文字列は使えません", ""},
-                        Case{"1E+69", true, true, "数値が無量大数を超えました", ""}, Case{"1E+68", true, true, "", "1E+68"},
-                        Case{"-1E+69", true, true, "数値が無量大数を超えました", ""}, Case{"1e99999", true, true, "数値が無量大数を超えました", ""},
-                        Case{"a", false, false, "文字列は使えません", ""}}) {
+  struct Case {
+    QString text;
+    bool numbers, strings;
+    QString error;
+    QString value;
+  };
+  for (const Case& c :
+       {Case{"a", true, true, "", "\"x\""}, Case{"q", true, true, "変数が見つかりません", ""},
+        Case{"12", false, true, "数値は使えません", ""}, Case{"\"12\"", true, false, "文字列は使えません", ""},
+        Case{"1E+69", true, true, "数値が無量大数を超えました", ""}, Case{"1E+68", true, true, "", "1E+68"},
+        Case{"-1E+69", true, true, "数値が無量大数を超えました", ""},
+        Case{"1e99999", true, true, "数値が無量大数を超えました", ""},
+        Case{"a", false, false, "文字列は使えません", ""}}) {
     Harness h;
     h.variables.Append("a", "\"x\"");
     RunContext run = h.MakeRun();
@@ -218,8 +277,10 @@ TEST(Variables, IndexAgreesWithAScan) {
   const QStringList pool = {"a", "b", "abcdefghijklmnop", "abcdefghijklmnoq", "a(1)", "x", "abcdefghijklmno"};
   for (int step = 0; step < 400; ++step) {
     const QString name = pool[rng() % pool.size()];
-    if (rng() % 2) ASSERT_TRUE(h.Exec(Text("VAR", "", {{"S1", name}}), run));
-    else h.variables.SetValue(name, QString::number(step));
+    if (rng() % 2)
+      ASSERT_TRUE(h.Exec(Text("VAR", "", {{"S1", name}}), run));
+    else
+      h.variables.SetValue(name, QString::number(step));
     for (const QString& probe : pool + QStringList{"a(2)", "a(3)", "zz"}) {
       const QString key = VariableTable::Key(probe);
       int first = -1;

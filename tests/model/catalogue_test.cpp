@@ -30,7 +30,8 @@ TEST(Catalogue, ComposedTextsReadBackThroughTheReadingRules) {
   // The examples that the dialogs and the interpreter must agree on.
   EXPECT_EQ(ComposeTaskText(FindTemplate("MOV", "number")->pattern, {{"S1", "a"}, {"S2", "12"}}),
             "MOV：変数 [ a ] の値を、数値 [ 12 ] に変更する");
-  const QString cal = ComposeTaskText(FindTemplate("CAL")->pattern, {{"L", "a"}, {"OP", "＋"}, {"R", "12"}, {"S2", "i"}});
+  const QString cal =
+      ComposeTaskText(FindTemplate("CAL")->pattern, {{"L", "a"}, {"OP", "＋"}, {"R", "12"}, {"S2", "i"}});
   EXPECT_EQ(cal, "CAL：与式の [ a＋12 ] を計算し、その計算結果を変数 [ i ] に格納する");
   EXPECT_EQ(GetOperandText(cal, 1), "a＋12");
   EXPECT_EQ(GetOperandText(cal, 2), "i");

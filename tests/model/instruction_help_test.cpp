@@ -42,8 +42,8 @@ TEST(InstructionHelp, ExamplesAreTextsTheDialogsWrite) {
        {choices::LineWaits(), choices::Amounts(), choices::DataRows(), choices::Keys(), choices::Players(),
         choices::PadButtons(), choices::FontSizes(), choices::ColourNames(), choices::Shapes(), choices::PutModes()})
     for (const QString& item : list) choice_items.insert(item);
-  const QRegularExpression operand(QStringLiteral(
-      R"(^(?:[a-z]{1,8}|[0-9]{1,8}|"[^"\[\]]{1,128}"|[a-z0-9]+\.(?:tvr|bmp|wav|dat))$)"));
+  const QRegularExpression operand(
+      QStringLiteral(R"(^(?:[a-z]{1,8}|[0-9]{1,8}|"[^"\[\]]{1,128}"|[a-z0-9]+\.(?:tvr|bmp|wav|dat))$)"));
   const QRegularExpression field(QStringLiteral(R"(\{([A-Z0-9]+)\})"));
   const QString operators = choices::CalOperators() + choices::CmpOperators();
 
@@ -105,8 +105,7 @@ TEST(InstructionHelp, PagesShowEveryPartOfTheRow) {
         prose.push_back(t.term);
         prose.push_back(t.meaning);
       }
-    for (std::string_view text : prose)
-      EXPECT_FALSE(HelpText(text).contains(markup)) << S(mnemonic) << ": " << text;
+    for (std::string_view text : prose) EXPECT_FALSE(HelpText(text).contains(markup)) << S(mnemonic) << ": " << text;
     EXPECT_TRUE(page.contains("```\n" + kStartText + "\n" + ExampleChains(h).front().join('\n') + "\n```"))
         << S(mnemonic);
     EXPECT_EQ(page.contains("ファイルを置く場所"), h.uses_files) << S(mnemonic);

@@ -49,7 +49,10 @@ TEST(ProgramFile, InitialProgramMatchesTheFixtureByteForByte) {
 }
 
 TEST(ProgramFile, NumberLines) {
-  struct Case { float value; const char* line; };
+  struct Case {
+    float value;
+    const char* line;
+  };
   for (Case c : {Case{-3.7f, "-3 "}, Case{250.9f, " 250 "}, Case{0, " 0 "}, Case{-0.4f, " 0 "}, Case{120, " 120 "},
                  Case{-35, "-35 "}, Case{1e10f, " 10000000000 "}})
     EXPECT_EQ(NumberLine(c.value), c.line) << c.value;
@@ -94,12 +97,15 @@ TEST(ProgramFile, RejectedFilesLeaveTheTableUnchanged) {
   // which no later Open reads.
   QByteArray huge_position = good;
   huge_position.replace(good.indexOf(" 0 \r\n"), 3, " 1e300 ");
-  struct Case { const char* what; QByteArray bytes; };
-  for (const Case& c : {Case{"empty", ""}, Case{"truncated", good.left(last_record)},
-                        Case{"cut inside a record", good.left(good.size() - 8)},
-                        Case{"not code page 932", QByteArray("\x81\x20") + good},
-                        Case{"position not a number", bad_position}, Case{"empty position", empty_position},
-                        Case{"position out of range", huge_position}}) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+  };
+  for (const Case& c :
+       {Case{"empty", ""}, Case{"truncated", good.left(last_record)},
+        Case{"cut inside a record", good.left(good.size() - 8)},
+        Case{"not code page 932", QByteArray("\x81\x20") + good}, Case{"position not a number", bad_position},
+        Case{"empty position", empty_position}, Case{"position out of range", huge_position}}) {
     TaskTable t = Edited();
     const FileResult r = ParseProgram(c.bytes, t);
     EXPECT_FALSE(r.ok) << c.what;
@@ -149,12 +155,19 @@ TEST(ProgramFile, UnencodableCharacterRefusesTheSaveAndNamesTheSlot) {
 // The message names the first slot and line that hold a character without
 // a code, wherever they are in the table.
 TEST(ProgramFile, UnencodableCharacterNamesTheFirstSlotAndLine) {
-  struct Place { int slot; bool in_link; };
-  struct Case { const char* what; std::vector<Place> places; Place named; };
-  for (const Case& c : {Case{"first slot", {{0, false}}, {0, false}}, Case{"last slot's link", {{511, true}}, {511, true}},
-                        Case{"two slots", {{300, true}, {301, false}}, {300, true}},
-                        Case{"text before link", {{7, true}, {7, false}}, {7, false}},
-                        Case{"middle", {{255, false}}, {255, false}}}) {
+  struct Place {
+    int slot;
+    bool in_link;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Place> places;
+    Place named;
+  };
+  for (const Case& c :
+       {Case{"first slot", {{0, false}}, {0, false}}, Case{"last slot's link", {{511, true}}, {511, true}},
+        Case{"two slots", {{300, true}, {301, false}}, {300, true}},
+        Case{"text before link", {{7, true}, {7, false}}, {7, false}}, Case{"middle", {{255, false}}, {255, false}}}) {
     TaskTable t;
     for (const Place& p : c.places)
       (p.in_link ? t[p.slot].link : t[p.slot].text) = QString::fromUtf8("x😀") + QString::number(p.slot);
@@ -162,7 +175,8 @@ TEST(ProgramFile, UnencodableCharacterNamesTheFirstSlotAndLine) {
     QByteArray bytes = "untouched";
     const FileResult r = SerializeProgram(t, bytes);
     EXPECT_FALSE(r.ok) << c.what;
-    EXPECT_EQ(r.message, QStringLiteral("タスク番号 %1 に保存できない文字が含まれています\r\n%2").arg(c.named.slot).arg(line))
+    EXPECT_EQ(r.message,
+              QStringLiteral("タスク番号 %1 に保存できない文字が含まれています\r\n%2").arg(c.named.slot).arg(line))
         << c.what;
     EXPECT_EQ(bytes, "untouched") << c.what;
   }

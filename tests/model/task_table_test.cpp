@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "recording_prompter.h"
 #include "model/task_table.h"
+#include "recording_prompter.h"
 
 namespace {
 
@@ -28,7 +28,10 @@ TEST(TaskTable, InitialProgram) {
 }
 
 TEST(TaskTable, StateAddBySpaceLeft) {
-  struct Case { int free; bool adds; };
+  struct Case {
+    int free;
+    bool adds;
+  };
   for (Case c : {Case{2, true}, Case{1, false}, Case{0, false}}) {
     TaskTable t;
     LeaveFree(t, c.free);
@@ -98,7 +101,11 @@ TEST(TaskTable, StateDelDeletesAnUnattachedTaskWithItsJoint) {
 }
 
 TEST(TaskTable, StateDelRefusals) {
-  struct Case { const char* what; int select; QString message; };
+  struct Case {
+    const char* what;
+    int select;
+    QString message;
+  };
   for (const Case& c : {Case{"attached task", 2, kLinkedTo}, Case{"joint with predecessor", 3, kLinkedTo},
                         Case{"start task", 0, ""}, Case{"no selection", -1, ""}}) {
     TaskTable t = Chain();
@@ -115,8 +122,8 @@ TEST(TaskTable, StateDelRefusals) {
   // A detached chain head whose successor is a task, not a joint.
   TaskTable t;
   RecordingPrompter p;
-  t.StateADD(p);  // 2 -> 3
-  t.StateADD(p);  // 4 -> 5
+  t.StateADD(p);                 // 2 -> 3
+  t.StateADD(p);                 // 4 -> 5
   ASSERT_TRUE(t.JointON(3, 4));  // 2 -> 4 -> 5
   t.Select(2);
   EXPECT_FALSE(t.StateDEL(p));
@@ -165,7 +172,10 @@ TEST(TaskTable, JointOnRefusals) {
   const int n = t.FindNullTASK();
   t.StateADD(p);  // n -> m(joint)
   const int m = TaskTable::LinkTarget(t[n].link);
-  struct Case { const char* what; int joint, target; };
+  struct Case {
+    const char* what;
+    int joint, target;
+  };
   for (Case c : {Case{"onto itself", 3, 3}, Case{"onto its predecessor", 3, 2}, Case{"onto the start", 3, 0},
                  Case{"onto a joint", 3, m}, Case{"onto a free slot", 3, 100}, Case{"not a joint", 2, n},
                  Case{"out of range", 3, 600}}) {
@@ -194,7 +204,10 @@ TEST(TaskTable, JointOnSkipsPredecessorThatTargetLinksTo) {
 }
 
 TEST(TaskTable, LinkTargetAcceptsOnlyPlainSlotNumbers) {
-  struct Case { QString link; int slot; };
+  struct Case {
+    QString link;
+    int slot;
+  };
   for (const Case& c : {Case{"0", 0}, Case{"12", 12}, Case{"511", 511}, Case{"-1", -1}, Case{"512", -1},
                         Case{" 12", -1}, Case{"+3", -1}, Case{"", -1}, Case{"abc", -1}, Case{"99999999999", -1}})
     EXPECT_EQ(TaskTable::LinkTarget(c.link), c.slot) << c.link.toStdString();

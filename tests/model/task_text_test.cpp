@@ -5,19 +5,30 @@
 namespace {
 
 TEST(TaskText, OperandSlots) {
-  struct Case { QString text; int n; QString expected; };
+  struct Case {
+    QString text;
+    int n;
+    QString expected;
+  };
   const QString mov = "MOV：変数 [ a ] の値を、数値 [ 12 ] に変更する";
-  const QString pos = "POS：座標 ( 1 , 2 ) に文字列 [ \"a(b), c\" ] をフォントサイズが [ 8 ] の大きさで [ 白色 ] の文字で表示する";
+  const QString pos =
+      "POS：座標 ( 1 , 2 ) に文字列 [ \"a(b), c\" ] をフォントサイズが [ 8 ] の大きさで [ 白色 ] の文字で表示する";
   for (const Case& c : {
-           Case{mov, 1, "a"}, Case{mov, 2, "12"}, Case{mov, 3, ""},
-           Case{pos, 1, "\"a(b), c\""}, Case{pos, 2, "8"}, Case{pos, 3, "白色"},
+           Case{mov, 1, "a"},
+           Case{mov, 2, "12"},
+           Case{mov, 3, ""},
+           Case{pos, 1, "\"a(b), c\""},
+           Case{pos, 2, "8"},
+           Case{pos, 3, "白色"},
            Case{"NOP：何もしない", 1, ""},
-           Case{"X [ ] Y", 1, ""},              // an empty slot has no room for its blanks
+           Case{"X [ ] Y", 1, ""},  // an empty slot has no room for its blanks
            Case{"X [  ] Y", 1, ""},
-           Case{"X [ a Y", 1, ""},              // no closing bracket
-           Case{"X a ] Y", 1, ""},              // no opening bracket
-           Case{"X ] a [ b ] Y", 1, ""},        // closing before opening
-           Case{"[", 1, ""}, Case{"", 1, ""}, Case{"]", 2, ""},
+           Case{"X [ a Y", 1, ""},        // no closing bracket
+           Case{"X a ] Y", 1, ""},        // no opening bracket
+           Case{"X ] a [ b ] Y", 1, ""},  // closing before opening
+           Case{"[", 1, ""},
+           Case{"", 1, ""},
+           Case{"]", 2, ""},
        })
     EXPECT_EQ(GetOperandText(c.text, c.n), c.expected) << c.text.toStdString() << " slot " << c.n;
 }
@@ -34,8 +45,8 @@ TEST(TaskText, CoordinatePairsAndTheSecondPairOfALine) {
   EXPECT_EQ(GetOperandText(rest, 1), "4");
   EXPECT_EQ(GetOperandText(rest, 2), "直線");
 
-  for (const QString& broken : {QString("DOT：座標 10 , 20 )"), QString("DOT：座標 ( 10 20"), QString("(,)"),
-                                QString(""), QString(") , (")}) {
+  for (const QString& broken :
+       {QString("DOT：座標 10 , 20 )"), QString("DOT：座標 ( 10 20"), QString("(,)"), QString(""), QString(") , (")}) {
     const CoordinatePair p = ReadCoordinatePair(broken);
     EXPECT_TRUE(p.x.isEmpty() || p.y.isEmpty()) << broken.toStdString();
   }

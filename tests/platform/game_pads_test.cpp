@@ -47,7 +47,11 @@ TEST_F(Pads, AbsentPadsDoNotAnswer) {
 TEST_F(Pads, AxesHatAndButtons) {
   VirtualPad pad;
   ASSERT_EQ(pad.index, 0) << SDL_GetError();
-  struct Case { int x, y; Uint8 hat; uint32_t want_x, want_y; };
+  struct Case {
+    int x, y;
+    Uint8 hat;
+    uint32_t want_x, want_y;
+  };
   for (const Case& c : {Case{0, 0, SDL_HAT_CENTERED, 32768, 32768}, Case{-32768, 32767, SDL_HAT_CENTERED, 0, 65535},
                         Case{0, 0, SDL_HAT_LEFTUP, 0, 0}, Case{0, 0, SDL_HAT_RIGHTDOWN, 65535, 65535},
                         // A stick out of its rest wins over the hat.

@@ -59,14 +59,18 @@ TEST_F(KeyWindow, LosingTheFocusReleasesEverything) {
 }
 
 TEST_F(KeyWindow, VirtualKeyCodes) {
-  struct Case { int key; Qt::KeyboardModifiers mods; int vk; };
-  for (const Case& c : {Case{Qt::Key_A, {}, 0x41}, Case{Qt::Key_Z, {}, 0x5A}, Case{Qt::Key_5, {}, 0x35},
-                        Case{Qt::Key_5, Qt::KeypadModifier, 0x65}, Case{Qt::Key_Backspace, {}, 0x08},
-                        Case{Qt::Key_Return, {}, 0x0D}, Case{Qt::Key_Enter, Qt::KeypadModifier, 0x0D},
-                        Case{Qt::Key_Space, {}, 0x20}, Case{Qt::Key_Left, {}, 0x25}, Case{Qt::Key_Up, {}, 0x26},
-                        Case{Qt::Key_Right, {}, 0x27}, Case{Qt::Key_Down, {}, 0x28}, Case{Qt::Key_Escape, {}, 0x1B},
-                        Case{Qt::Key_Shift, {}, 0x10}, Case{Qt::Key_Control, {}, 0x11}, Case{Qt::Key_F1, {}, 0x70},
-                        Case{Qt::Key_Tab, {}, 0x09}, Case{Qt::Key_Delete, {}, 0x2E}}) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers mods;
+    int vk;
+  };
+  for (const Case& c :
+       {Case{Qt::Key_A, {}, 0x41}, Case{Qt::Key_Z, {}, 0x5A}, Case{Qt::Key_5, {}, 0x35},
+        Case{Qt::Key_5, Qt::KeypadModifier, 0x65}, Case{Qt::Key_Backspace, {}, 0x08}, Case{Qt::Key_Return, {}, 0x0D},
+        Case{Qt::Key_Enter, Qt::KeypadModifier, 0x0D}, Case{Qt::Key_Space, {}, 0x20}, Case{Qt::Key_Left, {}, 0x25},
+        Case{Qt::Key_Up, {}, 0x26}, Case{Qt::Key_Right, {}, 0x27}, Case{Qt::Key_Down, {}, 0x28},
+        Case{Qt::Key_Escape, {}, 0x1B}, Case{Qt::Key_Shift, {}, 0x10}, Case{Qt::Key_Control, {}, 0x11},
+        Case{Qt::Key_F1, {}, 0x70}, Case{Qt::Key_Tab, {}, 0x09}, Case{Qt::Key_Delete, {}, 0x2E}}) {
     QKeyEvent event(QEvent::KeyPress, c.key, c.mods);
     EXPECT_EQ(platform::VirtualKeyOf(event), c.vk) << std::hex << c.key;
   }

@@ -12,8 +12,6 @@
 
 namespace {
 
-
-
 // The usual reasons of a failed open or save, as the system words them.
 TEST(SystemReason, UsualReasonsInJapanese) {
   const std::pair<int, const char*> cases[] = {
@@ -39,7 +37,7 @@ TEST(SystemReason, UsualReasonsInJapanese) {
 // Anything else keeps its own text: a rare errno, a sentence of Qt's own.
 TEST(SystemReason, OtherTextsKept) {
   for (const QString& text : {QString::fromLocal8Bit(strerror(EPROTO)), QStringLiteral("Unknown error"),
-                             QStringLiteral("Existing file /x/a.tvr is not writable"), QString()})
+                              QStringLiteral("Existing file /x/a.tvr is not writable"), QString()})
     EXPECT_EQ(SystemReason(text), text);
 }
 

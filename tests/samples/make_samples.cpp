@@ -81,8 +81,7 @@ QString Task(const QString& mnemonic, const std::vector<Field>& fields) {
         break;
     }
   }
-  if (spec->condition_check && KindOf(value_of("R")) == Kind::String &&
-      !QStringLiteral("＝≠").contains(value_of("OP")))
+  if (spec->condition_check && KindOf(value_of("R")) == Kind::String && !QStringLiteral("＝≠").contains(value_of("OP")))
     Fail(mnemonic + ": a string on the right of an ordering operator");
 
   QString variant;
@@ -145,7 +144,9 @@ QString Box(const QString& x1, const QString& y1, const QString& x2, const QStri
 QString Arc(const QString& x, const QString& y, const QString& r, const QString& colour) {
   return Task("ARC", {{"X", x}, {"Y", y}, {"S1", r}, {"S2", colour}});
 }
-QString Pnt(const QString& x, const QString& y, const QString& v) { return Task("PNT", {{"X", x}, {"Y", y}, {"S1", v}}); }
+QString Pnt(const QString& x, const QString& y, const QString& v) {
+  return Task("PNT", {{"X", x}, {"Y", y}, {"S1", v}});
+}
 QString Ref() { return Task("REF", {}); }
 QString Put(const QString& x, const QString& y, const QString& file, const QString& mode) {
   return Task("PUT", {{"X", x}, {"Y", y}, {"S1", file}, {"S2", mode}});
@@ -174,8 +175,8 @@ QStringList KeyMoves(const QString& key, const QString& v, const QString& amount
 // Keeps v within low..high.
 QStringList Clamp(const QString& v, const QString& low, const QString& high, const QString& skip_low,
                   const QString& skip_high) {
-  return {Cmp(v, "≧", low, skip_low), Mov(v, low), Lbl(skip_low), Cmp(v, "≦", high, skip_high), Mov(v, high),
-          Lbl(skip_high)};
+  return {Cmp(v, "≧", low, skip_low),   Mov(v, low),  Lbl(skip_low),
+          Cmp(v, "≦", high, skip_high), Mov(v, high), Lbl(skip_high)};
 }
 
 // ---- Layout on the canvas ----
@@ -272,8 +273,7 @@ TaskTable Catch() {
         Cal("l", "＋", "63", "r"), Box("l", "448", "r", "463", "5"), Pos("8", "4", Str("得点"), "16", "白色"),
         Pos("64", "4", "s", "16", "白色"), Ref()}},
       {Column::kGoesOn, KeyMoves(kLeft, "l", "-16", "nl") + KeyMoves(kRight, "l", "16", "nr")},
-      {Column::kGoesOn,
-       Clamp("l", "0", "576", "el", "er") + QStringList{Inc("y", "8"), Cmp("y", "＜", "424", "loop")}},
+      {Column::kGoesOn, Clamp("l", "0", "576", "el", "er") + QStringList{Inc("y", "8"), Cmp("y", "＜", "424", "loop")}},
       // The apple is down: in the basket when its left edge is within l .. l + 40.
       {Column::kGoesOn,
        {Cal("l", "＋", "40", "r"), Cmp("x", "＜", "l", "miss"), Cmp("x", "＞", "r", "miss"), Inc("s", "1"), Bep(),
@@ -313,9 +313,8 @@ TaskTable Maze() {
       {Column::kGoesOn,
        {Inc("x", "40"), Inc("i", "1"), Cmp("i", "≦", "16", "cell"), Inc("y", "40"), Inc("j", "1"),
         Cmp("j", "≦", "12", "row"), Mov("pc", "6"), Cll("draw")}},
-      {Column::kGoesOn,
-       QStringList{Lbl("loop")} + step(kLeft, "nl", Cal("px", "－", "40", "nx"), Mov("ny", "py")) +
-           step(kRight, "nr", Cal("px", "＋", "40", "nx"), Mov("ny", "py"))},
+      {Column::kGoesOn, QStringList{Lbl("loop")} + step(kLeft, "nl", Cal("px", "－", "40", "nx"), Mov("ny", "py")) +
+                            step(kRight, "nr", Cal("px", "＋", "40", "nx"), Mov("ny", "py"))},
       {Column::kGoesOn,
        step(kUp, "nu", Mov("nx", "px"), Cal("py", "－", "40", "ny")) +
            step(kDown, "nd", Mov("nx", "px"), Cal("py", "＋", "40", "ny")),
@@ -325,8 +324,7 @@ TaskTable Maze() {
        {Fun("move"), Cal("nx", "＋", "2", "p"), Cal("ny", "＋", "2", "q"), Pnt("p", "q", "c"),
         Cmp("c", "＝", "1", "mvend"), Mov("pc", "0"), Cll("draw"), Mov("px", "nx")}},
       {Column::kGoesOn,
-       {Mov("py", "ny"), Mov("pc", "6"), Cll("draw"), Cmp("c", "＝", "4", "goal"), Hlt("150"), Lbl("mvend"),
-        Ret()}},
+       {Mov("py", "ny"), Mov("pc", "6"), Cll("draw"), Cmp("c", "＝", "4", "goal"), Hlt("150"), Lbl("mvend"), Ret()}},
       // draw: the player's square at (px, py) in colour code pc.
       {Column::kNewChain,
        {Fun("draw"), Cal("px", "＋", "8", "p"), Cal("py", "＋", "8", "q"), Cal("px", "＋", "31", "r"),
@@ -350,8 +348,8 @@ TaskTable Clock() {
         Cat("z", "c")}},
       // yyyymmdd into "yyyy年m月d日".
       {Column::kGoesOn,
-       {Day("d"), Cal("d", "÷", "10000", "y"), Mov("f", "y"), Svc("f"), Cat("f", Str("年")),
-        Cal("d", "÷", "100", "mo"), Cal("mo", "％", "100", "mo"), Svc("mo"), Cat("f", "mo")}},
+       {Day("d"), Cal("d", "÷", "10000", "y"), Mov("f", "y"), Svc("f"), Cat("f", Str("年")), Cal("d", "÷", "100", "mo"),
+        Cal("mo", "％", "100", "mo"), Svc("mo"), Cat("f", "mo")}},
       {Column::kGoesOn,
        {Cat("f", Str("月")), Cal("d", "％", "100", "dd"), Svc("dd"), Cat("f", "dd"), Cat("f", Str("日"))}},
       {Column::kGoesOn,
@@ -368,9 +366,8 @@ TaskTable Paint() {
       {Column::kGoesOn,
        {Var("i"), Var("px"), Var("qx"), Var("o"), Mov("x", "320"), Mov("y", "240"), Mov("c", "7"), Mov("old", "0"),
         Cll("palette")}},
-      {Column::kGoesOn,
-       QStringList{Lbl("loop"), Mov("ox", "x"), Mov("oy", "y")} + KeyMoves(kLeft, "x", "-4", "nl") +
-           KeyMoves(kRight, "x", "4", "nr")},
+      {Column::kGoesOn, QStringList{Lbl("loop"), Mov("ox", "x"), Mov("oy", "y")} + KeyMoves(kLeft, "x", "-4", "nl") +
+                            KeyMoves(kRight, "x", "4", "nr")},
       {Column::kGoesOn, KeyMoves(kUp, "y", "-4", "nu") + KeyMoves(kDown, "y", "4", "nd")},
       {Column::kGoesOn, Clamp("x", "0", "639", "el", "er") + Clamp("y", "48", "447", "eu", "ed")},
       // A line from the old pen position to the new one, in colour code c.
@@ -415,9 +412,8 @@ TaskTable Sprite() {
                        Pos("20", "284", Str("背景の上に形どおりに乗ります。"), "16", "白色"), Hlt("4000")}},
       // The sprite: background, mask, picture, then one refresh per frame.
       {Column::kGoesOn,
-       {Mov("x", "0"), Mov("y", "100"), Mov("dx", "4"), Mov("dy", "3"), Lbl("loop"),
-        Put("0", "0", "sky.bmp", "COPY"), Put("x", "y", "chickmask.bmp", "AND"), Put("x", "y", "chick.bmp", "OR"),
-        Ref()}},
+       {Mov("x", "0"), Mov("y", "100"), Mov("dx", "4"), Mov("dy", "3"), Lbl("loop"), Put("0", "0", "sky.bmp", "COPY"),
+        Put("x", "y", "chickmask.bmp", "AND"), Put("x", "y", "chick.bmp", "OR"), Ref()}},
       // Bounce off the edges: NEG turns the step around.
       {Column::kGoesOn,
        {Cal("x", "＋", "dx", "x"), Cal("y", "＋", "dy", "y"), Cmp("x", "≧", "0", "la"), Mov("dx", "4"), Lbl("la"),
@@ -434,9 +430,10 @@ TaskTable Sprite() {
 QStringList SoundKey(const QString& key, const QString& play, const QString& y, const QString& skip,
                      const QString& hold) {
   const QString bottom = QString::number(y.toInt() + 16);
-  return {Key("k", key),         Cmp("k", "＝", "0", skip),   play,           Inc("p", "1"),
-          Box("30", y, "46", bottom, "6"), Lbl(hold),         Key("k", key), Cmp("k", "＝", "1", hold),
-          Box("30", y, "46", bottom, "0"), Lbl(skip)};
+  return {Key("k", key), Cmp("k", "＝", "0", skip),       play,
+          Inc("p", "1"), Box("30", y, "46", bottom, "6"), Lbl(hold),
+          Key("k", key), Cmp("k", "＝", "1", hold),       Box("30", y, "46", bottom, "0"),
+          Lbl(skip)};
 }
 
 TaskTable Sound() {
@@ -445,7 +442,8 @@ TaskTable Sound() {
       {Column::kGoesOn,
        {Pos("40", "30", Str("音楽と効果音"), "36", "黄色"), Pos("60", "120", Str("Ｚ：ジャンプ"), "20", "白色"),
         Pos("60", "160", Str("Ｘ：コイン"), "20", "白色"), Pos("60", "200", Str("Ｃ：ばくはつ"), "20", "白色"),
-        Pos("60", "240", Str("Ｂ：ビープ音"), "20", "白色"), Pos("60", "300", Str("エンター：１曲目の音楽"), "20", "水色"),
+        Pos("60", "240", Str("Ｂ：ビープ音"), "20", "白色"),
+        Pos("60", "300", Str("エンター：１曲目の音楽"), "20", "水色"),
         Pos("60", "340", Str("スペース：２曲目の音楽"), "20", "水色"),
         Pos("60", "420", Str("Esc キーで終わります"), "16", "白色"), Lbl("loop")}},
       {Column::kGoesOn, SoundKey("5A", Snd("jump.wav"), "124", "nz", "hz")},
@@ -468,16 +466,16 @@ TaskTable OmikujiFirst() {
         Pos("130", "260", Str("エンターキーで　おみくじを引きます"), "20", "白色")}},
       {Column::kGoesOn, QStringList{Lbl("wait"), Key("k", kEnter), Cmp("k", "＝", "0", "wait")} + fortunes},
       {Column::kGoesOn,
-       {Rnd("n"), Cal("n", "％", "6", "n"), Inc("n", "1"), Pos("130", "320", Str("つぎのプログラムへ進みます"), "20", "水色"),
-        Hlt("1000"), Mrg("omikuji2.tvr")}},
+       {Rnd("n"), Cal("n", "％", "6", "n"), Inc("n", "1"),
+        Pos("130", "320", Str("つぎのプログラムへ進みます"), "20", "水色"), Hlt("1000"), Mrg("omikuji2.tvr")}},
   });
 }
 
 TaskTable OmikujiSecond() {
   // n and the data store come from omikuji1.tvr: they outlive the chaining.
   return Layout({
-      {Column::kGoesOn, {Var("f"), Var("i"), Mov("i", "0"), Lbl("pick"), Red("f"), Inc("i", "1"),
-                         Cmp("i", "＜", "n", "pick")}},
+      {Column::kGoesOn,
+       {Var("f"), Var("i"), Mov("i", "0"), Lbl("pick"), Red("f"), Inc("i", "1"), Cmp("i", "＜", "n", "pick")}},
       {Column::kGoesOn,
        {Cls(), Pos("170", "100", Str("あなたの運勢は"), "28", "白色"), Pos("248", "200", "f", "72", "黄色"), Msg("f"),
         End()}},
@@ -505,8 +503,8 @@ TaskTable Pad() {
         Pos("40", "180", Str("スティックにさわらずに、エンターキーを押すと始まります。"), "16", "白色")}},
       {Column::kGoesOn,
        {Lbl("wait"), Key("k", kEnter), Cmp("k", "＝", "0", "wait"), Cls(),
-        Pos("20", "40", Str("プレイヤー１のボタン１～１２と十字キー（Esc キーで終わる）"), "16", "白色"),
-        Lbl("loop"), Res("1"), Mov("x", "20"), Mov("y", "120")}},
+        Pos("20", "40", Str("プレイヤー１のボタン１～１２と十字キー（Esc キーで終わる）"), "16", "白色"), Lbl("loop"),
+        Res("1"), Mov("x", "20"), Mov("y", "120")}},
       {Column::kGoesOn, lamps(0, 6)},
       {Column::kGoesOn, lamps(6, 12)},
       {Column::kGoesOn, QStringList{Mov("x", "20"), Mov("y", "260")} + lamps(12, 16), Lbl("loop")},
@@ -547,11 +545,14 @@ const std::vector<Sample>& Samples() {
       {"catch.tvr", "りんごキャッチ",
        "落ちてくるりんごを左右のカーソルキーでかごに受け止めるゲームです。10個落ちたら得点を表示します", Catch},
       {"maze.tvr", "迷路",
-       "データ保管庫に登録した文字列から迷路を描き、カーソルキーでゴールを目指します。壁は画面の色で調べます（DAT・RED・MID・PNT）",
+       "データ保管庫に登録した文字列から迷路を描き、カーソルキーでゴールを目指します。壁は画面の色で調べます（DAT・RED"
+       "・MID・PNT）",
        Maze},
-      {"clock.tvr", "時計", "今日の日付と現在時刻を大きな文字で表示し、秒の進み方を棒で見せます（TIM・DAY・POS）", Clock},
+      {"clock.tvr", "時計", "今日の日付と現在時刻を大きな文字で表示し、秒の進み方を棒で見せます（TIM・DAY・POS）",
+       Clock},
       {"paint.tvr", "お絵かき",
-       "カーソルキーで線を描きます。スペースで色を変え、Ａで円を描き、Ｃで全部消します（LIN・ARC・カラーコード）", Paint},
+       "カーソルキーで線を描きます。スペースで色を変え、Ａで円を描き、Ｃで全部消します（LIN・ARC・カラーコード）",
+       Paint},
       {"sprite.tvr", "画像とスプライト",
        "画像の４つの表示方法を見比べてから、ひよこが背景の上を跳ね回ります（PUT・マスク画像）", Sprite},
       {"sound.tvr", "音楽と効果音", "音楽をループ再生しながら、キーを押すと効果音を鳴らします（MUS・SND・BEP）", Sound},

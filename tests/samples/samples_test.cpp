@@ -66,12 +66,18 @@ RunOutput RunSample(const SampleCopy& copy, const QString& program, const QStrin
   EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
   enum { kBoxes, kVariables, kData } part = kBoxes;
   for (const QString& line : QString::fromUtf8(run.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
-    if (line == u"variables:") part = kVariables;
-    else if (line == u"data:") part = kData;
-    else if (line == u"stopped: task limit") out.task_limit = true;
-    else if (part == kBoxes) out.boxes << line;
-    else if (part == kVariables) out.variables.insert(SplitRow(line));
-    else out.data << SplitRow(line).second;
+    if (line == u"variables:")
+      part = kVariables;
+    else if (line == u"data:")
+      part = kData;
+    else if (line == u"stopped: task limit")
+      out.task_limit = true;
+    else if (part == kBoxes)
+      out.boxes << line;
+    else if (part == kVariables)
+      out.variables.insert(SplitRow(line));
+    else
+      out.data << SplitRow(line).second;
   }
   return out;
 }
@@ -103,70 +109,103 @@ QImage ScreenOf(const RunOutput& out) {
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
       // Cursor keys move the square; it stops at the edges; space ends the program.
-      {"move_still", "move.tvr", {}, [](const RunOutput& o) {
+      {"move_still",
+       "move.tvr",
+       {},
+       [](const RunOutput& o) {
          Endless(o);
          EXPECT_EQ(o.Variable("x"), "304");
          EXPECT_EQ(o.Variable("y"), "224");
        }},
       // r and b are drawn from x and y after the edges have been kept.
-      {"move_right_down", "move.tvr", {"27", "28"}, [](const RunOutput& o) {
+      {"move_right_down",
+       "move.tvr",
+       {"27", "28"},
+       [](const RunOutput& o) {
          Endless(o);
          EXPECT_EQ(o.Variable("r"), "639");
          EXPECT_EQ(o.Variable("b"), "479");
          EXPECT_EQ(ScreenOf(o).pixelColor(620, 460), QColor(Qt::yellow));  // colour code 6
        }},
-      {"move_left_up", "move.tvr", {"25", "26"}, [](const RunOutput& o) {
+      {"move_left_up",
+       "move.tvr",
+       {"25", "26"},
+       [](const RunOutput& o) {
          Endless(o);
          EXPECT_EQ(o.Variable("r"), "31");
          EXPECT_EQ(o.Variable("b"), "63");
        }},
-      {"move_space_ends", "move.tvr", {"20"}, [](const RunOutput& o) {
+      {"move_space_ends",
+       "move.tvr",
+       {"20"},
+       [](const RunOutput& o) {
          EXPECT_FALSE(o.task_limit);
          EXPECT_EQ(o.boxes, QStringList{kFinished});
          EXPECT_EQ(o.Variable("x"), "304");
        }},
       // Ten apples fall at random places that the data store records; the
       // basket catches exactly those that fall where it stands.
-      {"catch_still", "catch.tvr", {}, [](const RunOutput& o) {
+      {"catch_still",
+       "catch.tvr",
+       {},
+       [](const RunOutput& o) {
          EXPECT_FALSE(o.task_limit);
          ASSERT_EQ(o.data.size(), 10);
-         for (const QString& place : o.data) EXPECT_TRUE(place.toInt() >= 0 && place.toInt() <= 9) << place.toStdString();
+         for (const QString& place : o.data)
+           EXPECT_TRUE(place.toInt() >= 0 && place.toInt() <= 9) << place.toStdString();
          EXPECT_EQ(o.Variable("l"), "276");  // over place 4
          EXPECT_EQ(o.Number("s"), o.RowsHolding("4"));
          EXPECT_EQ(o.Variable("n"), "10");
-         EXPECT_EQ(o.boxes, (QStringList{QStringLiteral("box: Tavrin: 得点は %1 点です").arg(o.Number("s")), kFinished}));
+         EXPECT_EQ(o.boxes,
+                   (QStringList{QStringLiteral("box: Tavrin: 得点は %1 点です").arg(o.Number("s")), kFinished}));
        }},
-      {"catch_left", "catch.tvr", {"25"}, [](const RunOutput& o) {
+      {"catch_left",
+       "catch.tvr",
+       {"25"},
+       [](const RunOutput& o) {
          EXPECT_FALSE(o.task_limit);
          ASSERT_EQ(o.data.size(), 10);
          EXPECT_EQ(o.Variable("l"), "0");  // over place 0
          EXPECT_EQ(o.Number("s"), o.RowsHolding("0"));
-         EXPECT_EQ(o.boxes, (QStringList{QStringLiteral("box: Tavrin: 得点は %1 点です").arg(o.Number("s")), kFinished}));
+         EXPECT_EQ(o.boxes,
+                   (QStringList{QStringLiteral("box: Tavrin: 得点は %1 点です").arg(o.Number("s")), kFinished}));
        }},
       // The maze's right-and-down path leads to the goal; walls stop the player.
-      {"maze_goal", "maze.tvr", {"27", "28"}, [](const RunOutput& o) {
+      {"maze_goal",
+       "maze.tvr",
+       {"27", "28"},
+       [](const RunOutput& o) {
          EXPECT_FALSE(o.task_limit);
          EXPECT_EQ(o.boxes, (QStringList{"box: Tavrin: ゴール！おめでとう", kFinished}));
          EXPECT_EQ(o.Variable("px"), "560");
          EXPECT_EQ(o.Variable("py"), "400");
          EXPECT_EQ(o.data.size(), 12);
        }},
-      {"maze_still", "maze.tvr", {}, [](const RunOutput& o) {
+      {"maze_still",
+       "maze.tvr",
+       {},
+       [](const RunOutput& o) {
          Endless(o);
          EXPECT_EQ(o.Variable("px"), "40");
          EXPECT_EQ(o.Variable("py"), "40");
          const QImage screen = ScreenOf(o);
-         EXPECT_EQ(screen.pixelColor(2, 2), QColor(Qt::blue));     // a wall
+         EXPECT_EQ(screen.pixelColor(2, 2), QColor(Qt::blue));       // a wall
          EXPECT_EQ(screen.pixelColor(562, 402), QColor(Qt::green));  // the goal
          EXPECT_EQ(screen.pixelColor(60, 60), QColor(Qt::yellow));   // the player
        }},
-      {"maze_left_up", "maze.tvr", {"25", "26"}, [](const RunOutput& o) {
+      {"maze_left_up",
+       "maze.tvr",
+       {"25", "26"},
+       [](const RunOutput& o) {
          Endless(o);  // walls on both sides of the start
          EXPECT_EQ(o.Variable("px"), "40");
          EXPECT_EQ(o.Variable("py"), "40");
        }},
       // The clock's texts agree with the time and date they were made from.
-      {"clock", "clock.tvr", {}, [](const RunOutput& o) {
+      {"clock",
+       "clock.tvr",
+       {},
+       [](const RunOutput& o) {
          Endless(o);
          const QString t = o.Variable("t"), d = o.Variable("d");
          ASSERT_TRUE(QRegularExpression("^\\d{6}$").match(t).hasMatch()) << t.toStdString();
@@ -180,7 +219,10 @@ const std::vector<Case>& Cases() {
       // Arrows draw; space changes the colour once per press, not once per
       // look. ox and oy are the pen's place at the start of a round, after
       // the edges have been kept.
-      {"paint_right", "paint.tvr", {"27"}, [](const RunOutput& o) {
+      {"paint_right",
+       "paint.tvr",
+       {"27"},
+       [](const RunOutput& o) {
          Endless(o);
          EXPECT_EQ(o.Variable("ox"), "639");
          EXPECT_EQ(o.Variable("c"), "7");
@@ -189,13 +231,19 @@ const std::vector<Case>& Cases() {
          EXPECT_EQ(screen.pixelColor(500, 250), QColor(Qt::black));
          EXPECT_EQ(screen.pixelColor(440, 12), QColor(Qt::cyan));  // colour code 5 in the palette
        }},
-      {"paint_space_down", "paint.tvr", {"20", "28"}, [](const RunOutput& o) {
+      {"paint_space_down",
+       "paint.tvr",
+       {"20", "28"},
+       [](const RunOutput& o) {
          Endless(o);
          EXPECT_EQ(o.Variable("c"), "0");
          EXPECT_EQ(o.Variable("old"), "1");
          EXPECT_EQ(o.Variable("oy"), "447");
        }},
-      {"sprite", "sprite.tvr", {}, [](const RunOutput& o) {
+      {"sprite",
+       "sprite.tvr",
+       {},
+       [](const RunOutput& o) {
          Endless(o);
          EXPECT_TRUE(o.Number("x") >= -4 && o.Number("x") <= 596) << o.Variable("x").toStdString();
          EXPECT_TRUE(o.Number("y") >= -3 && o.Number("y") <= 434) << o.Variable("y").toStdString();
@@ -203,25 +251,40 @@ const std::vector<Case>& Cases() {
          EXPECT_EQ(std::abs(o.Number("dy")), 3);
        }},
       // Each press plays once, however long the key is held.
-      {"sound_still", "sound.tvr", {}, [](const RunOutput& o) {
+      {"sound_still",
+       "sound.tvr",
+       {},
+       [](const RunOutput& o) {
          Endless(o);
          EXPECT_EQ(o.Variable("p"), "0");
        }},
-      {"sound_jump", "sound.tvr", {"5A"}, [](const RunOutput& o) {
+      {"sound_jump",
+       "sound.tvr",
+       {"5A"},
+       [](const RunOutput& o) {
          Endless(o);
          EXPECT_EQ(o.Variable("p"), "1");
        }},
-      {"sound_music", "sound.tvr", {"0D"}, [](const RunOutput& o) {
+      {"sound_music",
+       "sound.tvr",
+       {"0D"},
+       [](const RunOutput& o) {
          Endless(o);
          EXPECT_EQ(o.Variable("p"), "1");
        }},
       // The first file waits for Enter, then chains to the second, which
       // finds n and the data store that the first one left.
-      {"omikuji_wait", "omikuji1.tvr", {}, [](const RunOutput& o) {
+      {"omikuji_wait",
+       "omikuji1.tvr",
+       {},
+       [](const RunOutput& o) {
          Endless(o);
          EXPECT_TRUE(o.data.isEmpty());
        }},
-      {"omikuji", "omikuji1.tvr", {"0D"}, [](const RunOutput& o) {
+      {"omikuji",
+       "omikuji1.tvr",
+       {"0D"},
+       [](const RunOutput& o) {
          EXPECT_FALSE(o.task_limit);
          EXPECT_EQ(o.data, (QStringList{"\"大吉\"", "\"中吉\"", "\"小吉\"", "\"吉\"", "\"末吉\"", "\"凶\""}));
          const int n = o.Number("n");
@@ -233,7 +296,10 @@ const std::vector<Case>& Cases() {
          EXPECT_EQ(o.boxes, (QStringList{"box: Tavrin: " + shown, kFinished}));
        }},
       // Without a pad the test waits on its title screen for Enter.
-      {"pad_title", "pad.tvr", {}, [](const RunOutput& o) {
+      {"pad_title",
+       "pad.tvr",
+       {},
+       [](const RunOutput& o) {
          Endless(o);
          EXPECT_EQ(o.data.size(), 16);
        }},
@@ -321,7 +387,8 @@ TEST(PadSample, LampsFollowThePad) {
   EXPECT_EQ(p.h.BoxTexts(), QStringList{"終了しました"});
   const QImage& s = p.screen.drawing;
   for (int i = 0; i < 12; ++i)
-    EXPECT_EQ(s.pixelColor(20 + 50 * i + 3, 120 + 36), i == 4 ? QColor(Qt::red) : QColor(Qt::blue)) << "button " << i + 1;
+    EXPECT_EQ(s.pixelColor(20 + 50 * i + 3, 120 + 36), i == 4 ? QColor(Qt::red) : QColor(Qt::blue))
+        << "button " << i + 1;
   for (int i = 0; i < 4; ++i)  // ↑ ↓ ← →
     EXPECT_EQ(s.pixelColor(20 + 50 * i + 3, 260 + 36), i == 2 ? QColor(Qt::red) : QColor(Qt::blue)) << "arrow " << i;
 }

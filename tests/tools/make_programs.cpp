@@ -86,22 +86,22 @@ int main(int argc, char* argv[]) {
   bool ok = true;
 
   // The typical road: a variable declared, then given a value.
-  ok &= Write(dir, "road.tvr",
-              MainChain({T1("VAR", "a"), T("MOV", "number", {{"S1", "a"}, {"S2", "4"}})}));
+  ok &= Write(dir, "road.tvr", MainChain({T1("VAR", "a"), T("MOV", "number", {{"S1", "a"}, {"S2", "4"}})}));
 
   // Counting to 5 with a label and a condition; every count goes to the data store.
-  ok &= Write(dir, "count.tvr",
-              MainChain({T1("VAR", "i"), T("MOV", "number", {{"S1", "i"}, {"S2", "0"}}), T1("LBL", "top"),
-                         T("INC", "", {{"S1", "i"}, {"S2", "1"}}), T1("DAT", "i", "variable"),
-                         T("CMP", "", {{"L", "i"}, {"OP", "＜"}, {"R", "5"}, {"S2", "top"}}),
-                         T1("MSG", "i", "variable")}));
+  ok &= Write(
+      dir, "count.tvr",
+      MainChain({T1("VAR", "i"), T("MOV", "number", {{"S1", "i"}, {"S2", "0"}}), T1("LBL", "top"),
+                 T("INC", "", {{"S1", "i"}, {"S2", "1"}}), T1("DAT", "i", "variable"),
+                 T("CMP", "", {{"L", "i"}, {"OP", "＜"}, {"R", "5"}, {"S2", "top"}}), T1("MSG", "i", "variable")}));
 
   // A function that doubles n, called twice.
   {
     TaskTable table = MainChain({T1("VAR", "n"), T("MOV", "number", {{"S1", "n"}, {"S2", "3"}}), T1("CLL", "dbl"),
                                  T1("CLL", "dbl"), T1("MSG", "n", "variable"), "END：プログラムを終了する"});
     Lay(table, 100,
-        {T1("FUN", "dbl"), T("CAL", "", {{"L", "n"}, {"OP", "×"}, {"R", "2"}, {"S2", "n"}}), "RET：関数から脱出する"}, -1);
+        {T1("FUN", "dbl"), T("CAL", "", {{"L", "n"}, {"OP", "×"}, {"R", "2"}, {"S2", "n"}}), "RET：関数から脱出する"},
+        -1);
     ok &= Write(dir, "function.tvr", table);
   }
 
@@ -116,12 +116,12 @@ int main(int argc, char* argv[]) {
     QFile bytes(dir.filePath("bytes.bin"));
     ok &= bytes.open(QIODevice::WriteOnly) && bytes.write("TVR") == 3;
   }
-  ok &= Write(dir, "bin.tvr",
-              MainChain({T1("VAR", "b"), T1("VAR", "c"),
-                         T("BIN", "write-number", {{"S1", "bytes.bin"}, {"S2", "6"}, {"S3", "65"}}),
-                         T("BIN", "read", {{"S1", "bytes.bin"}, {"S2", "6"}, {"S3", "b"}}),
-                         T("BIN", "read", {{"S1", "bytes.bin"}, {"S2", "5"}, {"S3", "c"}}),
-                         T1("MSG", "b", "variable")}));
+  ok &=
+      Write(dir, "bin.tvr",
+            MainChain({T1("VAR", "b"), T1("VAR", "c"),
+                       T("BIN", "write-number", {{"S1", "bytes.bin"}, {"S2", "6"}, {"S3", "65"}}),
+                       T("BIN", "read", {{"S1", "bytes.bin"}, {"S2", "6"}, {"S3", "b"}}),
+                       T("BIN", "read", {{"S1", "bytes.bin"}, {"S2", "5"}, {"S3", "c"}}), T1("MSG", "b", "variable")}));
 
   // A run-time error: its box comes before the finish message.
   ok &= Write(dir, "error.tvr",
@@ -132,27 +132,27 @@ int main(int argc, char* argv[]) {
   // name, a colour name as the string shown. The data store shows what ran.
   ok &= WriteBytes(dir, "受け取る.bin", "ABC") && WriteBytes(dir, "書き込む.bin", "ABC");
   ok &= WriteBytes(dir, "XOR.bmp", WhiteBitmap());
-  ok &= Write(dir, "own_slots.tvr",
-              MainChain({T1("VAR", "s"), T1("VAR", "b"), T1("VAR", "c"), T1("VAR", "p"), T1("VAR", "x"),
-                         T("MOV", "string", {{"S1", "s"}, {"S2", "\"x＜y\""}}),
-                         T("CMP", "", {{"L", "s"}, {"OP", "＝"}, {"R", "\"x＜y\""}, {"S2", "equal"}}),
-                         T1("DAT", "\"not equal\"", "string"), T1("LBL", "equal"),
-                         T("MOV", "string", {{"S1", "s"}, {"S2", "\"a＝b\""}}),
-                         T("CMP", "", {{"L", "s"}, {"OP", "≠"}, {"R", "\"a＝b\""}, {"S2", "differ"}}),
-                         T1("DAT", "\"same\"", "string"), T1("LBL", "differ"),
-                         T("BIN", "write-number", {{"S1", "受け取る.bin"}, {"S2", "2"}, {"S3", "90"}}),
-                         T("BIN", "read", {{"S1", "受け取る.bin"}, {"S2", "2"}, {"S3", "b"}}),
-                         T("BIN", "read", {{"S1", "書き込む.bin"}, {"S2", "10"}, {"S3", "c"}}),
-                         T("PUT", "", {{"X", "0"}, {"Y", "0"}, {"S1", "XOR.bmp"}, {"S2", "COPY"}}),
-                         T("PNT", "", {{"X", "0"}, {"Y", "0"}, {"S1", "p"}}), T1("DAT", "p", "variable"),
-                         T("POS", "string",
-                           {{"X", "0"}, {"Y", "100"}, {"S1", "\"黄色\""}, {"S2", "72"}, {"S3", "青色"}}),
-                         // The first lit pixel along a row through the text gives its colour.
-                         T("MOV", "number", {{"S1", "x"}, {"S2", "0"}}), T1("LBL", "scan"),
-                         T("PNT", "", {{"X", "x"}, {"Y", "140"}, {"S1", "p"}}),
-                         T("CMP", "", {{"L", "p"}, {"OP", "≠"}, {"R", "0"}, {"S2", "lit"}}),
-                         T("INC", "", {{"S1", "x"}, {"S2", "1"}}),
-                         T("CMP", "", {{"L", "x"}, {"OP", "＜"}, {"R", "300"}, {"S2", "scan"}}), T1("LBL", "lit"),
-                         T1("DAT", "p", "variable")}));
+  ok &=
+      Write(dir, "own_slots.tvr",
+            MainChain({T1("VAR", "s"), T1("VAR", "b"), T1("VAR", "c"), T1("VAR", "p"), T1("VAR", "x"),
+                       T("MOV", "string", {{"S1", "s"}, {"S2", "\"x＜y\""}}),
+                       T("CMP", "", {{"L", "s"}, {"OP", "＝"}, {"R", "\"x＜y\""}, {"S2", "equal"}}),
+                       T1("DAT", "\"not equal\"", "string"), T1("LBL", "equal"),
+                       T("MOV", "string", {{"S1", "s"}, {"S2", "\"a＝b\""}}),
+                       T("CMP", "", {{"L", "s"}, {"OP", "≠"}, {"R", "\"a＝b\""}, {"S2", "differ"}}),
+                       T1("DAT", "\"same\"", "string"), T1("LBL", "differ"),
+                       T("BIN", "write-number", {{"S1", "受け取る.bin"}, {"S2", "2"}, {"S3", "90"}}),
+                       T("BIN", "read", {{"S1", "受け取る.bin"}, {"S2", "2"}, {"S3", "b"}}),
+                       T("BIN", "read", {{"S1", "書き込む.bin"}, {"S2", "10"}, {"S3", "c"}}),
+                       T("PUT", "", {{"X", "0"}, {"Y", "0"}, {"S1", "XOR.bmp"}, {"S2", "COPY"}}),
+                       T("PNT", "", {{"X", "0"}, {"Y", "0"}, {"S1", "p"}}), T1("DAT", "p", "variable"),
+                       T("POS", "string", {{"X", "0"}, {"Y", "100"}, {"S1", "\"黄色\""}, {"S2", "72"}, {"S3", "青色"}}),
+                       // The first lit pixel along a row through the text gives its colour.
+                       T("MOV", "number", {{"S1", "x"}, {"S2", "0"}}), T1("LBL", "scan"),
+                       T("PNT", "", {{"X", "x"}, {"Y", "140"}, {"S1", "p"}}),
+                       T("CMP", "", {{"L", "p"}, {"OP", "≠"}, {"R", "0"}, {"S2", "lit"}}),
+                       T("INC", "", {{"S1", "x"}, {"S2", "1"}}),
+                       T("CMP", "", {{"L", "x"}, {"OP", "＜"}, {"R", "300"}, {"S2", "scan"}}), T1("LBL", "lit"),
+                       T1("DAT", "p", "variable")}));
   return ok ? 0 : 1;
 }

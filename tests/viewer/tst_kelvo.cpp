@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -7,11 +8,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-#include <unistd.h>
 
 #include "byte_character.h"
-#include "viewer_window.h"
 #include "page_reader.h"
+#include "viewer_window.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ QByteArray Pattern(int size) {
   return bytes;
 }
 
-QColor Background(QLineEdit *box) { return box->palette().color(QPalette::Base); }
+QColor Background(QLineEdit* box) { return box->palette().color(QPalette::Base); }
 
 }  // namespace
 
@@ -35,10 +35,11 @@ class TestKelvo : public QObject {
   QStringList messages_;
   QString next_choice_;
 
-  QString WriteFile(const QString &name, const QByteArray &bytes) {
+  QString WriteFile(const QString& name, const QByteArray& bytes) {
     const QString path = dir_.filePath(name);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+      qFatal("cannot write %s", qPrintable(path));
     return path;
   }
 
@@ -46,19 +47,19 @@ class TestKelvo : public QObject {
   std::unique_ptr<ViewerWindow> MakeWindow() {
     auto window = std::make_unique<ViewerWindow>();
     window->choose_file = [this] { return next_choice_; };
-    window->show_message = [this](const QString &text) { messages_ << text; };
+    window->show_message = [this](const QString& text) { messages_ << text; };
     window->show();
     return window;
   }
 
-  void Open(ViewerWindow &window, const QString &path) {
+  void Open(ViewerWindow& window, const QString& path) {
     next_choice_ = path;
     window.OpenAction()->trigger();
   }
 
   // The highlighted cell, 0 when none; fails when the two grids disagree or
   // more than one cell is lit.
-  static int HighlightedCell(ViewerWindow &window) {
+  static int HighlightedCell(ViewerWindow& window) {
     int lit = 0;
     for (int k = 1; k <= 100; ++k) {
       const bool upper = Background(window.DecimalCell(k)) == kHighlight;
@@ -117,8 +118,10 @@ class TestKelvo : public QObject {
     QVERIFY(!window->PageScrollBar()->isEnabled());
     QVERIFY(!window->RereadTimer()->isActive());
     QCOMPARE(HighlightedCell(*window), 0);
-    for (int k = 1; k <= 100; ++k) QVERIFY(window->DecimalCell(k)->text().isEmpty() && window->CharacterCell(k)->text().isEmpty());
-    QVERIFY(window->DecimalCell(1)->isReadOnly() && window->CharacterCell(1)->isReadOnly() && window->PathBox()->isReadOnly());
+    for (int k = 1; k <= 100; ++k)
+      QVERIFY(window->DecimalCell(k)->text().isEmpty() && window->CharacterCell(k)->text().isEmpty());
+    QVERIFY(window->DecimalCell(1)->isReadOnly() && window->CharacterCell(1)->isReadOnly() &&
+            window->PathBox()->isReadOnly());
   }
 
   void smallFileFillsItsCells() {
@@ -128,12 +131,14 @@ class TestKelvo : public QObject {
     QVERIFY(messages_.isEmpty());
     QCOMPARE(window->PathBox()->text(), QFileInfo(path).absoluteFilePath());
     const QStringList numbers{"65", "0", "177", "130", "255"};
-    const QStringList characters{"A", ByteCharacterPlaceholder, "ｱ", ByteCharacterPlaceholder, ByteCharacterPlaceholder};
+    const QStringList characters{"A", ByteCharacterPlaceholder, "ｱ", ByteCharacterPlaceholder,
+                                 ByteCharacterPlaceholder};
     for (int k = 1; k <= 5; ++k) {
       QCOMPARE(window->DecimalCell(k)->text(), numbers[k - 1]);
       QCOMPARE(window->CharacterCell(k)->text(), characters[k - 1]);
     }
-    for (int k = 6; k <= 100; ++k) QVERIFY(window->DecimalCell(k)->text().isEmpty() && window->CharacterCell(k)->text().isEmpty());
+    for (int k = 6; k <= 100; ++k)
+      QVERIFY(window->DecimalCell(k)->text().isEmpty() && window->CharacterCell(k)->text().isEmpty());
     QVERIFY(window->PageScrollBar()->isEnabled());
     QVERIFY(window->RereadTimer()->isActive());
   }
@@ -142,7 +147,7 @@ class TestKelvo : public QObject {
     auto window = MakeWindow();
     const QByteArray bytes = Pattern(30005);
     Open(*window, WriteFile("steps.bin", bytes));
-    QScrollBar *bar = window->PageScrollBar();
+    QScrollBar* bar = window->PageScrollBar();
     // The first byte shown is the one at offset value * 10.
     auto firstShown = [&] { return window->DecimalCell(1)->text().toInt(); };
 
@@ -223,8 +228,7 @@ class TestKelvo : public QObject {
   void unreadableFileIsReportedAndChangesNothing() {
     QFETCH(QString, name);
     QDir(dir_.path()).mkdir("folder");
-    if (!QFileInfo::exists(dir_.filePath("pipe")))
-      QVERIFY(QProcess::execute("mkfifo", {dir_.filePath("pipe")}) == 0);
+    if (!QFileInfo::exists(dir_.filePath("pipe"))) QVERIFY(QProcess::execute("mkfifo", {dir_.filePath("pipe")}) == 0);
     if (name == "locked.bin") {
       WriteFile(name, "secret");
       QFile::setPermissions(dir_.filePath(name), {});
