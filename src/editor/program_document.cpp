@@ -38,6 +38,14 @@ class TableStep : public QUndoCommand {
         order_after_(std::move(order_after)) {}
 
   void undo() override { Apply(before_, order_before_); }
+  // The whole drawing moved as a view change: the step's positions move with it.
+  void Shift(QPointF d) {
+    for (std::vector<SlotState>* states : {&before_, &after_})
+      for (SlotState& s : *states) {
+        s.left += float(d.x());
+        s.top += float(d.y());
+      }
+  }
   void redo() override {
     if (made_) {
       made_ = false;
@@ -163,6 +171,23 @@ void ProgramDocument::Pan(QPointF offset, const QString& step_name) {
       t[i].top += float(offset.y());
     }
   });
+}
+
+void ProgramDocument::ShiftView(QPointF offset) {
+  if (offset.isNull()) return;
+  QList<int> moved;
+  for (int i = 0; i < kSlotCount; ++i) {
+    TaskRecord& r = program_.tasks[i];
+    if (r.Free()) continue;
+    r.left += float(offset.x());
+    r.top += float(offset.y());
+    moved << i;
+  }
+  // Every step moves along, so undo keeps the boxes where they stand
+  // relative to each other; the stack itself does not change.
+  for (int i = 0; i < undo_.count(); ++i)
+    if (auto* step = dynamic_cast<const TableStep*>(undo_.command(i))) const_cast<TableStep*>(step)->Shift(offset);
+  Announce(moved);
 }
 
 void ProgramDocument::BeginGesture() {

@@ -45,6 +45,9 @@ class ProgramDocument : public QObject {
   void SetText(int slot, const QString& text);
   // Moves every used box by offset (scroll bars, 全体を表示).
   void Pan(QPointF offset, const QString& step_name);
+  // Moves the whole drawing without an undo step, as a change of view (the
+  // field following a run): the steps on the stack move with it.
+  void ShiftView(QPointF offset);
 
   // A gesture on the canvas (a drag, a pan, a drop) is one step, however
   // many moves it takes.

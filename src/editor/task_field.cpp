@@ -72,7 +72,7 @@ void TaskField::Refresh() {
 void TaskField::ShowTask(int slot) {
   const TaskRecord& shown = table_[slot];
   if (shown.Free() || QRectF(rect()).contains(BoxRect(shown))) return;
-  document_.Pan(QRectF(rect()).center() - Centre(shown), QStringLiteral("実行中のタスクを表示"));
+  document_.ShiftView(QRectF(rect()).center() - Centre(shown));
 }
 
 int TaskField::BoxAt(QPointF point) const {

@@ -43,9 +43,9 @@ class TaskField : public QWidget {
   int PaintCount() const { return paint_count_; }
   const QRegion& LastPainted() const { return last_painted_; }
 
-  // Pans the drawing, as a drag on the empty canvas would (one step of the
-  // document), so that the box of the slot stands in the middle of the
-  // canvas; nothing moves while the box is wholly in view.
+  // Moves the drawing so that the box of the slot stands in the middle of
+  // the canvas, as a change of view (no undo step, so a run leaves the stack
+  // alone); nothing moves while the box is wholly in view.
   void ShowTask(int slot);
 
   static QPointF Centre(const TaskRecord& r) { return {r.left + kBoxWidth / 2.0, r.top + kBoxHeight / 2.0}; }

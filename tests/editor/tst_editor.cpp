@@ -28,6 +28,7 @@
 #include "editor/box_prompter.h"
 #include "editor/main_window.h"
 #include "editor/panels.h"
+#include "editor/program_document.h"
 #include "editor/splash.h"
 #include "editor/start_up.h"
 #include "editor/task_field.h"
@@ -810,6 +811,24 @@ class EditorTest : public QObject {
   // Added after a task in the middle of a chain: start -> 2 -> 4 -> joint 5
   // becomes start -> 2 -> new -> 4 -> joint 5, the new task just below 2
   // and selected.
+  // The field following a run moves the view only: no undo step, and an
+  // undo afterwards keeps the boxes where they stand relative to each other.
+  void followingARunLeavesTheStackAlone() {
+    ProgramDocument& doc = window_->document();
+    window_->AddTask();  // one step: a task and its joint at the top-left corner
+    const int steps = doc.undoStack().count();
+    doc.ShiftView(QPointF(-300, 120));
+    QCOMPARE(doc.undoStack().count(), steps);
+    QCOMPARE(doc.tasks()[0].left, -300.0f);
+    doc.undoStack().undo();  // the added pair goes; the start task stays shifted
+    QVERIFY(doc.tasks()[2].Free());
+    QCOMPARE(doc.tasks()[0].left, -300.0f);
+    QCOMPARE(doc.tasks()[0].top, 120.0f);
+    doc.undoStack().redo();  // it comes back beside the shifted start task
+    QCOMPARE(doc.tasks()[2].left - doc.tasks()[0].left, 0.0f);
+    QCOMPARE(doc.tasks()[2].top - doc.tasks()[0].top, 0.0f);
+  }
+
   void addAfterInTheMiddle() {
     window_->AddTask();
     window_->AddTask();
