@@ -2,6 +2,8 @@
 // with scanning the rows, and how well real time paces it.
 #include <benchmark/benchmark.h>
 
+#include "bench_helpers.h"
+
 #include <QCoreApplication>
 #include <ctime>
 #include <limits>
@@ -16,10 +18,6 @@
 #include "platform/event_pump.h"
 
 namespace {
-
-QString T(const QString& mnemonic, const std::vector<Field>& fields, const QString& variant = {}) {
-  return ComposeTaskText(FindTemplate(mnemonic, variant)->pattern, fields);
-}
 
 // A program and what a run needs around it, on either clock.
 struct Bench {
@@ -44,17 +42,6 @@ struct Bench {
                       pad_records);
   }
 };
-
-double CpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-double WallSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 // Raw executor speed: an INC / CAL / CMP loop on virtual time, 4 tasks a round.
 void BM_ExecutorLoop(benchmark::State& state) {

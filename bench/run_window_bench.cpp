@@ -4,6 +4,8 @@
 // those of any run window.
 #include <benchmark/benchmark.h>
 
+#include "bench_helpers.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -18,21 +20,6 @@
 #include "platform/key_state.h"
 
 namespace {
-
-QString T(const QString& mnemonic, const std::vector<Field>& fields, const QString& variant = {}) {
-  return ComposeTaskText(FindTemplate(mnemonic, variant)->pattern, fields);
-}
-
-double CpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-double WallSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 struct Measured {
   double cpu = 0, wall = 0;  // the whole life of the run window
