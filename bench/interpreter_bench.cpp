@@ -70,6 +70,28 @@ void BM_ExecutorLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_ExecutorLoop)->Unit(benchmark::kMillisecond);
 
+// Declaring and drawing random numbers: VAR reseeds the generator from the
+// clock every time, RND draws from it. 1000 rounds of VAR x, RND x.
+void BM_DeclareAndDraw(benchmark::State& state) {
+  uint64_t tasks = 0;
+  for (auto _ : state) {
+    Bench b;
+    b.Lay({T("VAR", {{"S1", "x"}}), T("RND", {{"S1", "x"}})}, 1);
+    VirtualClock clock;
+    VirtualPump pump(clock);
+    RunContext run = b.Run(clock, pump);
+    run.task_limit = 2001;  // the start task and 1000 rounds
+    RunTasks(run);
+    if (b.variables.Count() != 1000) {
+      state.SkipWithError("the rounds did not declare 1000 variables");
+      return;
+    }
+    tasks += run.tasks_done;
+  }
+  state.counters["tasks/s"] = benchmark::Counter(double(tasks), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DeclareAndDraw)->Unit(benchmark::kMillisecond);
+
 // 10 000 variables; every look-up asks for one of them in turn.
 struct Filled {
   VariableTable table;

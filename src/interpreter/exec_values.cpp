@@ -11,8 +11,8 @@
 
 namespace {
 
-// A whole number from 0 to 32767, uniform.
-double RandomNumber(RunContext& run) { return std::uniform_int_distribution<int>(0, 32767)(run.rng); }
+// A whole number from 0 to 32767, uniform: the top 15 bits of a draw.
+double RandomNumber(RunContext& run) { return double(run.rng() >> 49); }
 
 bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 

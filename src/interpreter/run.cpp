@@ -10,4 +10,4 @@ RunContext::RunContext(Program& program, VariableTable& variables, DataStore& da
       services(std::move(services)),
       pads(pads),
       screen(screen),
-      rng(uint32_t(std::chrono::steady_clock::now().time_since_epoch().count())) {}
+      rng(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())) {}

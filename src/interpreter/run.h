@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <random>
 
 #include "interpreter/task_readings.h"
 #include "model/program.h"
@@ -23,6 +22,24 @@ struct PadRecord {
   uint32_t neutral_x = 0, neutral_y = 0;
 };
 using PadRecords = std::array<PadRecord, 5>;
+
+// The run's pseudo-random generator (SplitMix64). Every VAR reseeds it from
+// the clock, so seeding must cost nothing and seeds a millisecond apart must
+// give unrelated draws: each step mixes the whole state.
+class RandomGenerator {
+ public:
+  explicit RandomGenerator(uint64_t seed = 0) : state_(seed) {}
+  void seed(uint64_t seed) { state_ = seed; }
+  uint64_t operator()() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+  }
+
+ private:
+  uint64_t state_;
+};
 
 // The outside world of one run.
 struct RunServices {
@@ -54,7 +71,7 @@ struct RunContext {
   double line_wait = 0;         // milliseconds after every task
   std::vector<int> call_stack;  // slots of calls awaiting their return
   QString data_line = QStringLiteral("1");
-  std::mt19937 rng;
+  RandomGenerator rng;
   TaskReadings readings;  // what the executors read from the task texts
 
   // Headless runs may stop after a number of tasks (0: no limit).

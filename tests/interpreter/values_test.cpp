@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
+#include <random>
+
 #include "harness.h"
 
 namespace {
@@ -168,6 +171,26 @@ TEST(Variables, VarBuildsArraysAndStopsAt10000Rows) {
   EXPECT_FALSE(h.Exec(One("VAR", "z"), run));
   EXPECT_EQ(h.BoxTexts(), QStringList{"変数の宣言に失敗しました"});
   EXPECT_EQ(h.variables.Count(), VariableTable::kMaxRows);
+}
+
+// VAR reseeds from the clock, so variables declared a millisecond apart
+// must still get unrelated values, spread over the whole range.
+TEST(Variables, DeclaredAMillisecondApartTheValuesSpreadEvenly) {
+  Harness h;
+  RunContext run = h.MakeRun();
+  constexpr int kDeclared = 4000, kBuckets = 8;
+  int buckets[kBuckets] = {};
+  QSet<int> distinct;
+  for (int i = 0; i < kDeclared; ++i) {
+    h.clock.now = uint32_t(1000 + i);
+    ASSERT_TRUE(h.Exec(One("VAR", "a"), run));
+    const int value = int(TextToNumber(h.variables.RowText(h.variables.Count() - 1).mid(15)));
+    ASSERT_TRUE(value >= 0 && value <= 32767) << value;
+    ++buckets[value * kBuckets / 32768];
+    distinct.insert(value);
+  }
+  EXPECT_GT(distinct.size(), kDeclared * 8 / 10);
+  for (int count : buckets) EXPECT_TRUE(count > 400 && count < 600) << count;  // 500 expected
 }
 
 TEST(Variables, LongNamesShareTheirFifteenCharacterKey) {
