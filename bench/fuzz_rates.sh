@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# How fast each fuzz target runs inputs, starting from the seed corpus in a
-# temporary folder with a fixed seed and number of inputs: per second of
-# wall-clock time (what libFuzzer reports) and per second of the CPU time the
-# process used, which other load on the machine disturbs much less.
-#   bench/fuzz_rates.sh BIN_DIR [INPUTS]
+# How fast each fuzz target runs inputs, fuzzing as CI does: for a while,
+# from the seed corpus copied to a temporary folder, with a fixed seed. It
+# reports inputs per second of wall-clock time (libFuzzer's figure) and per
+# second of the CPU time the process used, which other load on the machine
+# disturbs much less. The rate falls as the corpus grows, so a rate over the
+# first inputs only would flatter a target.
+#   bench/fuzz_rates.sh BIN_DIR [SECONDS_PER_TARGET]   (default 60)
 # BIN_DIR holds the targets of a fuzz build (scripts/fuzz.sh makes build-fuzz/bin).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BIN="$(cd "$1" && pwd)"
-INPUTS="${2:-10000}"
+SECONDS_EACH="${2:-60}"
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
 printf '%-18s %8s %14s %12s\n' target inputs "exec/s (wall)" "exec/CPU-s"
 for seeds in "$ROOT"/fuzz/corpus/*/; do
@@ -17,8 +19,8 @@ for seeds in "$ROOT"/fuzz/corpus/*/; do
   work="$(mktemp -d)"
   cp -r "$seeds." "$work/"
   started="$(date +%s.%N)"
-  out="$( (cd "$work" && "$BIN/$name" "$work" -seed=1 -runs="$INPUTS" -timeout=10 -rss_limit_mb=4096 \
-           -print_final_stats=1 -artifact_prefix="$work/" 2>&1; times) )"
+  out="$( (cd "$work" && "$BIN/$name" "$work" -seed=1 -max_total_time="$SECONDS_EACH" -timeout=10 -detect_leaks=0 \
+           -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$work/" 2>&1; times) )"
   wall_seconds="$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')"
   rm -rf "$work"
   done_inputs="$(echo "$out" | awk '/number_of_executed_units/ {print $2}')"

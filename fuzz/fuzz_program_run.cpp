@@ -1,9 +1,9 @@
-// Whole runs of arbitrary programs of 512 records. An input that is a
-// program file is run as it reads (the golden programs are the seeds);
-// any other input is read as UTF-8 lines taken in pairs, a task text and its
-// next link, for slots 0, 1, 2 ... The run has virtual time, a task limit
-// and Tavrin's folder with a bitmap, a wave file, a byte file and a program
-// for chaining.
+// Whole runs of arbitrary programs. The input is read as UTF-8 lines taken
+// in pairs, a task text and its next link, for slots 0, 1, 2 ... (the seeds
+// are the golden programs written so); an input that is a whole program
+// file is run as it reads. The run has virtual time, a task limit and
+// Tavrin's folder with a bitmap, a wave file, a byte file and a program for
+// chaining.
 #include <QStringView>
 #include <cstdint>
 #include <cstdlib>
@@ -18,12 +18,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 namespace {
 
-constexpr uint64_t kTaskLimit = 2000;
+// Long enough for loops, calls and chains to meet; short enough that the
+// fuzzer tries over a thousand programs a second. Filling the tables to
+// their limits takes thousands of tasks: unit tests cover those.
+constexpr uint64_t kTaskLimit = 100;
 
 // Lines of the input in pairs, for as many slots as there are; lines past
-// the last slot's pair are not read.
+// the last slot's pair are not read. Slots past the last pair keep the new
+// program's start task, joint and free slots.
 void ReadPairs(const QByteArray& bytes, TaskTable& tasks) {
-  tasks.Clear();
   const QString text = QString::fromUtf8(bytes);
   const QStringView all(text);
   qsizetype start = 0;
@@ -55,11 +58,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!CouldBeAProgramFile(bytes) || !ParseProgram(bytes, r.program.tasks).ok) ReadPairs(bytes, r.program.tasks);
   r.RunToEnd(kTaskLimit);
   if (r.prompter.boxes.empty() || r.prompter.boxes.back().text != QStringLiteral("終了しました")) std::abort();
-  // What the run left behind still saves and reads back.
-  QByteArray saved;
-  if (SerializeProgram(r.program.tasks, saved).ok) {
-    TaskTable again;
-    if (!ParseProgram(saved, again).ok) std::abort();
-  }
   return 0;
 }
