@@ -11,22 +11,9 @@
 #include "editor/start_up.h"
 #include "platform/fonts.h"
 #include "recording_prompter.h"
+#include "scripted_ui.h"
 
 namespace {
-
-// Hands out the names the test chose and records the boxes.
-class FileUi : public EditorUi {
- public:
-  RecordingPrompter prompts;
-  QString save_name;
-
-  QString OpenFileName(QWidget*) override { return {}; }
-  QString SaveFileName(QWidget*) override { return save_name; }
-  Prompter& prompter() override { return prompts; }
-  void Beep() override {}
-  SaveAnswer AskToSave(QWidget*) override { return SaveAnswer::Cancel; }
-  std::optional<QString> OpenInstruction(const QString&, const QString&, QWidget*) override { return {}; }
-};
 
 QByteArray Slurp(const QString& path) {
   QFile file(path);
@@ -38,13 +25,13 @@ QByteArray Slurp(const QString& path) {
 class EditorFaultTest : public QObject {
   Q_OBJECT
 
-  FileUi* ui_ = nullptr;
+  ScriptedUi* ui_ = nullptr;
   std::unique_ptr<MainWindow> window_;
 
   // Saves the program as `path`, then changes it, so a later Save has
   // something new to write.
   void SavedThenEdited(const QString& path) {
-    ui_->save_name = path;
+    ui_->save_names = {path};
     window_->SaveAs();
     QVERIFY(QFile::exists(path));
     window_->AddTask();
@@ -69,7 +56,7 @@ class EditorFaultTest : public QObject {
 
  private slots:
   void init() {
-    auto ui = std::make_unique<FileUi>();
+    auto ui = std::make_unique<ScriptedUi>();
     ui_ = ui.get();
     window_ = std::make_unique<MainWindow>(std::move(ui));
   }

@@ -26,20 +26,9 @@
 #include "model/instruction_help.h"
 #include "platform/fonts.h"
 #include "recording_prompter.h"
+#include "scripted_ui.h"
 
 namespace {
-
-// Records the editor's boxes; every other question is left unanswered.
-class RecordingUi : public EditorUi {
- public:
-  RecordingPrompter prompts;
-  QString OpenFileName(QWidget*) override { return {}; }
-  QString SaveFileName(QWidget*) override { return {}; }
-  Prompter& prompter() override { return prompts; }
-  void Beep() override {}
-  SaveAnswer AskToSave(QWidget*) override { return SaveAnswer::Cancel; }
-  std::optional<QString> OpenInstruction(const QString&, const QString&, QWidget*) override { return {}; }
-};
 
 QString PageText(HelpWindow* help) { return help->findChild<QTextBrowser*>("HelpPage")->toPlainText(); }
 
@@ -60,7 +49,7 @@ QString Caption(const QString& mnemonic) { return mnemonic + "：" + FindInstruc
 class HelpTest : public QObject {
   Q_OBJECT
 
-  RecordingUi* ui_ = nullptr;
+  ScriptedUi* ui_ = nullptr;
   std::unique_ptr<MainWindow> window_;
 
   HelpWindow* OpenHelp() const { return window_->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly); }
@@ -68,7 +57,7 @@ class HelpTest : public QObject {
  private slots:
   void initTestCase() { InstallFontSubstitution(); }
   void init() {
-    auto ui = std::make_unique<RecordingUi>();
+    auto ui = std::make_unique<ScriptedUi>();
     ui_ = ui.get();
     window_ = std::make_unique<MainWindow>(std::move(ui));
     window_->show();

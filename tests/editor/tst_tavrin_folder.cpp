@@ -15,20 +15,9 @@
 #include "editor/main_window.h"
 #include "platform/fonts.h"
 #include "recording_prompter.h"
+#include "scripted_ui.h"
 
 namespace {
-
-// Records the boxes; its file dialogs are never asked for.
-class RecordingUi : public EditorUi {
- public:
-  RecordingPrompter prompts;
-  QString OpenFileName(QWidget*) override { return {}; }
-  QString SaveFileName(QWidget*) override { return {}; }
-  Prompter& prompter() override { return prompts; }
-  void Beep() override {}
-  SaveAnswer AskToSave(QWidget*) override { return SaveAnswer::Cancel; }
-  std::optional<QString> OpenInstruction(const QString&, const QString&, QWidget*) override { return {}; }
-};
 
 // Stands in for the desktop's opener of local files.
 class Opener : public QObject {
@@ -101,7 +90,7 @@ class TavrinFolderTest : public QObject {
         {"read", dir.filePath("count.tvr"), kTitleStart + dir.filePath("count.tvr"), {}},
     };
     for (const Case& c : cases) {
-      auto ui = std::make_unique<RecordingUi>();
+      auto ui = std::make_unique<ScriptedUi>();
       const RecordingPrompter& prompts = ui->prompts;
       MainWindow window(std::move(ui));
       window.OpenAtStart(c.argument);
@@ -116,7 +105,7 @@ class TavrinFolderTest : public QObject {
     // A relative name is taken from the working folder.
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
-    MainWindow window(std::make_unique<RecordingUi>());
+    MainWindow window(std::make_unique<ScriptedUi>());
     window.OpenAtStart("count.tvr");
     QDir::setCurrent(before);
     QCOMPARE(window.windowTitle(), kTitleStart + dir.filePath("count.tvr"));
@@ -128,8 +117,8 @@ class TavrinFolderTest : public QObject {
     QVERIFY(dir.isValid());
     Opener opener;
     QDesktopServices::setUrlHandler("file", &opener, "open");
-    auto ui = std::make_unique<RecordingUi>();
-    RecordingUi* recorded = ui.get();
+    auto ui = std::make_unique<ScriptedUi>();
+    ScriptedUi* recorded = ui.get();
     MainWindow window(std::move(ui));
     window.SetTavrinFolder(dir.path());
     QAction* item = window.Action("L2_OpenFolder");
@@ -152,7 +141,7 @@ class TavrinFolderTest : public QObject {
     QVERIFY(bytes.open(QIODevice::WriteOnly) && bytes.write("TVR") == 3);
     bytes.close();
 
-    MainWindow window(std::make_unique<RecordingUi>());
+    MainWindow window(std::make_unique<ScriptedUi>());
     window.SetTavrinFolder(folder.path());
     window.OpenAtStart(programs.filePath("bin.tvr"));
     window.show();

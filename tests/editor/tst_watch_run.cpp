@@ -27,31 +27,9 @@
 #include "model/program_file.h"
 #include "platform/fonts.h"
 #include "recording_prompter.h"
+#include "scripted_ui.h"
 
 namespace {
-
-// Answers the editor's file dialogs from a list; questions are answered Yes.
-class ScriptedUi : public EditorUi {
- public:
-  std::deque<QString> open_names, save_names;
-  RecordingPrompter prompts;
-  int beeps = 0;
-  ScriptedUi() { prompts.answer = true; }
-  QString OpenFileName(QWidget*) override { return Next(open_names); }
-  QString SaveFileName(QWidget*) override { return Next(save_names); }
-  Prompter& prompter() override { return prompts; }
-  void Beep() override { ++beeps; }
-  SaveAnswer AskToSave(QWidget*) override { return SaveAnswer::Discard; }
-  std::optional<QString> OpenInstruction(const QString&, const QString&, QWidget*) override { return std::nullopt; }
-
- private:
-  static QString Next(std::deque<QString>& names) {
-    if (names.empty()) return {};
-    QString name = names.front();
-    names.pop_front();
-    return name;
-  }
-};
 
 QString T(const QString& mnemonic, const std::vector<Field>& fields = {}, const QString& variant = {}) {
   return ComposeTaskText(FindTemplate(mnemonic, variant)->pattern, fields);
@@ -122,6 +100,8 @@ class WatchRunTest : public QObject {
 
   void init() {
     auto ui = std::make_unique<ScriptedUi>();
+    ui->prompts.answer = true;
+    ui->save_answer = SaveAnswer::Discard;
     ui_ = ui.get();
     window_ = std::make_unique<MainWindow>(std::move(ui));
     window_->setGeometry(40, 40, 893, 599);
