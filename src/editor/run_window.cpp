@@ -23,6 +23,7 @@
 #include "interpreter/run_loop.h"
 #include "interpreter/screen.h"
 #include "interpreter/variables.h"
+#include "model/task_table.h"
 #include "platform/event_pump.h"
 #include "platform/game_pads.h"
 #include "platform/key_state.h"
@@ -380,7 +381,7 @@ void RunWindow::ShowCurrentTask() {
   if (slot == impl_->shown_slot && text == impl_->shown_text) return;
   impl_->shown_slot = slot;
   impl_->shown_text = text;
-  const QString line = QStringLiteral("タスク %1：%2").arg(slot).arg(text);
+  const QString line = TaskLine(slot, text);
   impl_->task->setText(line);
   impl_->task->setToolTip(line);
 }

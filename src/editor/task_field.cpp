@@ -2,10 +2,12 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <cmath>
 
 #include "editor/program_document.h"
@@ -82,6 +84,20 @@ int TaskField::BoxAt(QPointF point) const {
     if (!r.Free() && BoxRect(r).contains(point)) return *it;
   }
   return -1;
+}
+
+// A box shows at most four lines of its text: the tip over it gives the
+// whole text, with the task's number that links and messages name.
+bool TaskField::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const int slot = BoxAt(help->pos());
+  if (slot < 0)
+    QToolTip::hideText();
+  else
+    QToolTip::showText(help->globalPos(), TaskLine(slot, table_[slot].text), this,
+                       BoxRect(table_[slot]).toAlignedRect());
+  return true;
 }
 
 void TaskField::Invalidate() {

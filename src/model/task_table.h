@@ -16,6 +16,9 @@ inline const QString kStartText = QStringLiteral("RUN：開始");
 inline const QString kJointText = QStringLiteral("JIN：ジョイント");
 inline const QString kNopText = QStringLiteral("NOP：何もしない");
 
+// How the editor names a task to the user: "タスク 12：" and its text.
+inline QString TaskLine(int slot, const QString& text) { return QStringLiteral("タスク %1：%2").arg(slot).arg(text); }
+
 // One slot of the table. An empty text is what makes a slot free.
 struct TaskRecord {
   QString text;

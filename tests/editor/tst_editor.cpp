@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMdiArea>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUndoStack>
 #include <clocale>
 #include <cmath>
@@ -874,6 +876,27 @@ class EditorTest : public QObject {
   }
 
   // 全体を表示 brings every used box into the visible area in one step.
+  // Over a box a tip gives the task's number and whole text, even where the
+  // box cuts it off; over the empty canvas there is none.
+  void tipGivesTheWholeTaskText() {
+    TaskTable& t = tasks();
+    const QString long_text = QStringLiteral(
+        "POS：座標 ( 100 , 200 ) に、文字列 [ \"とても長い文章をここに書いて、箱の"
+        "四行目より先まで続けます\" ] を、大きさ [ 12 ] 、色 [ 黄色 ] で描画する");
+    t[1].text = long_text;
+    t[1].left = 300, t[1].top = 100;
+    window_->document().AnnounceReset();
+    auto tip_at = [this](QPoint at) {
+      QHelpEvent event(QEvent::ToolTip, at, field()->mapToGlobal(at));
+      QApplication::sendEvent(field(), &event);
+      return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(tip_at({10, 10}), QStringLiteral("タスク 0：RUN：開始"));
+    QCOMPARE(tip_at({310, 110}), QStringLiteral("タスク 1：") + long_text);
+    tip_at({280, 300});
+    QTRY_VERIFY(!QToolTip::isVisible());  // a tip goes a moment after it is hidden
+  }
+
   void showAllBringsBoxesIntoView() {
     window_->AddTask();
     TaskTable& t = tasks();
