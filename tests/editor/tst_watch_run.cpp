@@ -321,10 +321,15 @@ class WatchRunTest : public QObject {
           return true;
         case kPaused:
           if (!run.control().paused()) return true;
-          if (rounds++ == 0) {
+          // The pause begins before the next task, so a first look may still
+          // see the end of the task that ran when F8 came: the run stands
+          // once two looks in a row agree.
+          if (rounds == 0 && (run.run().slot != slot_at_pause || n() != n_at_pause)) {
             n_at_pause = n();
             slot_at_pause = run.run().slot;
+            return true;
           }
+          ++rounds;
           still = still && n() == n_at_pause && run.run().slot == slot_at_pause;
           if (rounds < 5) return true;  // nothing runs while paused
           QTest::keyPress(&run, Qt::Key_F10);
