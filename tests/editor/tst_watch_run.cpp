@@ -313,7 +313,8 @@ class WatchRunTest : public QObject {
       auto n = [&] { return window_->variables().GetVariableValue("n").toInt(); };
       switch (stage) {
         case kRunning:
-          if (n() < 5) return true;
+          // VAR gives n a random value: only in the loop (past MOV) does n count.
+          if (run.run().slot < 3 || n() < 5) return true;
           QTest::keyPress(&run, Qt::Key_F8);
           f8_seen = keys.IsDown(0x77);
           QTest::keyRelease(&run, Qt::Key_F8);
@@ -355,7 +356,7 @@ class WatchRunTest : public QObject {
     QVERIFY(still);
     // The loop runs INC (slot 4) and CMP (slot 5) in turn: one step runs the
     // task paused at, and only that one.
-    QVERIFY(slot_at_pause == 4 || slot_at_pause == 5);
+    QVERIFY2(slot_at_pause == 4 || slot_at_pause == 5, qPrintable(QString::number(slot_at_pause)));
     QCOMPARE(slot_after_step, slot_at_pause == 4 ? 5 : 4);
     QCOMPARE(n_after_step, n_at_pause + (slot_at_pause == 4 ? 1 : 0));
     QCOMPARE(boxes_, QStringList{"終了しました"});
