@@ -35,7 +35,8 @@ xdotool key F5
 wait_window "Tavrin" 10 >/dev/null || fail "no finish box"
 [ -f "$copies/editor-1.tvr" ] || fail "no recovery copy in $copies"
 [ -f "$copies/editor-1.lock" ] || fail "no lock beside the copy"
-iconv -f CP932 -t UTF-8 "$copies/editor-1.tvr" | grep -q "NOP：何もしない" || fail "the copy lacks the new task"
+# grep reads to the end (no -q): a writer cut off early fails the pipeline under pipefail.
+iconv -f CP932 -t UTF-8 "$copies/editor-1.tvr" | grep "NOP：何もしない" >/dev/null || fail "the copy lacks the new task"
 
 step "killed outright"
 kill -9 $pid

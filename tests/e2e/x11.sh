@@ -47,7 +47,9 @@ wait_gone() {
 wait_size() {
   local size=$1 seconds=$2 want=${3:-there}
   for ((i = 0; i < seconds * 10; i++)); do
-    if xwininfo -root -tree | grep -q " ${size}+"; then
+    # grep reads to the end (no -q): with pipefail, an xwininfo cut off
+    # early would make a window that is there look gone.
+    if xwininfo -root -tree | grep " ${size}+" >/dev/null; then
       [ "$want" = there ] && return 0
     else
       [ "$want" = gone ] && return 0
