@@ -6,6 +6,13 @@
 export LC_ALL=C.UTF-8
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 
+# On a busy machine xvfb-run can hand over before the server takes
+# connections; a program started then cannot open its display.
+for ((i = 0; i < 100; i++)); do
+  xwininfo -root >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
 fail() {
   echo "FAIL: $*" >&2
   import -window root "e2e_failure_$(basename "$0" .sh).png" 2>/dev/null &&
