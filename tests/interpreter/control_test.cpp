@@ -96,20 +96,17 @@ TEST(Control, CallsNestAThousandDeepAndReturn) {
   Harness h;
   // f calls itself while n counts down from 999, then returns all the way.
   h.program.tasks.Clear();
-  auto set = [&](int slot, const QString& text, int next) {
-    h.program.tasks[slot] = TaskRecord{text, QString::number(next)};
-  };
-  set(0, kStartText, 1);
-  set(1, One("VAR", "n"), 2);
-  set(2, Text("MOV", "number", {{"S1", "n"}, {"S2", "999"}}), 3);
-  set(3, Cll("f"), 4);
-  set(4, "END：プログラムを終了する", -1);
-  set(10, Fun("f"), 11);
-  set(11, Cmp("n", "＝", "0", "back"), 12);
-  set(12, Text("INC", "", {{"S1", "n"}, {"S2", "-1"}}), 13);
-  set(13, Cll("f"), 14);
-  set(14, Lbl("back"), 15);
-  set(15, kRet, -1);
+  h.Set(0, kStartText, 1);
+  h.Set(1, One("VAR", "n"), 2);
+  h.Set(2, Text("MOV", "number", {{"S1", "n"}, {"S2", "999"}}), 3);
+  h.Set(3, Cll("f"), 4);
+  h.Set(4, "END：プログラムを終了する", -1);
+  h.Set(10, Fun("f"), 11);
+  h.Set(11, Cmp("n", "＝", "0", "back"), 12);
+  h.Set(12, Text("INC", "", {{"S1", "n"}, {"S2", "-1"}}), 13);
+  h.Set(13, Cll("f"), 14);
+  h.Set(14, Lbl("back"), 15);
+  h.Set(15, kRet, -1);
   RunContext run = h.MakeRun();
   size_t deepest = 0;
   h.pump.on_events = [&] { deepest = std::max(deepest, size_t(run.call_stack.size())); };

@@ -35,6 +35,9 @@ struct Harness {
                       pads, screen);
   }
 
+  // Puts a task text into a slot with its next link.
+  void Set(int slot, const QString& text, int next) { program.tasks[slot] = TaskRecord{text, QString::number(next)}; }
+
   // Chains the texts after the start task (slot 0 -> 1 -> 2 ...), ending in a joint.
   void Chain(const QStringList& texts) {
     program.tasks.Clear();

@@ -186,22 +186,19 @@ TEST(RunControl, BreakpointInAFunctionCalledInALoopStopsEachTime) {
   Harness h;
   // n counts 0..3 in a loop that calls f; f's INC m has the breakpoint.
   h.program.tasks.Clear();
-  auto set = [&](int slot, const QString& text, int next) {
-    h.program.tasks[slot] = TaskRecord{text, QString::number(next)};
-  };
-  set(0, kStartText, 1);
-  set(1, Var("n"), 2);
-  set(2, Var("m"), 3);
-  set(3, Text("MOV", "number", {{"S1", "n"}, {"S2", "0"}}), 4);
-  set(4, Text("MOV", "number", {{"S1", "m"}, {"S2", "0"}}), 5);
-  set(5, Text("LBL", "", {{"S1", "loop"}}), 6);
-  set(6, Text("CLL", "", {{"S1", "f"}}), 7);
-  set(7, Inc("n"), 8);
-  set(8, Text("CMP", "", {{"L", "n"}, {"OP", "＜"}, {"R", "3"}, {"S2", "loop"}}), 9);
-  set(9, "END：プログラムを終了する", -1);
-  set(20, Text("FUN", "", {{"S1", "f"}}), 21);
-  set(21, Inc("m"), 22);
-  set(22, "RET：関数から脱出する", -1);
+  h.Set(0, kStartText, 1);
+  h.Set(1, Var("n"), 2);
+  h.Set(2, Var("m"), 3);
+  h.Set(3, Text("MOV", "number", {{"S1", "n"}, {"S2", "0"}}), 4);
+  h.Set(4, Text("MOV", "number", {{"S1", "m"}, {"S2", "0"}}), 5);
+  h.Set(5, Text("LBL", "", {{"S1", "loop"}}), 6);
+  h.Set(6, Text("CLL", "", {{"S1", "f"}}), 7);
+  h.Set(7, Inc("n"), 8);
+  h.Set(8, Text("CMP", "", {{"L", "n"}, {"OP", "＜"}, {"R", "3"}, {"S2", "loop"}}), 9);
+  h.Set(9, "END：プログラムを終了する", -1);
+  h.Set(20, Text("FUN", "", {{"S1", "f"}}), 21);
+  h.Set(21, Inc("m"), 22);
+  h.Set(22, "RET：関数から脱出する", -1);
   Watched w(h);
   w.breakpoints = {21};
   std::vector<int> m_at_pauses;
