@@ -434,14 +434,14 @@ void MainWindow::Redo() {
 void MainWindow::AddTask() { document_.Add(ui_->prompter()); }
 
 void MainWindow::AddTaskAfter() {
-  const int added = document_.AddAfter(document_.Selected(), ui_->prompter());
-  if (added < 0) {
+  const Result<int> added = document_.AddAfter(document_.Selected(), ui_->prompter());
+  if (!added) {
     // Without a selection or after a joint there is nowhere to add; the
     // lack of a free slot has had its message.
-    if (document_.tasks().CountNullTASK() > 0) ui_->Beep();
+    if (added.message().isEmpty()) ui_->Beep();
     return;
   }
-  ShowPaletteFor(added);
+  ShowPaletteFor(*added);
 }
 
 void MainWindow::DeleteTask() {

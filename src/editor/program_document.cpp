@@ -130,31 +130,38 @@ void ProgramDocument::Announce(const QList<int>& changed) {
   }
 }
 
+// A refusal is shown once the table is known to be unchanged.
+namespace {
+void Tell(Prompter& prompter, const Status& done) {
+  if (!done.ok() && !done.message().isEmpty()) prompter.Message(kAppTitle, done.message());
+}
+}  // namespace
+
 void ProgramDocument::Add(Prompter& prompter) {
-  Edit(QStringLiteral("命令の追加"), [&](TaskTable& t) { t.StateADD(prompter); });
+  Status done = Ok();
+  Edit(QStringLiteral("命令の追加"), [&](TaskTable& t) { done = t.AddTask(); });
+  Tell(prompter, done);
 }
 
-int ProgramDocument::AddAfter(int slot, Prompter& prompter) {
-  const TaskTable& t = program_.tasks;
-  if (slot < 0 || t[slot].Free() || t[slot].IsJoint()) return -1;
-  if (t.CountNullTASK() < 1) {
-    prompter.Message(kAppTitle, QStringLiteral("タスクの空きスペースがありません"));
-    return -1;
-  }
-  int added = -1;
+Result<int> ProgramDocument::AddAfter(int slot, Prompter& prompter) {
+  Result<int> added = Error{};
   Edit(QStringLiteral("選択したタスクの後に追加"), [&](TaskTable& table) { added = table.AddAfter(slot); });
-  if (added >= 0) Select(added);
+  Tell(prompter, added.status());
+  if (added) Select(*added);
   return added;
 }
 
 bool ProgramDocument::Delete(Prompter& prompter) {
-  bool deleted = false;
-  Edit(QStringLiteral("命令を削除する"), [&](TaskTable& t) { deleted = t.StateDEL(prompter); });
-  return deleted;
+  Result<bool> deleted = false;
+  Edit(QStringLiteral("命令を削除する"), [&](TaskTable& t) { deleted = t.DeleteSelected(); });
+  Tell(prompter, deleted.status());
+  return deleted.ok() && *deleted;
 }
 
 void ProgramDocument::Detach(Prompter& prompter) {
-  Edit(QStringLiteral("ジョイントを外す"), [&](TaskTable& t) { t.JointOFF(prompter); });
+  Status done = Ok();
+  Edit(QStringLiteral("ジョイントを外す"), [&](TaskTable& t) { done = t.DetachSelected(); });
+  Tell(prompter, done);
 }
 
 void ProgramDocument::SetText(int slot, const QString& text) {
@@ -228,12 +235,12 @@ void ProgramDocument::PanBy(QPointF offset) {
 
 bool ProgramDocument::Attach(int joint, int target) {
   if (gesture_) {
-    if (!program_.tasks.JointON(joint, target)) return false;
+    if (!program_.tasks.AttachJoint(joint, target)) return false;
     emit slotsChanged({joint, target});
     return true;
   }
   bool attached = false;
-  Edit(QStringLiteral("ジョイントの接続"), [&](TaskTable& t) { attached = t.JointON(joint, target); });
+  Edit(QStringLiteral("ジョイントの接続"), [&](TaskTable& t) { attached = t.AttachJoint(joint, target); });
   return attached;
 }
 

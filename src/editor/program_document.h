@@ -36,9 +36,9 @@ class ProgramDocument : public QObject {
 
   // ---- Edits: one undo step each when something changed ----
   void Add(Prompter& prompter);
-  // The new task, or -1 when refused (the message is shown only for the
-  // lack of a free slot).
-  int AddAfter(int slot, Prompter& prompter);
+  // The new task, or why not (the message is shown; a refusal without
+  // words has an empty one).
+  Result<int> AddAfter(int slot, Prompter& prompter);
   // True when a task was deleted.
   bool Delete(Prompter& prompter);
   void Detach(Prompter& prompter);

@@ -2,9 +2,12 @@
 #include <QString>
 #include <optional>
 #include <utility>
+#include <variant>
 
-// Errors as values: a step that can fail returns a Status (or a Result with
-// a value), which the caller must look at. The message is the user's text.
+// Errors as values: a step that can fail returns a Status, or a Result<T>
+// when it also has a value to give; the caller must look at either. The
+// message is the user's text (it may be empty for a refusal that has no
+// words, which the editor answers with a beep).
 struct Error {
   QString message;
 };
@@ -25,8 +28,30 @@ class [[nodiscard]] Status {
 
 inline Status Ok() { return Status::Ok(); }
 
-// Returns the failed Status of `expr` from the calling function.
-#define TRY(expr)                                                           \
-  do {                                                                      \
-    if (Status try_status_ = (expr); !try_status_.ok()) return try_status_; \
+// A value, or the Error that kept it from being made.
+template <typename T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}      // NOLINT: a value is a good Result
+  Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT: as for Status
+
+  bool ok() const { return state_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  const T& value() const& { return std::get<0>(state_); }
+  T& value() & { return std::get<0>(state_); }
+  T&& value() && { return std::get<0>(std::move(state_)); }
+  const T& operator*() const& { return value(); }
+  const T* operator->() const { return &value(); }
+  const QString& message() const { return std::get<1>(state_).message; }
+  // The failure alone, for a caller that passes it on.
+  Status status() const { return ok() ? Ok() : Status(std::get<1>(state_)); }
+
+ private:
+  std::variant<T, Error> state_;
+};
+
+// Returns the failed Status of `expr` (a Status or a Result) from the calling function.
+#define TRY(expr)                                                                            \
+  do {                                                                                       \
+    if (auto&& try_result_ = (expr); !try_result_.ok()) return Error{try_result_.message()}; \
   } while (0)

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/prompter.h"
-
 namespace {
 
 // Between a task and the one added after it.
@@ -33,13 +31,13 @@ void TaskTable::ResetToInitial() {
   slots_[1].link = QStringLiteral("-1");
 }
 
-int TaskTable::FindNullTASK() const {
+int TaskTable::FirstFreeSlot() const {
   for (int i = 0; i < kSlotCount; ++i)
     if (slots_[size_t(i)].Free()) return i;
   return -1;
 }
 
-int TaskTable::CountNullTASK() const {
+int TaskTable::FreeSlotCount() const {
   return int(std::count_if(slots_.begin(), slots_.end(), [](const TaskRecord& r) { return r.Free(); }));
 }
 
@@ -89,38 +87,30 @@ int TaskTable::LinkTarget(const QString& link) {
   return value < kSlotCount ? value : -1;
 }
 
-void TaskTable::StateADD(Prompter& prompter) {
-  if (CountNullTASK() < 2) {
-    prompter.Message(kAppTitle, kNoSpace);
-    return;
-  }
-  const int n = FindNullTASK();
+Status TaskTable::AddTask() {
+  if (FreeSlotCount() < 2) return Error{kNoSpace};
+  const int n = FirstFreeSlot();
   slots_[size_t(n)].text = kNopText;
-  const int m = FindNullTASK();
+  const int m = FirstFreeSlot();
   slots_[size_t(n)].link = QString::number(m);
   BringToFront(n);
   slots_[size_t(m)].text = kJointText;
   slots_[size_t(m)].link = QStringLiteral("-1");
+  return Ok();
 }
 
-bool TaskTable::StateDEL(Prompter& prompter) {
+Result<bool> TaskTable::DeleteSelected() {
   // Nothing may link to the selected task.
   for (int i = 0; i < kSlotCount; ++i) {
     const int target = Next(i);
-    if (target >= 0 && slots_[size_t(target)].highlighted) {
-      prompter.Message(kAppTitle, kLinkedTo);
-      return false;
-    }
+    if (target >= 0 && slots_[size_t(target)].highlighted) return Error{kLinkedTo};
   }
   // The start task in slot 0 is never deleted; a task goes with its joint.
   for (int i = 1; i < kSlotCount; ++i) {
     TaskRecord& r = slots_[size_t(i)];
     if (!r.highlighted || r.Free() || r.IsJoint()) continue;
     const int joint = Next(i);
-    if (joint < 0 || !slots_[size_t(joint)].IsJoint()) {
-      prompter.Message(kAppTitle, kLinksOn);
-      return false;
-    }
+    if (joint < 0 || !slots_[size_t(joint)].IsJoint()) return Error{kLinksOn};
     r.text.clear();
     slots_[size_t(joint)].text.clear();
     return true;
@@ -128,17 +118,14 @@ bool TaskTable::StateDEL(Prompter& prompter) {
   return false;
 }
 
-void TaskTable::JointOFF(Prompter& prompter) {
+Status TaskTable::DetachSelected() {
   for (int i = 0; i < kSlotCount; ++i) {
     TaskRecord& r = slots_[size_t(i)];
     if (!r.highlighted || r.Free() || r.IsJoint()) continue;
     const int next = Next(i);
     if (next >= 0 && slots_[size_t(next)].IsJoint()) continue;  // already ends in a joint
-    if (CountNullTASK() == 0) {
-      prompter.Message(kAppTitle, kNoSpace);
-      return;
-    }
-    const int n = FindNullTASK();
+    if (FreeSlotCount() == 0) return Error{kNoSpace};
+    const int n = FirstFreeSlot();
     r.link = QString::number(n);
     BringToFront(i);
     TaskRecord& joint = slots_[size_t(n)];
@@ -148,6 +135,7 @@ void TaskTable::JointOFF(Prompter& prompter) {
     joint.link = QStringLiteral("-1");
     joint.highlighted = false;
   }
+  return Ok();
 }
 
 int TaskTable::AttachingTask(int joint, int target) const {
@@ -165,7 +153,7 @@ int TaskTable::AttachingTask(int joint, int target) const {
   return -1;
 }
 
-bool TaskTable::JointON(int joint, int target) {
+bool TaskTable::AttachJoint(int joint, int target) {
   const int y = AttachingTask(joint, target);
   if (y < 0) return false;
   slots_[size_t(y)].link = QString::number(target);
@@ -173,12 +161,12 @@ bool TaskTable::JointON(int joint, int target) {
   return true;
 }
 
-int TaskTable::AddAfter(int slot) {
-  if (slot < 0 || slot >= kSlotCount) return -1;
+Result<int> TaskTable::AddAfter(int slot) {
+  if (slot < 0 || slot >= kSlotCount) return Error{};
   const TaskRecord& before = slots_[size_t(slot)];
-  if (before.Free() || before.IsJoint()) return -1;
-  const int n = FindNullTASK();
-  if (n < 0) return -1;
+  if (before.Free() || before.IsJoint()) return Error{};
+  const int n = FirstFreeSlot();
+  if (n < 0) return Error{kNoSpace};
   TaskRecord& added = slots_[size_t(n)];
   added.text = kNopText;
   added.link = before.link;  // the old successor follows the new task

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "model/instruction.h"
-
-class Prompter;
+#include "model/result.h"
 
 inline constexpr int kSlotCount = 512;
 inline constexpr int kBoxWidth = 217;
@@ -59,8 +58,8 @@ class TaskTable {
   // Start task in slot 0 linked to a joint in slot 1.
   void ResetToInitial();
 
-  int FindNullTASK() const;  // lowest free slot, -1 when none
-  int CountNullTASK() const;
+  int FirstFreeSlot() const;  // lowest free slot, -1 when none
+  int FreeSlotCount() const;
 
   // The lowest red slot, -1 when none.
   int Selected() const;
@@ -82,19 +81,22 @@ class TaskTable {
   static int LinkTarget(const QString& link);
   int Next(int slot) const { return LinkTarget(slots_[size_t(slot)].link); }
 
-  // Editing operations. Each changes nothing when it refuses; the first
-  // three tell the user why through the prompter.
-  void StateADD(Prompter& prompter);
-  // True when a task was freed (the editor then hides the palette).
-  bool StateDEL(Prompter& prompter);
-  void JointOFF(Prompter& prompter);
+  // Editing operations. Each changes nothing when it refuses, and then
+  // returns the reason to tell the user.
+  // A new task with its joint in the lowest free slots.
+  Status AddTask();
+  // Frees the selected task with its joint; false when nothing was selected.
+  Result<bool> DeleteSelected();
+  // Gives every selected task that links elsewhere a joint of its own.
+  Status DetachSelected();
   // Attaches the chain ending in joint to target; false when refused.
-  bool JointON(int joint, int target);
-  // The task whose link JointON would turn to target, -1 when it would refuse.
+  bool AttachJoint(int joint, int target);
+  // The task whose link AttachJoint would turn to target, -1 when it would refuse.
   int AttachingTask(int joint, int target) const;
   // Puts a new task between slot and its successor, just below slot's box,
-  // and returns it; -1 without a free slot or when slot is free or a joint.
-  int AddAfter(int slot);
+  // and returns it. Refused without a free slot, and with no words when
+  // slot is free or a joint (there is nowhere to add).
+  Result<int> AddAfter(int slot);
 
  private:
   std::array<TaskRecord, kSlotCount> slots_;

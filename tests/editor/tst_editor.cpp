@@ -388,7 +388,7 @@ class EditorTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath("prog.tvr");
     TaskTable saved;
-    saved.StateADD(ui_->prompts);
+    QVERIFY(saved.AddTask());
     saved[2].left = 123;
     QVERIFY(WriteProgramFile(saved, path).ok);
 
@@ -1047,8 +1047,8 @@ class EditorTest : public QObject {
     window_->AddTask();
     tasks()[2].text = Task("VAR", "a");
     tasks()[4].text = Task("DAT", "5", "number");
-    QVERIFY(tasks().JointON(1, 2));
-    QVERIFY(tasks().JointON(3, 4));
+    QVERIFY(tasks().AttachJoint(1, 2));
+    QVERIFY(tasks().AttachJoint(3, 4));
     window_->data().Append("7");  // rows of an earlier run go
     window_->variables().Append("old", "1");
     window_->ShowPaletteFor(2);

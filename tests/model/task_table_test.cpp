@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "model/task_table.h"
-#include "recording_prompter.h"
 
 namespace {
 
@@ -11,7 +10,7 @@ const QString kLinksOn = "削除できません\r\n\r\n[理由]\r\n他の命令�
 
 // Fills free slots until exactly `free` remain.
 void LeaveFree(TaskTable& t, int free) {
-  for (int i = 0; i < kSlotCount && t.CountNullTASK() > free; ++i)
+  for (int i = 0; i < kSlotCount && t.FreeSlotCount() > free; ++i)
     if (t[i].Free()) t[i].text = "NOP：何もしない";
 }
 
@@ -21,13 +20,13 @@ TEST(TaskTable, InitialProgram) {
   EXPECT_EQ(t[0].link, "1");
   EXPECT_EQ(t[1].text, kJointText);
   EXPECT_EQ(t[1].link, "-1");
-  EXPECT_EQ(t.CountNullTASK(), 510);
-  EXPECT_EQ(t.FindNullTASK(), 2);
+  EXPECT_EQ(t.FreeSlotCount(), 510);
+  EXPECT_EQ(t.FirstFreeSlot(), 2);
   EXPECT_EQ(t.Selected(), -1);
   EXPECT_EQ(t.StackingOrder().back(), 0);  // start task above the joint
 }
 
-TEST(TaskTable, StateAddBySpaceLeft) {
+TEST(TaskTable, AddTaskBySpaceLeft) {
   struct Case {
     int free;
     bool adds;
@@ -35,33 +34,30 @@ TEST(TaskTable, StateAddBySpaceLeft) {
   for (Case c : {Case{2, true}, Case{1, false}, Case{0, false}}) {
     TaskTable t;
     LeaveFree(t, c.free);
-    RecordingPrompter p;
-    const int n = t.FindNullTASK();
-    t.StateADD(p);
+    const int n = t.FirstFreeSlot();
+    const Status added = t.AddTask();
+    EXPECT_EQ(added.ok(), c.adds) << c.free;
     if (c.adds) {
-      EXPECT_TRUE(p.boxes.empty());
       EXPECT_EQ(t[n].text, kNopText);
       const int m = TaskTable::LinkTarget(t[n].link);
       EXPECT_GT(m, n);
       EXPECT_EQ(t[m].text, kJointText);
       EXPECT_EQ(t[m].link, "-1");
-      EXPECT_EQ(t.CountNullTASK(), 0);
+      EXPECT_EQ(t.FreeSlotCount(), 0);
       EXPECT_EQ(t.StackingOrder().back(), n);
     } else {
-      ASSERT_EQ(p.boxes.size(), 1u) << c.free;
-      EXPECT_EQ(p.boxes[0], (RecordingPrompter::Box{"Tavrin", kNoSpace}));
-      EXPECT_EQ(t.CountNullTASK(), c.free);
+      EXPECT_EQ(added.message(), kNoSpace);
+      EXPECT_EQ(t.FreeSlotCount(), c.free);
     }
   }
 }
 
-TEST(TaskTable, StateAddTakesLowestFreeSlotsAndKeepsStoredPosition) {
+TEST(TaskTable, AddTaskTakesLowestFreeSlotsAndKeepsStoredPosition) {
   TaskTable t;
-  RecordingPrompter p;
-  t.StateADD(p);  // slots 2 and 3
+  ASSERT_TRUE(t.AddTask());  // slots 2 and 3
   t[2].left = 40;
   t[2].text.clear();  // freed but not yet refreshed: keeps its position
-  t.StateADD(p);
+  ASSERT_TRUE(t.AddTask());
   EXPECT_EQ(t[2].text, kNopText);
   EXPECT_EQ(t[2].left, 40);
   EXPECT_EQ(t[2].link, "4");  // slot 3 is still taken by the first joint
@@ -83,24 +79,23 @@ TEST(TaskTable, ResetFreeSlotsTouchesOnlyFreeSlots) {
 // start(0) -> task(2) -> joint(3)
 TaskTable Chain() {
   TaskTable t;
-  RecordingPrompter p;
-  t.StateADD(p);
-  EXPECT_TRUE(t.JointON(1, 2));
+  EXPECT_TRUE(t.AddTask());
+  EXPECT_TRUE(t.AttachJoint(1, 2));
   return t;
 }
 
-TEST(TaskTable, StateDelDeletesAnUnattachedTaskWithItsJoint) {
+TEST(TaskTable, DeleteSelectedFreesAnUnattachedTaskWithItsJoint) {
   TaskTable t;
-  RecordingPrompter p;
-  t.StateADD(p);
+  ASSERT_TRUE(t.AddTask());
   t.Select(2);
-  EXPECT_TRUE(t.StateDEL(p));
-  EXPECT_TRUE(p.boxes.empty());
+  const Result<bool> deleted = t.DeleteSelected();
+  ASSERT_TRUE(deleted.ok());
+  EXPECT_TRUE(*deleted);
   EXPECT_TRUE(t[2].Free());
   EXPECT_TRUE(t[3].Free());
 }
 
-TEST(TaskTable, StateDelRefusals) {
+TEST(TaskTable, DeleteSelectedRefusals) {
   struct Case {
     const char* what;
     int select;
@@ -110,43 +105,43 @@ TEST(TaskTable, StateDelRefusals) {
                         Case{"start task", 0, ""}, Case{"no selection", -1, ""}}) {
     TaskTable t = Chain();
     t.Select(c.select);
-    RecordingPrompter p;
-    EXPECT_FALSE(t.StateDEL(p)) << c.what;
-    if (c.message.isEmpty())
-      EXPECT_TRUE(p.boxes.empty()) << c.what;
-    else
-      EXPECT_EQ(p.boxes, (std::vector<RecordingPrompter::Box>{{"Tavrin", c.message}})) << c.what;
+    const Result<bool> deleted = t.DeleteSelected();
+    if (c.message.isEmpty()) {
+      ASSERT_TRUE(deleted.ok()) << c.what;  // nothing to delete, nothing to say
+      EXPECT_FALSE(*deleted) << c.what;
+    } else {
+      ASSERT_FALSE(deleted.ok()) << c.what;
+      EXPECT_EQ(deleted.message(), c.message) << c.what;
+    }
     EXPECT_EQ(t[2].text, kNopText) << c.what;
     EXPECT_EQ(t[3].text, kJointText) << c.what;
   }
   // A detached chain head whose successor is a task, not a joint.
   TaskTable t;
-  RecordingPrompter p;
-  t.StateADD(p);                 // 2 -> 3
-  t.StateADD(p);                 // 4 -> 5
-  ASSERT_TRUE(t.JointON(3, 4));  // 2 -> 4 -> 5
+  ASSERT_TRUE(t.AddTask());          // 2 -> 3
+  ASSERT_TRUE(t.AddTask());          // 4 -> 5
+  ASSERT_TRUE(t.AttachJoint(3, 4));  // 2 -> 4 -> 5
   t.Select(2);
-  EXPECT_FALSE(t.StateDEL(p));
-  EXPECT_EQ(p.boxes.back().text, kLinksOn);
+  const Result<bool> deleted = t.DeleteSelected();
+  ASSERT_FALSE(deleted.ok());
+  EXPECT_EQ(deleted.message(), kLinksOn);
   EXPECT_FALSE(t[2].Free());
 }
 
-TEST(TaskTable, JointOff) {
+TEST(TaskTable, DetachSelected) {
   {  // initial program: already ends in a joint
     TaskTable t;
     t.Select(0);
-    RecordingPrompter p;
-    t.JointOFF(p);
+    EXPECT_TRUE(t.DetachSelected());
     EXPECT_EQ(t[0].link, "1");
-    EXPECT_EQ(t.CountNullTASK(), 510);
+    EXPECT_EQ(t.FreeSlotCount(), 510);
   }
   {  // start attached to a task: gets a fresh joint at its own rounded position
     TaskTable t = Chain();
     t[0].left = 10.5f;
     t[0].top = -3.6f;
     t.Select(0);
-    RecordingPrompter p;
-    t.JointOFF(p);
+    EXPECT_TRUE(t.DetachSelected());
     const int n = TaskTable::LinkTarget(t[0].link);
     EXPECT_EQ(n, 1);
     EXPECT_EQ(t[n].text, kJointText);
@@ -159,18 +154,17 @@ TEST(TaskTable, JointOff) {
     TaskTable t = Chain();
     LeaveFree(t, 0);
     t.Select(0);
-    RecordingPrompter p;
-    t.JointOFF(p);
-    EXPECT_EQ(p.boxes.back().text, kNoSpace);
+    const Status detached = t.DetachSelected();
+    ASSERT_FALSE(detached.ok());
+    EXPECT_EQ(detached.message(), kNoSpace);
     EXPECT_EQ(t[0].link, "2");
   }
 }
 
-TEST(TaskTable, JointOnRefusals) {
+TEST(TaskTable, AttachJointRefusals) {
   TaskTable t = Chain();  // 0 -> 2 -> 3(joint)
-  RecordingPrompter p;
-  const int n = t.FindNullTASK();
-  t.StateADD(p);  // n -> m(joint)
+  const int n = t.FirstFreeSlot();
+  ASSERT_TRUE(t.AddTask());  // n -> m(joint)
   const int m = TaskTable::LinkTarget(t[n].link);
   struct Case {
     const char* what;
@@ -180,17 +174,17 @@ TEST(TaskTable, JointOnRefusals) {
                  Case{"onto a joint", 3, m}, Case{"onto a free slot", 3, 100}, Case{"not a joint", 2, n},
                  Case{"out of range", 3, 600}}) {
     TaskTable before = t;
-    EXPECT_FALSE(t.JointON(c.joint, c.target)) << c.what;
+    EXPECT_FALSE(t.AttachJoint(c.joint, c.target)) << c.what;
     for (int i = 0; i < kSlotCount; ++i) ASSERT_EQ(t[i].text, before[i].text) << c.what;
   }
   // A second chain onto a task that already has a predecessor.
-  ASSERT_TRUE(t.JointON(m, 2));
+  ASSERT_TRUE(t.AttachJoint(m, 2));
   EXPECT_EQ(t[n].link, "2");
   EXPECT_EQ(t[0].link, "2");
   EXPECT_TRUE(t[m].Free());
 }
 
-TEST(TaskTable, JointOnSkipsPredecessorThatTargetLinksTo) {
+TEST(TaskTable, AttachJointSkipsPredecessorThatTargetLinksTo) {
   // y -> J, and T -> y: attaching J to T must not make y -> T.
   TaskTable t;
   t[0].link = "2";
@@ -198,9 +192,31 @@ TEST(TaskTable, JointOnSkipsPredecessorThatTargetLinksTo) {
   t[3] = TaskRecord{"JIN：ジョイント", "-1"};
   t[4] = TaskRecord{"NOP：何もしない", "2"};
   t[1].text.clear();
-  EXPECT_FALSE(t.JointON(3, 4));
+  EXPECT_FALSE(t.AttachJoint(3, 4));
   EXPECT_EQ(t[2].link, "3");
   EXPECT_TRUE(t[3].IsJoint());
+}
+
+TEST(TaskTable, AddAfterRefusals) {
+  struct Case {
+    const char* what;
+    int slot, free;
+    QString message;  // empty: refused without words
+  };
+  for (const Case& c : {Case{"free slot", 100, 510, ""}, Case{"joint", 1, 510, ""}, Case{"out of range", -1, 510, ""},
+                        Case{"no free slot", 0, 0, kNoSpace}}) {
+    TaskTable t;
+    LeaveFree(t, c.free);
+    const Result<int> added = t.AddAfter(c.slot);
+    ASSERT_FALSE(added.ok()) << c.what;
+    EXPECT_EQ(added.message(), c.message) << c.what;
+    EXPECT_EQ(t[0].link, "1") << c.what;
+  }
+  TaskTable t;
+  const Result<int> added = t.AddAfter(0);
+  ASSERT_TRUE(added.ok());
+  EXPECT_EQ(t[0].link, QString::number(*added));
+  EXPECT_EQ(t[*added].link, "1");
 }
 
 TEST(TaskTable, LinkTargetAcceptsOnlyPlainSlotNumbers) {
