@@ -25,6 +25,8 @@ QString KeyOf(const QString& file) {
 void Breakpoints::Load(const QString& file) {
   file_ = file;
   slots_.clear();
+  aside_.clear();
+  index_ = 0;
   const QString key = KeyOf(file);
   if (key.isEmpty()) return;
   QSettings settings = UserSettings();
@@ -51,10 +53,32 @@ void Breakpoints::Toggle(int slot) {
   Write();
 }
 
-void Breakpoints::Prune(const TaskTable& table) {
-  const size_t before = slots_.size();
-  std::erase_if(slots_, [&](int slot) { return table[slot].Free(); });
-  if (slots_.size() != before) Write();
+void Breakpoints::FollowEdit(const TaskTable& table, int index, bool replayed) {
+  const bool by_undo = replayed && index < index_;
+  index_ = index;
+  bool changed = false;
+  // Back with its task: the step that took the task away has been
+  // replayed the other way. Any other task in the slot is a new one.
+  std::erase_if(aside_, [&](const Aside& a) {
+    if (table[a.slot].Free()) {
+      // An edit cuts off the redo side of the stack: a task that undo took
+      // away can no longer come back.
+      return !replayed && a.by_undo;
+    }
+    const bool back = replayed && (a.by_undo ? index > a.index : index < a.index);
+    if (back) changed = slots_.insert(a.slot).second || changed;
+    return true;
+  });
+  for (auto it = slots_.begin(); it != slots_.end();) {
+    if (!table[*it].Free()) {
+      ++it;
+      continue;
+    }
+    aside_.push_back({*it, index, by_undo});
+    it = slots_.erase(it);
+    changed = true;
+  }
+  if (changed) Write();
 }
 
 void Breakpoints::Write() const {

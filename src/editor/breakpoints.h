@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <set>
+#include <vector>
 
 #include "model/program.h"
 
@@ -24,13 +25,29 @@ class Breakpoints {
   bool empty() const { return slots_.empty(); }
   const std::set<int>& marked() const { return slots_; }
   void Toggle(int slot);
-  // Forgets the breakpoints of slots that hold no task, so that a task added
-  // later into a freed slot does not inherit one.
-  void Prune(const TaskTable& table);
+
+  // Follows an edit of the table, made (replayed false) or undone or redone
+  // (true); `index` is the undo stack's index after it. The breakpoint of a
+  // task that went away is put aside: hidden, never paused at and not
+  // saved. It comes back when undo or redo brings that very task back, and
+  // is forgotten once another task takes its slot, so a new task never
+  // inherits it.
+  void FollowEdit(const TaskTable& table, int index, bool replayed);
 
  private:
   void Write() const;
 
+  // A breakpoint whose task went away at stack index `index`: by undo (the
+  // task comes back when redo passes that index again) or by an edit or
+  // redo (it comes back when undo goes below it).
+  struct Aside {
+    int slot;
+    int index;
+    bool by_undo;
+  };
+
   QString file_ = Program::kUntitled;
   std::set<int> slots_;
+  std::vector<Aside> aside_;
+  int index_ = 0;  // the stack index the set last followed
 };

@@ -82,7 +82,7 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   field_window_->show();
   field()->on_select = [this](int slot) { ShowPaletteFor(slot); };
   field()->on_open = [this](int slot) { EditTask(slot); };
-  field()->has_breakpoint = [this](int slot) { return breakpoints_.Contains(slot); };
+  field()->has_breakpoint = [this](int slot) { return ShownBreakpoints().Contains(slot); };
 
   BuildMenus();
   BuildToolbar();
@@ -91,12 +91,17 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   SetSaveEnabled(false);
   SetPaletteShown(false);
   connect(&document_, &ProgramDocument::pathChanged, this, &MainWindow::TitleRefresh);
+  connect(&document_, &ProgramDocument::shownProgramChanged, this, &MainWindow::ShowRunProgram);
   QUndoStack& undo = document_.undoStack();
-  // An edit ends the shown run-time error, and a freed task its breakpoint.
+  // An edit ends the shown run-time error.
   connect(&undo, &QUndoStack::indexChanged, this, [this] {
-    if (document_.Running()) return;
-    ClearRunError();
-    breakpoints_.Prune(document_.tasks());
+    if (!document_.Running()) ClearRunError();
+  });
+  // A task that goes away takes its breakpoint aside; undo brings both back.
+  connect(&document_, &ProgramDocument::edited, this, [this](int index, bool replayed) {
+    breakpoints_.FollowEdit(document_.tasks(), index, replayed);
+    field()->BreakpointsChanged();
+    if (task_map_) task_map_->Refresh();
   });
   auto follow_stack = [this, &undo] {
     undo_action_->setEnabled(undo.canUndo());
@@ -422,11 +427,13 @@ bool MainWindow::SaveFileAs() {
 // ---- Edit commands ----
 
 void MainWindow::Undo() {
+  if (document_.Running()) return;
   document_.undoStack().undo();
   if (document_.Selected() < 0) SetPaletteShown(false);  // the selected task went away
 }
 
 void MainWindow::Redo() {
+  if (document_.Running()) return;
   document_.undoStack().redo();
   if (document_.Selected() < 0) SetPaletteShown(false);
 }
@@ -475,7 +482,7 @@ void MainWindow::EditTask(int slot) {
 }
 
 void MainWindow::ShowAll() {
-  const TaskTable& t = document_.tasks();
+  const TaskTable& t = document_.shown();
   QRectF used;
   for (int i = 0; i < kSlotCount; ++i)
     if (!t[i].Free()) used |= QRectF(t[i].left, t[i].top, kBoxWidth, kBoxHeight);
@@ -493,8 +500,8 @@ void MainWindow::ShowAll() {
   else
     offset.setY(kMargin - used.top());
   const QRectF inner = view.adjusted(kMargin, kMargin, -kMargin, -kMargin);
-  if (inner.contains(used)) return;  // already in view: nothing moves
-  document_.Pan({std::round(offset.x()), std::round(offset.y())}, QStringLiteral("全体を表示"));
+  if (inner.contains(used)) return;                                       // already in view: nothing moves
+  document_.ShiftView({std::round(offset.x()), std::round(offset.y())});  // a change of view, not an edit
 }
 
 // ---- Run ----
@@ -527,26 +534,64 @@ void MainWindow::Start() {
   variable_panel_->raise();
   start_action_->setEnabled(false);
   ClearRunError();
+  // Only keys pressed during the run count: a release lost while a dialog or
+  // the splash closed must not leave a key held for the program.
+  keys_.ReleaseAll();
+  // The run gets a copy of its own; the edited program, its undo stack and
+  // its unsaved mark stay as they are, whatever the run chains to.
+  Program& run_program = document_.BeginRun();
+  chained_breakpoints_ = Breakpoints();
   RunHooks hooks;
-  // A program chained by MRG brings its own breakpoints.
-  hooks.is_breakpoint = [this](int slot) {
-    breakpoints_.Follow(program_.path());
-    return breakpoints_.Contains(slot);
-  };
+  hooks.is_breakpoint = [this](int slot) { return ShownBreakpoints().Contains(slot); };
   hooks.follow = [this](int slot) { field()->ShowTask(slot); };
-  document_.BeginRun();
+  hooks.task = [this](int slot) { document_.RunReached(slot); };
+  hooks.program_replaced = [this] { document_.RunProgramReplaced(); };
   const RunOutcome outcome =
-      OpenRunWindow(program_, variables_, data_, pad_records_, keys_, AutoRefresh(), tavrin_folder_, this, hooks);
+      OpenRunWindow(run_program, variables_, data_, pad_records_, keys_, AutoRefresh(), tavrin_folder_, this, hooks);
+  // A failing task of a chained program is no task of the edited one.
+  const QString chained_file = document_.RunChained() ? run_program.path() : QString();
   document_.EndRun();
   start_action_->setEnabled(true);
-  breakpoints_.Follow(program_.path());
   field()->BreakpointsChanged();
-  if (outcome.failed_slot >= 0) ShowRunError(outcome.failed_slot, outcome.failure);
+  if (outcome.failed_slot >= 0)
+    ShowRunError(outcome.failed_slot, outcome.failure, chained_file);
+  else if (const int selected = document_.Selected(); selected >= 0)
+    ShowPaletteFor(selected);  // the selection outlives the run
+}
+
+const Breakpoints& MainWindow::ShownBreakpoints() {
+  const QString& shown = document_.shownPath();
+  if (shown == program_.path()) return breakpoints_;
+  // A program chained by MRG brings the breakpoints of its own file.
+  chained_breakpoints_.Follow(shown);
+  return chained_breakpoints_;
+}
+
+// While a chained program runs, the status bar names its file.
+void MainWindow::ShowRunProgram() {
+  const bool chained = document_.Running() && document_.RunChained();
+  if (!chained && !run_program_) return;
+  if (!run_program_) {
+    run_program_ = new QLabel(this);
+    run_program_->setObjectName("RunProgram");
+    statusBar()->addWidget(run_program_);
+  }
+  run_program_->setText(chained ? QStringLiteral("実行中：") + QFileInfo(document_.shownPath()).fileName() : QString());
+  run_program_->setVisible(chained);
+  FitStatusBar();
+}
+
+QString MainWindow::RunProgramText() const { return run_program_ ? run_program_->text() : QString(); }
+
+// The status bar stands only while it has something to say.
+void MainWindow::FitStatusBar() {
+  const bool any = (run_error_ && !run_error_->text().isEmpty()) || (run_program_ && !run_program_->text().isEmpty());
+  statusBar()->setVisible(any);
 }
 
 void MainWindow::ToggleBreakpoint() {
   const int slot = document_.Selected();
-  if (slot < 0) {
+  if (slot < 0 || document_.Running()) {
     ui_->Beep();
     return;
   }
@@ -555,24 +600,28 @@ void MainWindow::ToggleBreakpoint() {
   if (task_map_) task_map_->Refresh();
 }
 
-void MainWindow::ShowRunError(int slot, const QString& message) {
-  document_.Select(slot);
-  ShowPaletteFor(slot);
-  field()->ShowTask(slot);
+void MainWindow::ShowRunError(int slot, const QString& message, const QString& chained_file) {
   if (!run_error_) {
     run_error_ = new QLabel(this);
     run_error_->setObjectName("RunError");
     statusBar()->addWidget(run_error_, 1);
   }
-  run_error_->setText(QStringLiteral("タスク %1 で実行時エラー：%2").arg(slot).arg(message));
-  statusBar()->show();
+  QString text = QStringLiteral("タスク %1 で実行時エラー：%2").arg(slot).arg(message);
+  if (chained_file.isEmpty()) {
+    document_.Select(slot);
+    ShowPaletteFor(slot);
+    field()->ShowTask(slot);
+  } else {
+    text = QFileInfo(chained_file).fileName() + QStringLiteral(" の") + text;
+  }
+  run_error_->setText(text);
+  FitStatusBar();
 }
 
-// The status bar stands only while it has an error to show.
 void MainWindow::ClearRunError() {
   if (!run_error_) return;
   run_error_->clear();
-  statusBar()->hide();
+  FitStatusBar();
 }
 
 QString MainWindow::RunErrorText() const { return run_error_ ? run_error_->text() : QString(); }
@@ -582,7 +631,7 @@ QString MainWindow::RunErrorText() const { return run_error_ ? run_error_->text(
 void MainWindow::OpenTaskMap() {
   if (!task_map_) {
     task_map_ = new TaskMap(document_, field(), this);
-    task_map_->has_breakpoint = [this](int slot) { return breakpoints_.Contains(slot); };
+    task_map_->has_breakpoint = [this](int slot) { return ShownBreakpoints().Contains(slot); };
     connect(task_map_, &TaskMap::closed, this, [this] { task_map_tool_->setChecked(false); });
     PlaceBeside(task_map_, this, 0);
   }

@@ -91,6 +91,9 @@ class MainWindow : public QMainWindow {
   const Breakpoints& breakpoints() const { return breakpoints_; }
   // What the status bar says about the last run ("" when nothing).
   QString RunErrorText() const;
+  // What the status bar says about the program a run executes: the chained
+  // file's name while one runs, else "".
+  QString RunProgramText() const;
   // Panel commands.
   void OpenTaskMap();
   void OpenTaskManager();
@@ -118,9 +121,15 @@ class MainWindow : public QMainWindow {
   void BuildPalette();
   void SetSaveEnabled(bool enabled);
   void SetPaletteShown(bool shown);
-  // The failing task of a run, shown until the next edit or run.
-  void ShowRunError(int slot, const QString& message);
+  // The failing task of a run, shown until the next edit or run; selected
+  // unless it belongs to a chained program (`chained_file`).
+  void ShowRunError(int slot, const QString& message, const QString& chained_file = {});
   void ClearRunError();
+  void ShowRunProgram();
+  void FitStatusBar();
+  // The breakpoints of the program shown: the edited program's, or those of
+  // the file a run has chained to.
+  const Breakpoints& ShownBreakpoints();
   void ShowPanel(QPointer<RunPanel>& panel, const QString& name, const QString& caption, QAbstractItemModel& model,
                  std::function<void()> clear);
 
@@ -131,8 +140,9 @@ class MainWindow : public QMainWindow {
   VariableTable variables_;
   DataStore data_;
   Breakpoints breakpoints_;
-  PadRecords pad_records_;  // the pads' resting positions, kept between runs
-  KeyboardState keys_;      // what the key-state filter has seen since start-up
+  Breakpoints chained_breakpoints_;  // of the file a run has chained to
+  PadRecords pad_records_;           // the pads' resting positions, kept between runs
+  KeyboardState keys_;               // what the key-state filter has seen since start-up
   QMdiArea* mdi_ = nullptr;
   TaskFieldWindow* field_window_ = nullptr;
   QToolBar* toolbar_ = nullptr;
@@ -153,5 +163,6 @@ class MainWindow : public QMainWindow {
   QAction* save_tool_ = nullptr;
   QAction* task_map_tool_ = nullptr;
   QAction* task_manager_tool_ = nullptr;
-  QLabel* run_error_ = nullptr;  // in the status bar
+  QLabel* run_error_ = nullptr;    // in the status bar
+  QLabel* run_program_ = nullptr;  // in the status bar
 };

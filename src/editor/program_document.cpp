@@ -37,7 +37,7 @@ class TableStep : public QUndoCommand {
         order_before_(std::move(order_before)),
         order_after_(std::move(order_after)) {}
 
-  void undo() override { Apply(before_, order_before_); }
+  void undo() override { Apply(before_, order_before_, -1); }
   // The whole drawing moved as a view change: the step's positions move with it.
   void Shift(QPointF d) {
     for (std::vector<SlotState>* states : {&before_, &after_})
@@ -51,11 +51,13 @@ class TableStep : public QUndoCommand {
       made_ = false;
       return;
     }
-    Apply(after_, order_after_);
+    Apply(after_, order_after_, +1);
   }
 
  private:
-  void Apply(const std::vector<SlotState>& states, const std::vector<int>& order) {
+  // `direction` is where the stack's index goes: it moves once the step
+  // has been applied.
+  void Apply(const std::vector<SlotState>& states, const std::vector<int>& order, int direction) {
     TaskTable& table = document_.program_.tasks;
     QList<int> changed;
     for (const SlotState& s : states) {
@@ -69,6 +71,7 @@ class TableStep : public QUndoCommand {
     }
     table.SetStackingOrder(order);
     document_.Announce(changed);
+    emit document_.edited(document_.undo_.index() + direction, true);
   }
 
   ProgramDocument& document_;
@@ -78,15 +81,16 @@ class TableStep : public QUndoCommand {
 };
 
 ProgramDocument::ProgramDocument(Program& program, QObject* parent) : QObject(parent), program_(program) {
-  program_.on_path = [this] {
-    if (running_) replaced_in_run_ = true;  // only a merge sets the path during a run
-    emit pathChanged(program_.path());
-  };
   connect(&undo_, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
+  running_task_timer_.setSingleShot(true);
+  running_task_timer_.setInterval(kRunningTaskMs);
+  connect(&running_task_timer_, &QTimer::timeout, this, [this] {
+    if (running_) emit runningTaskChanged(running_slot_);
+  });
   selected_ = Selected();
 }
 
-ProgramDocument::~ProgramDocument() { program_.on_path = nullptr; }
+ProgramDocument::~ProgramDocument() = default;
 
 ProgramDocument::Snapshot ProgramDocument::Take() const {
   Snapshot s;
@@ -111,11 +115,14 @@ bool ProgramDocument::Record(const Snapshot& before, const QString& name) {
   if (!changed.isEmpty())
     undo_.push(new TableStep(*this, name, std::move(was), std::move(is), before.order, table.StackingOrder()));
   Announce(changed);
+  if (!changed.isEmpty()) emit edited(undo_.index(), false);
   return true;
 }
 
+// While a run goes the edited program is not shown, and nothing edits it.
 template <typename EditFn>
 bool ProgramDocument::Edit(const QString& name, EditFn edit) {
+  if (running_) return false;
   const Snapshot before = Take();
   edit(program_.tasks);
   return Record(before, name);
@@ -169,36 +176,38 @@ void ProgramDocument::SetText(int slot, const QString& text) {
   Edit(QStringLiteral("命令の変更"), [&](TaskTable& t) { t[slot].text = text; });
 }
 
-void ProgramDocument::Pan(QPointF offset, const QString& step_name) {
-  if (offset.isNull()) return;
-  Edit(step_name, [&](TaskTable& t) {
-    for (int i = 0; i < kSlotCount; ++i) {
-      if (t[i].Free()) continue;
-      t[i].left += float(offset.x());
-      t[i].top += float(offset.y());
-    }
-  });
-}
-
 void ProgramDocument::ShiftView(QPointF offset) {
   if (offset.isNull()) return;
+  const float dx = float(offset.x()), dy = float(offset.y());
+  // During a run the view follows the run's program; the edited one comes
+  // back where it was.
+  TaskTable& table = run_program_ ? run_program_->tasks : program_.tasks;
   QList<int> moved;
   for (int i = 0; i < kSlotCount; ++i) {
-    TaskRecord& r = program_.tasks[i];
+    TaskRecord& r = table[i];
     if (r.Free()) continue;
-    r.left += float(offset.x());
-    r.top += float(offset.y());
+    r.left += dx;
+    r.top += dy;
     moved << i;
   }
-  // Every step moves along, so undo keeps the boxes where they stand
-  // relative to each other; the stack itself does not change.
-  for (int i = 0; i < undo_.count(); ++i)
-    if (auto* step = dynamic_cast<const TableStep*>(undo_.command(i))) const_cast<TableStep*>(step)->Shift(offset);
+  if (!run_program_) {
+    // Every step moves along, so undo keeps the boxes where they stand
+    // relative to each other; the stack itself does not change.
+    for (int i = 0; i < undo_.count(); ++i)
+      if (auto* step = dynamic_cast<const TableStep*>(undo_.command(i))) const_cast<TableStep*>(step)->Shift(offset);
+    // So does the start of a gesture: its step records only what it moved.
+    if (gesture_)
+      for (TaskRecord& r : gesture_->records)
+        if (!r.Free()) {
+          r.left += dx;
+          r.top += dy;
+        }
+  }
   Announce(moved);
 }
 
 void ProgramDocument::BeginGesture() {
-  if (!gesture_) gesture_ = Take();
+  if (!gesture_ && !running_) gesture_ = Take();
 }
 
 void ProgramDocument::MoveTo(int slot, QPointF top_left) {
@@ -215,22 +224,6 @@ void ProgramDocument::MoveTo(int slot, QPointF top_left) {
   // Inside a gesture every move is announced; the step comes at its end.
   move(program_.tasks);
   emit slotsChanged({slot});
-}
-
-void ProgramDocument::PanBy(QPointF offset) {
-  if (!gesture_) {
-    Pan(offset, QStringLiteral("タスクの移動"));
-    return;
-  }
-  TaskTable& t = program_.tasks;
-  QList<int> moved;
-  for (int i = 0; i < kSlotCount; ++i) {
-    if (t[i].Free()) continue;
-    t[i].left += float(offset.x());
-    t[i].top += float(offset.y());
-    moved << i;
-  }
-  emit slotsChanged(moved);
 }
 
 bool ProgramDocument::Attach(int joint, int target) {
@@ -252,11 +245,13 @@ void ProgramDocument::EndGesture() {
 }
 
 void ProgramDocument::Select(int slot) {
+  if (running_) return;
   program_.tasks.Select(slot);
   Announce({});
 }
 
 void ProgramDocument::ResetFreeSlots() {
+  if (running_) return;  // the run's program is the run's alone
   TaskTable& t = program_.tasks;
   QList<int> reset;
   for (int i = 0; i < kSlotCount; ++i) {
@@ -268,6 +263,11 @@ void ProgramDocument::ResetFreeSlots() {
   Announce(reset);
 }
 
+void ProgramDocument::SetPath(const QString& path) {
+  program_.SetPath(path);
+  emit pathChanged(path);
+}
+
 void ProgramDocument::StartAfresh() {
   undo_.clear();
   undo_.setClean();
@@ -277,14 +277,14 @@ void ProgramDocument::StartAfresh() {
 
 FileResult ProgramDocument::Load(const QString& path) {
   if (FileResult read = ReadProgramFile(program_.tasks, path); !read.ok) return read;
-  program_.SetPath(path);
+  SetPath(path);
   StartAfresh();
   return FileResult::Success();
 }
 
 FileResult ProgramDocument::Restore(const QByteArray& bytes) {
   if (FileResult read = ParseProgram(bytes, program_.tasks); !read.ok) return read;
-  program_.SetPath(Program::kUntitled);
+  SetPath(Program::kUntitled);
   StartAfresh();
   undo_.resetClean();  // unsaved, with nothing to undo
   return FileResult::Success();
@@ -292,36 +292,52 @@ FileResult ProgramDocument::Restore(const QByteArray& bytes) {
 
 void ProgramDocument::New() {
   program_.tasks.ResetToInitial();
-  program_.SetPath(Program::kUntitled);
+  SetPath(Program::kUntitled);
   StartAfresh();
 }
 
 FileResult ProgramDocument::SaveTo(const QString& path) {
   if (FileResult written = WriteProgramFile(program_.tasks, path); !written.ok) return written;
-  if (path != program_.path()) program_.SetPath(path);
+  if (path != program_.path()) SetPath(path);
   undo_.setClean();
   return FileResult::Success();
 }
 
-void ProgramDocument::BeginRun() {
+Program& ProgramDocument::BeginRun() {
   EndGesture();
   emit runStarting();
+  run_program_ = std::make_unique<Program>(program_);
+  run_program_->tasks.ClearHighlight();  // the selection is the editor's
   running_ = true;
-  replaced_in_run_ = false;
+  chained_ = false;
   emit runningChanged(true);
+  emit tableReset();
+  emit shownProgramChanged(run_program_->path());
+  return *run_program_;
+}
+
+void ProgramDocument::RunReached(int slot) {
+  if (!running_) return;
+  running_slot_ = slot;
+  if (!running_task_timer_.isActive()) running_task_timer_.start();
+}
+
+void ProgramDocument::RunProgramReplaced() {
+  if (!running_) return;
+  chained_ = true;
+  emit tableReset();
+  emit shownProgramChanged(run_program_->path());
 }
 
 void ProgramDocument::EndRun() {
+  if (!running_) return;
+  running_task_timer_.stop();
   running_ = false;
-  // A merge replaced the program with a file: as after Open, there is
-  // nothing to undo and nothing unsaved.
-  if (replaced_in_run_) {
-    undo_.clear();
-    undo_.setClean();
-  }
-  replaced_in_run_ = false;
+  chained_ = false;
+  run_program_.reset();
   emit runningChanged(false);
   emit tableReset();
+  emit shownProgramChanged(program_.path());
   Announce({});
 }
 

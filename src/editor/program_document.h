@@ -2,8 +2,10 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QTimer>
 #include <QUndoStack>
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "model/program.h"
@@ -17,18 +19,25 @@ class Prompter;
 // what changed instead of looking at the table again and again.
 //
 // Outside the stack: the selection (not saved), the periodic reset of free
-// slots, and what a run does (it colours the executing task and a merge
-// replaces the whole table; the run window works on the table directly).
+// slots, and changes of view (panning, scrolling, 全体を表示).
+//
+// A run never writes the edited program: it gets a copy of its own (see
+// BeginRun). While it goes, the views show that copy, the program shown,
+// with its executing task red, and every edit is refused; when it ends the
+// edited program is shown again exactly as it was.
 class ProgramDocument : public QObject {
   Q_OBJECT
  public:
   explicit ProgramDocument(Program& program, QObject* parent = nullptr);
   ~ProgramDocument() override;
 
+  // The program being edited.
   const TaskTable& tasks() const { return program_.tasks; }
   const QString& path() const { return program_.path(); }
-  // The run works on the program itself (see BeginRun).
-  Program& program() { return program_; }
+  // What the views show: the edited program, or during a run the run's own
+  // program (after a merge, the chained one).
+  const TaskTable& shown() const { return run_program_ ? run_program_->tasks : program_.tasks; }
+  const QString& shownPath() const { return run_program_ ? run_program_->path() : program_.path(); }
   QUndoStack& undoStack() { return undo_; }
   // Unsaved: the undo stack is away from the point of the last save or load.
   bool Modified() const { return !undo_.isClean(); }
@@ -43,17 +52,18 @@ class ProgramDocument : public QObject {
   bool Delete(Prompter& prompter);
   void Detach(Prompter& prompter);
   void SetText(int slot, const QString& text);
-  // Moves every used box by offset (scroll bars, 全体を表示).
-  void Pan(QPointF offset, const QString& step_name);
-  // Moves the whole drawing without an undo step, as a change of view (the
-  // field following a run): the steps on the stack move with it.
+
+  // Moves every used box of the program shown by offset, as a change of
+  // view (panning, scroll bars, 全体を表示, the field following a run): no
+  // undo step and nothing unsaved. The steps on the stack (and a gesture
+  // under way) move with it, so undo keeps the boxes where they stand
+  // relative to each other.
   void ShiftView(QPointF offset);
 
-  // A gesture on the canvas (a drag, a pan, a drop) is one step, however
-  // many moves it takes.
+  // A gesture on the canvas (a drag or a drop) is one step, however many
+  // moves it takes.
   void BeginGesture();
   void MoveTo(int slot, QPointF top_left);  // also brings the box to the front
-  void PanBy(QPointF offset);
   bool Attach(int joint, int target);
   void EndGesture();
   bool InGesture() const { return gesture_.has_value(); }
@@ -73,12 +83,21 @@ class ProgramDocument : public QObject {
   // and the stack's clean point.
   FileResult SaveTo(const QString& path);
 
-  // A run changes highlights and may replace the whole table (merge); the
-  // document tells the views when it starts and when it has ended, and a
-  // merge clears the stack.
-  void BeginRun();
+  // Start: the run's own copy of the edited program (table and path),
+  // shown until EndRun. The run colours its executing task in that copy and
+  // a merge replaces the copy's table and path; the edited program, its
+  // stack and its unsaved mark stay as they are.
+  Program& BeginRun();
   void EndRun();
   bool Running() const { return running_; }
+  // The run is about to execute the task at slot (told of every task; the
+  // views hear of it at most every kRunningTaskMs).
+  void RunReached(int slot);
+  // A merge has replaced the run's program.
+  void RunProgramReplaced();
+  // The run has replaced its program at least once.
+  bool RunChained() const { return chained_; }
+  static constexpr int kRunningTaskMs = 50;
 
   // The whole table may have changed (tests that set up a table by hand).
   void AnnounceReset();
@@ -91,9 +110,18 @@ class ProgramDocument : public QObject {
   void selectionChanged(int slot);
   void pathChanged(const QString& path);
   void modifiedChanged(bool modified);
+  // An edit made a step (replayed false), or undo or redo replayed one
+  // (true): slots may have been freed or taken. `index` is the stack's
+  // index after it.
+  void edited(int index, bool replayed);
   // Just before a run starts (the recovery copy is written then).
   void runStarting();
   void runningChanged(bool running);
+  // The program shown is another one: a run started or ended, or a merge
+  // replaced the run's program. tableReset comes with it.
+  void shownProgramChanged(const QString& path);
+  // The task the run executes now; its box in the program shown is red.
+  void runningTaskChanged(int slot);
 
  private:
   friend class TableStep;
@@ -108,11 +136,16 @@ class ProgramDocument : public QObject {
   bool Edit(const QString& name, Edit edit);
   void Announce(const QList<int>& changed);
   void StartAfresh();
+  // The edited program's file, told to whoever shows it.
+  void SetPath(const QString& path);
 
   Program& program_;
   QUndoStack undo_;
   std::optional<Snapshot> gesture_;
   bool running_ = false;
-  bool replaced_in_run_ = false;
-  int selected_ = -1;  // as last announced
+  std::unique_ptr<Program> run_program_;  // the run's own copy, while it runs
+  bool chained_ = false;
+  int running_slot_ = 0;
+  QTimer running_task_timer_;  // one announcement for a burst of tasks
+  int selected_ = -1;          // as last announced
 };

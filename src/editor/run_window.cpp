@@ -463,8 +463,15 @@ std::optional<QPoint> PlaceRunWindow(const QRect& owner, QSize frame, const QRec
 RunOutcome OpenRunWindow(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, KeyState& keys,
                          bool auto_refresh, const QString& folder, QWidget* parent, const RunHooks& hooks) {
   RunWindow window(program, variables, data, pads, keys, auto_refresh, folder, parent);
-  window.control().is_breakpoint = hooks.is_breakpoint;
-  window.control().on_follow = hooks.follow;
+  RunControl& control = window.control();
+  control.is_breakpoint = hooks.is_breakpoint;
+  control.on_follow = hooks.follow;
+  control.on_program_replaced = hooks.program_replaced;
+  if (hooks.task)
+    control.on_task = [shown = std::move(control.on_task), task = hooks.task](int slot) {
+      if (shown) shown(slot);
+      task(slot);
+    };
   if (parent) {
     // The frame is not known before the window shows; the owner's own
     // frame margins stand in for it.

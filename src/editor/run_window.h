@@ -59,11 +59,14 @@ class RunWindow : public QDialog {
 // centred over its owner).
 std::optional<QPoint> PlaceRunWindow(const QRect& owner, QSize frame, const QRect& room);
 
-// What the editor lends a run: which slots hold breakpoints, and where to
-// bring a task into view while the run is slow enough to follow.
+// What the editor lends a run: which slots hold breakpoints, where to bring
+// a task into view while the run is slow enough to follow, and whom to tell
+// of every task and of a merge that replaced the program.
 struct RunHooks {
   std::function<bool(int slot)> is_breakpoint;
   std::function<void(int slot)> follow;
+  std::function<void(int slot)> task;
+  std::function<void()> program_replaced;
 };
 
 // How a run ended: the task that reported a run-time error (-1 for none),
@@ -74,7 +77,8 @@ struct RunOutcome {
 };
 
 // Opens the run window for the program beside the main window and returns
-// when the run has ended and the window is gone. While it runs, the editor
+// when the run has ended and the window is gone. The run works on `program`
+// (the editor lends it a copy of its own) and may replace it by a merge. While it runs, the editor
 // takes no input but the scrolling of its two panels.
 RunOutcome OpenRunWindow(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, KeyState& keys,
                          bool auto_refresh, const QString& folder, QWidget* parent, const RunHooks& hooks = {});

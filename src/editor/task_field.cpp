@@ -37,7 +37,7 @@ QRect Pixels(const QRectF& r) {
 }  // namespace
 
 TaskField::TaskField(ProgramDocument& document, QWidget* parent)
-    : QWidget(parent), document_(document), table_(document.tasks()), font_(GothicFont(9)) {
+    : QWidget(parent), document_(document), font_(GothicFont(9)) {
   setObjectName("TaskFieldCanvas");
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(false);
@@ -46,18 +46,20 @@ TaskField::TaskField(ProgramDocument& document, QWidget* parent)
   connect(&document_, &ProgramDocument::slotsChanged, this, &TaskField::SlotsChanged);
   connect(&document_, &ProgramDocument::tableReset, this, &TaskField::Invalidate);
   connect(&document_, &ProgramDocument::selectionChanged, this, [this] { SlotsChanged({}); });
+  // A run tells which task it executes now and then; what the field shows
+  // is compared with the program shown.
+  connect(&document_, &ProgramDocument::runningTaskChanged, this, [this] { SlotsChanged({}); });
   connect(&refresh_, &QTimer::timeout, this, &TaskField::Refresh);
   refresh_.start(kRefreshMs);
 }
+
+const TaskTable& TaskField::Shown() const { return document_.shown(); }
 
 // Every 100 ms: freed slots are reset, and each marker moves on along its
 // link. Only the places the markers leave and reach are painted, and only
 // where no box covers them: with nothing moving, nothing is painted.
 void TaskField::Refresh() {
   document_.ResetFreeSlots();
-  // A run colours its tasks (and a merge replaces them) without telling
-  // the document: while it runs, the refresh looks for itself.
-  if (document_.Running()) SlotsChanged({});
   marker_phase_ = double(platform::GetTickCount() % 1000) / 1000.0;
   QRegion moved;
   for (int i = 0; i < kSlotCount; ++i) {
@@ -72,15 +74,15 @@ void TaskField::Refresh() {
 }
 
 void TaskField::ShowTask(int slot) {
-  const TaskRecord& shown = table_[slot];
+  const TaskRecord& shown = Shown()[slot];
   if (shown.Free() || QRectF(rect()).contains(BoxRect(shown))) return;
   document_.ShiftView(QRectF(rect()).center() - Centre(shown));
 }
 
 int TaskField::BoxAt(QPointF point) const {
-  const auto& order = table_.StackingOrder();
+  const auto& order = Shown().StackingOrder();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    const TaskRecord& r = table_[*it];
+    const TaskRecord& r = Shown()[*it];
     if (!r.Free() && BoxRect(r).contains(point)) return *it;
   }
   return -1;
@@ -95,8 +97,8 @@ bool TaskField::event(QEvent* event) {
   if (slot < 0)
     QToolTip::hideText();
   else
-    QToolTip::showText(help->globalPos(), TaskLine(slot, table_[slot].text), this,
-                       BoxRect(table_[slot]).toAlignedRect());
+    QToolTip::showText(help->globalPos(), TaskLine(slot, Shown()[slot].text), this,
+                       BoxRect(Shown()[slot]).toAlignedRect());
   return true;
 }
 
@@ -119,30 +121,30 @@ void TaskField::SlotsChanged(const QList<int>& changed) {
   for (int s : changed) touched[size_t(s)] = true;
   if (changed.isEmpty())
     for (int i = 0; i < kSlotCount; ++i) {
-      const TaskRecord& r = table_[i];
+      const TaskRecord& r = Shown()[i];
       const QRectF box = r.Free() ? QRectF() : BoxRect(r);
       touched[size_t(i)] =
           box != drawn_box_[size_t(i)] || r.highlighted != drawn_red_[size_t(i)] ||
           (!r.Free() && !r.text.isSharedWith(drawn_text_[size_t(i)]) && r.text != drawn_text_[size_t(i)]) ||
-          (r.Free() ? -1 : table_.Next(i)) != drawn_target_[size_t(i)];
+          (r.Free() ? -1 : Shown().Next(i)) != drawn_target_[size_t(i)];
     }
   QRegion dirty;
   auto link_extent = [this](int i) {
-    const TaskRecord& r = table_[i];
-    const int j = r.Free() ? -1 : table_.Next(i);
-    return j < 0 ? QRectF() : QRectF(Centre(r), Centre(table_[j])).normalized().adjusted(-1, -1, 1, 1);
+    const TaskRecord& r = Shown()[i];
+    const int j = r.Free() ? -1 : Shown().Next(i);
+    return j < 0 ? QRectF() : QRectF(Centre(r), Centre(Shown()[j])).normalized().adjusted(-1, -1, 1, 1);
   };
   bool any = false;
   for (int s = 0; s < kSlotCount; ++s) {
     if (!touched[size_t(s)]) continue;
     any = true;
-    const TaskRecord& r = table_[s];
+    const TaskRecord& r = Shown()[s];
     dirty += Pixels(drawn_box_[size_t(s)]);
     if (!r.Free()) dirty += Pixels(BoxRect(r));
     dirty += Pixels(drawn_link_[size_t(s)]);
     dirty += Pixels(link_extent(s));
     for (int i = 0; i < kSlotCount; ++i)
-      if (drawn_target_[size_t(i)] == s || (!table_[i].Free() && table_.Next(i) == s)) {
+      if (drawn_target_[size_t(i)] == s || (!Shown()[i].Free() && Shown().Next(i) == s)) {
         dirty += Pixels(drawn_link_[size_t(i)]);
         dirty += Pixels(link_extent(i));
       }
@@ -157,7 +159,7 @@ void TaskField::SlotsChanged(const QList<int>& changed) {
 void TaskField::resizeEvent(QResizeEvent*) { Invalidate(); }
 
 const QImage& TaskField::BoxImage(int slot) {
-  const TaskRecord& r = table_[slot];
+  const TaskRecord& r = Shown()[slot];
   Box& box = boxes_[size_t(slot)];
   const bool breakpoint = has_breakpoint && has_breakpoint(slot);
   if (!box.image.isNull() && box.red == r.highlighted && box.text == r.text && box.breakpoint == breakpoint)
@@ -200,8 +202,8 @@ const QRegion& TaskField::BoxesRegion() {
   if (!boxes_region_valid_) {
     boxes_region_ = QRegion();
     for (int i = 0; i < kSlotCount; ++i)
-      if (!table_[i].Free() && BoxRect(table_[i]).intersects(rect()))
-        boxes_region_ += BoxRect(table_[i]).toRect();  // what a box surely covers
+      if (!Shown()[i].Free() && BoxRect(Shown()[i]).intersects(rect()))
+        boxes_region_ += BoxRect(Shown()[i]).toRect();  // what a box surely covers
     boxes_region_valid_ = true;
   }
   return boxes_region_;
@@ -215,15 +217,15 @@ void TaskField::ComposeScene(const QRegion& region) {
   painter.fillRect(within, palette().base());
   painter.setPen(QPen(Qt::black, 1));
   for (int i = 0; i < kSlotCount; ++i) {
-    const TaskRecord& r = table_[i];
+    const TaskRecord& r = Shown()[i];
     if (r.Free()) continue;
-    const int j = table_.Next(i);
+    const int j = Shown().Next(i);
     if (j < 0) continue;
-    const QPointF from = Centre(r), to = Centre(table_[j]);
+    const QPointF from = Centre(r), to = Centre(Shown()[j]);
     if (QRectF(from, to).normalized().adjusted(-1, -1, 1, 1).intersects(within)) painter.drawLine(from, to);
   }
-  for (int slot : table_.StackingOrder()) {
-    const TaskRecord& r = table_[slot];
+  for (int slot : Shown().StackingOrder()) {
+    const TaskRecord& r = Shown()[slot];
     if (!r.Free() && BoxRect(r).intersects(within)) painter.drawImage(BoxRect(r).topLeft(), BoxImage(slot));
   }
 }
@@ -231,10 +233,10 @@ void TaskField::ComposeScene(const QRegion& region) {
 // What the scene now shows of the slots drawn afresh in `composed`.
 void TaskField::TakeDrawnState(const QRegion* composed) {
   for (int i = 0; i < kSlotCount; ++i) {
-    const TaskRecord& r = table_[i];
-    const int j = r.Free() ? -1 : table_.Next(i);
+    const TaskRecord& r = Shown()[i];
+    const int j = r.Free() ? -1 : Shown().Next(i);
     const QRectF box = r.Free() ? QRectF() : BoxRect(r);
-    const QRectF link = j < 0 ? QRectF() : QRectF(Centre(r), Centre(table_[j])).normalized().adjusted(-1, -1, 1, 1);
+    const QRectF link = j < 0 ? QRectF() : QRectF(Centre(r), Centre(Shown()[j])).normalized().adjusted(-1, -1, 1, 1);
     const QRect extent = Pixels(box | link | drawn_box_[size_t(i)] | drawn_link_[size_t(i)]);
     // Not drawn now: it keeps what it showed.
     if (composed && !extent.isEmpty() && !composed->intersects(extent)) continue;
@@ -247,10 +249,10 @@ void TaskField::TakeDrawnState(const QRegion* composed) {
 }
 
 QRectF TaskField::MarkerRect(int slot) const {
-  const TaskRecord& r = table_[slot];
-  const int j = r.Free() ? -1 : table_.Next(slot);
+  const TaskRecord& r = Shown()[slot];
+  const int j = r.Free() ? -1 : Shown().Next(slot);
   if (j < 0) return {};
-  const QPointF from = Centre(r), to = Centre(table_[j]);
+  const QPointF from = Centre(r), to = Centre(Shown()[j]);
   const QPointF at = from + (to - from) * marker_phase_;
   const double reach = kMarkerRadius + 2;  // the ring, its pen and its smoothing
   return QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach);
@@ -306,7 +308,7 @@ void TaskField::DrawDropTarget(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(kDropOutline, 3));
-  painter.drawRect(BoxRect(table_[drop_target_]).adjusted(-2, -2, 1, 1));
+  painter.drawRect(BoxRect(Shown()[drop_target_]).adjusted(-2, -2, 1, 1));
 }
 
 void TaskField::mousePressEvent(QMouseEvent* event) {
@@ -322,7 +324,6 @@ void TaskField::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     panning_ = true;
     pan_origin_ = p;
-    document_.BeginGesture();
   }
 }
 
@@ -332,20 +333,20 @@ void TaskField::mouseMoveEvent(QMouseEvent* event) {
   if (pressed_ >= 0) {
     // The centre jumps to the pointer, whatever point of the box was grabbed.
     document_.MoveTo(pressed_, {p.x() - kBoxWidth / 2.0, p.y() - kBoxHeight / 2.0});
-    const int target = table_[pressed_].IsJoint() ? FindDropTarget(pressed_) : -1;
+    const int target = Shown()[pressed_].IsJoint() ? FindDropTarget(pressed_) : -1;
     if (target != drop_target_) {
       drop_target_ = target;
       update();
     }
   } else if (panning_) {
-    document_.PanBy(p - pan_origin_);
+    document_.ShiftView(p - pan_origin_);  // a change of view, not an edit
     pan_origin_ = p;
   }
 }
 
 void TaskField::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
-    if (pressed_ >= 0 && table_[pressed_].IsJoint()) Drop(pressed_);
+    if (pressed_ >= 0 && Shown()[pressed_].IsJoint()) Drop(pressed_);
     panning_ = false;
     document_.EndGesture();
   }
@@ -370,11 +371,11 @@ void TaskField::mouseDoubleClickEvent(QMouseEvent* event) {
 // The first task, from slot 1 up, that lies within reach of the joint's
 // top-left corner and accepts it.
 int TaskField::FindDropTarget(int joint) const {
-  const TaskRecord& j = table_[joint];
+  const TaskRecord& j = Shown()[joint];
   for (int i = 1; i < kSlotCount; ++i) {
-    const TaskRecord& t = table_[i];
+    const TaskRecord& t = Shown()[i];
     const double distance = std::hypot(double(j.left) - t.left, double(j.top) - t.top);
-    if (distance <= kDropDistance && table_.AttachingTask(joint, i) >= 0) return i;
+    if (distance <= kDropDistance && Shown().AttachingTask(joint, i) >= 0) return i;
   }
   return -1;
 }
@@ -400,9 +401,6 @@ TaskFieldWindow::TaskFieldWindow(ProgramDocument& document, std::function<void()
     bars_[b]->hide();
     grid->addWidget(bars_[b], b == 0 ? 1 : 0, b == 0 ? 0 : 1);
     connect(bars_[b], &QScrollBar::valueChanged, this, [this, b](int value) { Scrolled(b, value); });
-    // Dragging the slider is one step, as a drag on the canvas is.
-    connect(bars_[b], &QScrollBar::sliderPressed, &document_, &ProgramDocument::BeginGesture);
-    connect(bars_[b], &QScrollBar::sliderReleased, &document_, &ProgramDocument::EndGesture);
   }
   setWidget(area);
   connect(&document_, &ProgramDocument::slotsChanged, this, &TaskFieldWindow::FollowBoxes);
@@ -419,7 +417,7 @@ bool TaskFieldWindow::eventFilter(QObject* watched, QEvent* event) {
 // The range covers the canvas and every used box; the value says where the
 // canvas lies in it.
 void TaskFieldWindow::FollowBoxes() {
-  const TaskTable& t = document_.tasks();
+  const TaskTable& t = document_.shown();
   const QRectF view = field_->rect();
   QRectF all = view;
   for (int i = 0; i < kSlotCount; ++i)
@@ -445,11 +443,7 @@ void TaskFieldWindow::Scrolled(int bar, int value) {
   const int delta = shown_value_[bar] - value;
   shown_value_[bar] = value;
   if (delta == 0) return;
-  const QPointF offset = bar == 0 ? QPointF(delta, 0) : QPointF(0, delta);
-  if (document_.InGesture())
-    document_.PanBy(offset);
-  else
-    document_.Pan(offset, QStringLiteral("スクロール"));
+  document_.ShiftView(bar == 0 ? QPointF(delta, 0) : QPointF(0, delta));
 }
 
 void TaskFieldWindow::closeEvent(QCloseEvent* event) {

@@ -16,7 +16,8 @@ class QScrollBar;
 // The canvas of the task field: one painted surface that draws every box in
 // the table's stacking order above the links. Selecting, dragging, panning
 // and dropping joints all happen here, through the document; positions live
-// in the table itself.
+// in the table itself. It draws the program the document shows: during a
+// run, the run's own program with its executing task red.
 class TaskField : public QWidget {
   Q_OBJECT
  public:
@@ -74,8 +75,10 @@ class TaskField : public QWidget {
   int FindDropTarget(int joint) const;
   void Drop(int joint);
 
+  // The program shown: the edited one, or the one a run executes.
+  const TaskTable& Shown() const;
+
   ProgramDocument& document_;
-  const TaskTable& table_;
   QTimer refresh_;
   int pressed_ = -1;  // the box a press started on
   int drop_target_ = -1;
@@ -125,7 +128,7 @@ class TaskFieldWindow : public QMdiSubWindow {
  private:
   // Scroll bars, shown while boxes lie outside the canvas. The canvas has no
   // view offset of its own: scrolling pans every box, as a drag on the
-  // empty canvas does.
+  // empty canvas does (a change of view, not an edit).
   void FollowBoxes();
   void Scrolled(int bar, int value);
 

@@ -16,12 +16,15 @@ const QColor kRed(255, 0, 0);
 }  // namespace
 
 TaskTableModel::TaskTableModel(ProgramDocument& document, QObject* parent)
-    : QAbstractTableModel(parent), document_(document), table_(document.tasks()), shown_red_(kSlotCount, false) {
-  for (int i = 0; i < kSlotCount; ++i) shown_red_[size_t(i)] = table_[i].highlighted;
+    : QAbstractTableModel(parent), document_(document), shown_red_(kSlotCount, false) {
+  for (int i = 0; i < kSlotCount; ++i) shown_red_[size_t(i)] = Shown()[i].highlighted;
   connect(&document_, &ProgramDocument::slotsChanged, this, &TaskTableModel::RowsChanged);
   connect(&document_, &ProgramDocument::tableReset, this, &TaskTableModel::Refresh);
   connect(&document_, &ProgramDocument::selectionChanged, this, [this] { RefreshHighlights(); });
+  connect(&document_, &ProgramDocument::runningTaskChanged, this, [this] { RefreshHighlights(); });
 }
+
+const TaskTable& TaskTableModel::Shown() const { return document_.shown(); }
 
 int TaskTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kSlotCount; }
 
@@ -30,7 +33,7 @@ int TaskTableModel::columnCount(const QModelIndex& parent) const { return parent
 QVariant TaskTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const int slot = index.row();
-  const TaskRecord& r = table_[slot];
+  const TaskRecord& r = Shown()[slot];
   const bool used = !r.Free();
   if (role == Qt::DisplayRole) {
     switch (index.column()) {
@@ -73,7 +76,7 @@ void TaskTableModel::Refresh() {
 void TaskTableModel::RefreshHighlights() {
   int red_row = -1;
   for (int i = 0; i < kSlotCount; ++i) {
-    const TaskRecord& r = table_[i];
+    const TaskRecord& r = Shown()[i];
     const bool red = !r.Free() && r.highlighted;
     if (red && red_row < 0) red_row = i;
     if (red == shown_red_[size_t(i)]) continue;
@@ -111,15 +114,6 @@ TaskManager::TaskManager(ProgramDocument& document, QWidget* parent)
   connect(model_, &TaskTableModel::highlightedRow, this,
           [this](int row) { grid_->setCurrentIndex(model_->index(row, TaskTableModel::kText)); });
   connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) { SelectRow(index.row()); });
-  // A run colours its tasks without telling anyone: the grid looks once a second.
-  connect(&timer_, &QTimer::timeout, model_, &TaskTableModel::Refresh);
-  connect(&document_, &ProgramDocument::runningChanged, this, [this](bool running) {
-    if (running)
-      timer_.start(1000);
-    else
-      timer_.stop();
-  });
-  if (document_.Running()) timer_.start(1000);
   model_->RefreshHighlights();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <QAbstractTableModel>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -9,9 +8,8 @@ class QTableView;
 class TaskTable;
 
 // The task table as a grid model: one row per slot, five columns (番号,
-// タスク内容, 接続先, Ｘ, Ｙ). It follows the document's announcements, and
-// while a program runs it looks at the highlights once a second (the run
-// colours its tasks behind the document's back).
+// タスク内容, 接続先, Ｘ, Ｙ) of the program the document shows. It follows the
+// document's announcements, the task a run executes included.
 class TaskTableModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -36,8 +34,9 @@ class TaskTableModel : public QAbstractTableModel {
  private:
   void RowsChanged(const QList<int>& changed);
 
+  const TaskTable& Shown() const;
+
   ProgramDocument& document_;
-  const TaskTable& table_;
   std::vector<bool> shown_red_;  // the highlight each row was last shown with
 };
 
@@ -68,5 +67,4 @@ class TaskManager : public QWidget {
   ProgramDocument& document_;
   TaskTableModel* model_;
   QTableView* grid_;
-  QTimer timer_;
 };

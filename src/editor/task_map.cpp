@@ -18,7 +18,7 @@ constexpr double kDot = 2;
 
 TaskMap::TaskMap(ProgramDocument& document, QWidget* canvas, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
-      table_(document.tasks()),
+      document_(document),
       canvas_(canvas),
       surface_(kSurface, kSurface) {
   setObjectName("DialogTASKMAP");
@@ -31,16 +31,9 @@ TaskMap::TaskMap(ProgramDocument& document, QWidget* canvas, QWidget* parent)
   connect(&document, &ProgramDocument::slotsChanged, this, refresh_soon);
   connect(&document, &ProgramDocument::tableReset, this, refresh_soon);
   connect(&document, &ProgramDocument::selectionChanged, this, refresh_soon);
+  connect(&document, &ProgramDocument::runningTaskChanged, this, refresh_soon);
   // The visible area is part of the map.
   canvas_->installEventFilter(this);
-  connect(&timer_, &QTimer::timeout, this, &TaskMap::Refresh);
-  connect(&document, &ProgramDocument::runningChanged, this, [this](bool running) {
-    if (running)
-      timer_.start(1000);
-    else
-      timer_.stop();
-  });
-  if (document.Running()) timer_.start(1000);
   Refresh();
 }
 
@@ -52,12 +45,13 @@ QPointF TaskMap::MapPoint(QPointF p) const {
 }
 
 void TaskMap::Refresh() {
+  const TaskTable& table = document_.shown();
   // The bounds always hold the visible area and the centre of every task.
   const double w = canvas_->width(), h = canvas_->height();
   min_x_ = 0, max_x_ = w, min_y_ = 0, max_y_ = h;
   for (int i = 0; i < kSlotCount; ++i) {
-    if (table_[i].Free()) continue;
-    const QPointF c = TaskField::Centre(table_[i]);
+    if (table[i].Free()) continue;
+    const QPointF c = TaskField::Centre(table[i]);
     min_x_ = std::min(min_x_, c.x()), max_x_ = std::max(max_x_, c.x());
     min_y_ = std::min(min_y_, c.y()), max_y_ = std::max(max_y_, c.y());
   }
@@ -67,7 +61,7 @@ void TaskMap::Refresh() {
   painter.setPen(QColor(255, 255, 0));
   painter.drawRect(QRectF(MapPoint({0, 0}), MapPoint({w, h})));
   for (int i = 0; i < kSlotCount; ++i) {
-    const TaskRecord& r = table_[i];
+    const TaskRecord& r = table[i];
     if (r.Free()) continue;
     const QPointF c = MapPoint(TaskField::Centre(r));
     painter.setPen(Qt::black);
@@ -82,9 +76,9 @@ void TaskMap::Refresh() {
       painter.drawEllipse(c + QPointF(kDot + 2, -kDot - 2), kDot, kDot);
       painter.setBrush(Qt::NoBrush);
     }
-    if (const int j = table_.Next(i); j >= 0) {
+    if (const int j = table.Next(i); j >= 0) {
       painter.setPen(Qt::black);
-      painter.drawLine(c, MapPoint(TaskField::Centre(table_[j])));
+      painter.drawLine(c, MapPoint(TaskField::Centre(table[j])));
     }
   }
   painter.end();

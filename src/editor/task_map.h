@@ -6,13 +6,11 @@
 #include <functional>
 
 class ProgramDocument;
-class TaskTable;
 
-// DialogTASKMAP: a small overview of the whole task field. Every refresh
-// fits the visible canvas and every task into the map, each axis scaled on
-// its own. It redraws when the document announces a change, and once a
-// second while a program runs (the run colours its tasks behind the
-// document's back).
+// DialogTASKMAP: a small overview of the program the task field shows. Every
+// refresh fits the visible canvas and every task into the map, each axis
+// scaled on its own. It redraws when the document announces a change, the
+// task a run executes included.
 class TaskMap : public QWidget {
   Q_OBJECT
  public:
@@ -35,9 +33,8 @@ class TaskMap : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  const TaskTable& table_;
+  ProgramDocument& document_;
   QWidget* canvas_;
-  QTimer timer_;
   QTimer soon_;  // one refresh for a burst of changes
   QPixmap surface_;
   double min_x_ = 0, max_x_ = 1, min_y_ = 0, max_y_ = 1;

@@ -5,7 +5,8 @@
 #include "interpreter/numbers.h"
 #include "interpreter/operands.h"
 #include "interpreter/run.h"
-#include "interpreter/run_loop.h"
+#include "interpreter/run_control.h"
+#include "interpreter/waits.h"
 #include "model/catalogue.h"
 #include "model/program_file.h"
 #include "model/system_reason.h"
@@ -125,5 +126,6 @@ Status ExecMRG(RunContext& run) {
   if (!r.ok) return Error{r.message};
   run.program.SetPath(task_file.path);
   run.slot = 0;
+  if (run.control && run.control->on_program_replaced) run.control->on_program_replaced();
   return Ok();
 }

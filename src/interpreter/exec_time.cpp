@@ -4,8 +4,8 @@
 #include "interpreter/executors.h"
 #include "interpreter/operands.h"
 #include "interpreter/run.h"
-#include "interpreter/run_loop.h"
 #include "interpreter/time_texts.h"
+#include "interpreter/waits.h"
 
 QString TimeText(const QTime& time) { return time.toString(QStringLiteral("HHmmss")); }
 QString DateText(const QDate& date) { return date.toString(QStringLiteral("yyyyMMdd")); }

@@ -52,9 +52,11 @@ struct RunServices {
   QString folder;  // Tavrin's own folder: where task texts find their files
 };
 
-// Everything one run works on. The variables and the data store belong to
-// the main window's panels and outlive the run; the call stack, the data
-// line and the screen live as long as the run.
+// Everything one run works on. The program is the run's own (the editor
+// lends a copy of the one it edits): a merge replaces its table and path.
+// The variables and the data store belong to the main window's panels and
+// outlive the run; the call stack, the data line and the screen live as long
+// as the run.
 struct RunContext {
   RunContext(Program& program, VariableTable& variables, DataStore& data, RunServices services, PadRecords& pads,
              Screen* screen = nullptr);

@@ -1,7 +1,7 @@
 #include "interpreter/run_control.h"
 
 #include "interpreter/run.h"
-#include "interpreter/run_loop.h"
+#include "interpreter/waits.h"
 
 namespace {
 

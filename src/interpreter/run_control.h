@@ -34,6 +34,9 @@ class RunControl {
   std::function<void(int slot)> on_follow;
   // Told when a pause begins (true) and ends (false).
   std::function<void(bool paused)> on_paused;
+  // Told when a merge has replaced the run's program (table and path); the
+  // run goes on at slot 0 of the new one.
+  std::function<void()> on_program_replaced;
 
   // Pauses before the next task.
   void Pause();

@@ -1,7 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <functional>
-
 struct RunContext;
 
 // Walks the chain from slot 0 until the run flag is cleared, then shows the
@@ -14,10 +11,3 @@ void FinishRun(RunContext& run);
 // Runs the routine of the task at run.slot. A run-time error is shown here,
 // and only here, as a box titled "実行時エラー"; it ends the run.
 void ExecuteTask(RunContext& run);
-
-// Returns when more than `ms` milliseconds have passed, handling window
-// events meanwhile. The run flag does not cut it short.
-void WaitMilliseconds(RunContext& run, double ms);
-// The same wait, ended early once `keep_waiting` returns false (it is asked
-// after every round of events).
-void WaitMillisecondsWhile(RunContext& run, double ms, const std::function<bool()>& keep_waiting);

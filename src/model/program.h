@@ -1,11 +1,11 @@
 #pragma once
 #include <QString>
-#include <functional>
 
 #include "model/task_table.h"
 
-// The program being edited: its task table and the file it belongs to (the
-// path that Save writes and the main window's title shows).
+// A program: its task table and the file it belongs to (the path that Save
+// writes and the main window's title shows). The editor keeps one; a run
+// works on a copy of its own, whose table and path a merge replaces.
 class Program {
  public:
   static inline const QString kUntitled = QStringLiteral("無題.tvr");
@@ -13,14 +13,7 @@ class Program {
   TaskTable tasks;
 
   const QString& path() const { return path_; }
-  // Sets the current program path (Open, Save As, New, a merge by a run)
-  // and tells whoever shows it.
-  void SetPath(const QString& path) {
-    path_ = path;
-    if (on_path) on_path();
-  }
-
-  std::function<void()> on_path;
+  void SetPath(const QString& path) { path_ = path; }
 
  private:
   QString path_ = kUntitled;

@@ -92,10 +92,12 @@ bool KeyboardState::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
       const auto* key = static_cast<QKeyEvent*>(event);
-      // Auto-repeat sends release and press pairs while the key stays down.
-      if (key->isAutoRepeat()) break;
       const bool down = event->type() == QEvent::KeyPress;
+      // Auto-repeat sends release and press pairs while the key stays down.
+      // A repeated press still says the key is down: a key held since
+      // before the state was forgotten counts again once it repeats.
       const quint32 scan = key->nativeScanCode();
+      if (key->isAutoRepeat() && (!down || (scan != 0 && pressed_as_.contains(scan)))) break;
       int vk = platform::VirtualKeyOf(*key);
       if (scan != 0) {
         if (down)

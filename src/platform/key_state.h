@@ -25,8 +25,9 @@ class KeyboardState : public QObject, public KeyState {
   bool IsDown(int virtual_key) override { return GetKeyState(virtual_key) & 0x80; }
   // 0xFF80 (bit 0x80 set) while the key is held down, else 0.
   int16_t GetKeyState(int virtual_key) const;
-  // Forgets every held key (also done when the application loses the focus,
-  // since the releases then go elsewhere).
+  // Forgets every held key: done when the application loses the focus,
+  // since the releases then go elsewhere, and when a run starts, since a
+  // release may be lost while a window closes on the key's press.
   void ReleaseAll();
 
  protected:

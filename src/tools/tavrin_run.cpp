@@ -185,7 +185,8 @@ int main(int argc, char* argv[]) {
   if (!o.screen_png.isEmpty() && !screen.drawing.save(o.screen_png, "PNG"))
     return Unusable(QStringLiteral("cannot write the screen to ") + o.screen_png);
   if (!o.save.isEmpty()) {
-    if (const FileResult r = WriteProgramFile(program.tasks, o.save); !r.ok)
+    // The run's program as the run left it: after a merge, the chained one.
+    if (const FileResult r = WriteProgramFile(run.program.tasks, o.save); !r.ok)
       return Unusable(QString(r.message).replace(QStringLiteral("\r\n"), QStringLiteral(": ")));
   }
   return 0;

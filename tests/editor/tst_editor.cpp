@@ -549,8 +549,7 @@ class EditorTest : public QObject {
   // had before, redoing it the bytes after.
   void undoRestoresEveryEdit_data() {
     QTest::addColumn<QString>("edit");
-    for (const char* e :
-         {"add", "add after", "delete", "detach", "palette", "double-click", "drag", "drop", "pan", "show all"})
+    for (const char* e : {"add", "add after", "delete", "detach", "palette", "double-click", "drag", "drop"})
       QTest::newRow(e) << QString(e);
   }
   void undoRestoresEveryEdit() {
@@ -562,7 +561,6 @@ class EditorTest : public QObject {
     t[0].link = "2", t[1].text.clear();
     t[2].top = 100, t[3].top = 200;
     t[4].left = t[5].left = 300;
-    if (edit == "show all") t[4].left = 2000;
     window_->document().AnnounceReset();
     QUndoStack& stack = window_->document().undoStack();
     stack.clear();
@@ -587,8 +585,6 @@ class EditorTest : public QObject {
     }
     if (edit == "drag") Drag(field(), {400, 20}, {500, 300});
     if (edit == "drop") Drag(field(), {100, 220}, {300 + 108.5, 24.5});  // joint 3 onto task 4
-    if (edit == "pan") Drag(field(), {550, 350}, {580, 330});
-    if (edit == "show all") window_->Action("L2_ShowAll")->trigger();
 
     const QByteArray after = Saved();
     QVERIFY2(after != before, "the edit changed nothing");
@@ -621,22 +617,27 @@ class EditorTest : public QObject {
     QCOMPARE(tasks()[2].text, kNopText);
   }
 
-  // Open, New and a merge by a run start the stack afresh; a run without a
-  // merge leaves it alone.
+  // Open and New start the stack afresh; a run, even one whose merge
+  // replaced its program, leaves the edited program and its stack alone.
   void stackClearedByLoads() {
     QTemporaryDir dir;
     const QString path = dir.filePath("p.tvr");
     QVERIFY(WriteProgramFile(TaskTable{}, path).ok);
     ProgramDocument& document = window_->document();
     window_->AddTask();
-    document.BeginRun();
+    const QByteArray edited = Saved();
+    Program& run = document.BeginRun();
+    // What a merge does to the run's program after reading the file.
+    run.tasks.Clear();
+    run.SetPath(path);
+    document.RunProgramReplaced();
+    QVERIFY(document.shown()[0].Free());
+    QCOMPARE(document.shownPath(), path);
     document.EndRun();
-    QVERIFY(document.undoStack().canUndo());
-    document.BeginRun();
-    document.program().SetPath(path);  // what a merge does after reading the file
-    document.EndRun();
-    QVERIFY(!document.undoStack().canUndo() && !document.Modified());
-    QCOMPARE(window_->windowTitle(), kTitleStart + path);
+    QVERIFY(document.undoStack().canUndo() && document.Modified());
+    QVERIFY(Saved() == edited);
+    QCOMPARE(document.shownPath(), Program::kUntitled);
+    QCOMPARE(window_->windowTitle(), kTitleStart + Program::kUntitled);
 
     window_->AddTask();
     ui_->open_names = {path};
@@ -875,7 +876,6 @@ class EditorTest : public QObject {
     QCOMPARE(t[2].link, QStringLiteral("3"));
   }
 
-  // 全体を表示 brings every used box into the visible area in one step.
   // Over a box a tip gives the task's number and whole text, even where the
   // box cuts it off; over the empty canvas there is none.
   void tipGivesTheWholeTaskText() {
@@ -897,6 +897,7 @@ class EditorTest : public QObject {
     QTRY_VERIFY(!QToolTip::isVisible());  // a tip goes a moment after it is hidden
   }
 
+  // 全体を表示 brings every used box into the visible area.
   void showAllBringsBoxesIntoView() {
     window_->AddTask();
     TaskTable& t = tasks();
@@ -906,13 +907,69 @@ class EditorTest : public QObject {
     const QRectF view = field()->rect();
     for (int i : {0, 1, 2, 3}) QVERIFY(view.contains(QRectF(t[i].left, t[i].top, kBoxWidth, kBoxHeight)));
     QCOMPARE(t[0].left - t[2].left, 300.f);  // the drawing moves as a whole
-    QCOMPARE(window_->document().undoStack().count(), 2);
+    const float left = t[0].left;
     window_->Action("L2_ShowAll")->trigger();  // already in view: nothing more
-    QCOMPARE(window_->document().undoStack().count(), 2);
+    QCOMPARE(t[0].left, left);
+  }
+
+  // Looking is not editing: a pan on the canvas, the scroll bars and 全体を
+  // 表示 move the view only. No step, nothing unsaved; the steps already on
+  // the stack move along, so undo and redo keep the boxes where they stand
+  // relative to the others.
+  void lookingIsNotEditing_data() {
+    QTest::addColumn<QString>("look");
+    for (const char* look : {"pan", "scroll bar", "slider drag", "show all"}) QTest::newRow(look) << QString(look);
+  }
+  void lookingIsNotEditing() {
+    QFETCH(QString, look);
+    QTemporaryDir dir;
+    window_->AddTask();  // task 2 -> joint 3
+    TaskTable& t = tasks();
+    t[2].left = 2000, t[3].left = 2000, t[3].top = 100;
+    window_->document().AnnounceReset();
+    ui_->save_names = {dir.filePath("p.tvr")};
+    QVERIFY(window_->SaveFileAs());
+    window_->AddTask();  // task 4 -> joint 5: one step to undo and redo
+    const float added_at = t[4].left - t[2].left;
+    window_->Undo();
+    QUndoStack& stack = window_->document().undoStack();
+    QVERIFY(!window_->document().Modified());
+    QCOMPARE(stack.count(), 2);
+    QCOMPARE(stack.index(), 1);
+    const float start_left = t[0].left;
+
+    TaskFieldWindow* w = window_->fieldWindow();
+    if (look == "pan") Drag(field(), {550, 350}, {520, 330});
+    if (look == "scroll bar") w->horizontalBar()->setValue(w->horizontalBar()->maximum());
+    if (look == "slider drag") {
+      w->horizontalBar()->setSliderDown(true);
+      w->horizontalBar()->setSliderPosition(w->horizontalBar()->maximum() / 2);
+      w->horizontalBar()->setSliderPosition(w->horizontalBar()->maximum());
+      w->horizontalBar()->setSliderDown(false);
+    }
+    if (look == "show all") window_->Action("L2_ShowAll")->trigger();
+    const float moved = t[0].left - start_left;
+    QVERIFY2(moved != 0, "the view did not move");
+    QCOMPARE(t[2].left - t[0].left, 2000.f);  // the drawing moves as a whole
+    QCOMPARE(stack.count(), 2);
+    QCOMPARE(stack.index(), 1);
+    QVERIFY(!window_->document().Modified());
+
+    // Redo and undo keep to the view as it is now.
+    window_->Redo();
+    QCOMPARE(t[4].left - t[2].left, added_at);
+    window_->Undo();
+    QVERIFY(t[4].Free());
+    QVERIFY(!window_->document().Modified());
+    // Save writes the positions the field shows.
+    QVERIFY(window_->SaveFile());
+    TaskTable saved;
+    QVERIFY(ReadProgramFile(saved, dir.filePath("p.tvr")).ok);
+    QCOMPARE(saved[2].left, t[2].left);
   }
 
   // Scroll bars stand while boxes lie outside the canvas; scrolling pans
-  // the drawing, one step per scroll.
+  // the drawing.
   void scrollBarsFollowTheBoxes() {
     TaskFieldWindow* w = window_->fieldWindow();
     QVERIFY(w->horizontalBar()->isHidden() && w->verticalBar()->isHidden());
@@ -923,14 +980,11 @@ class EditorTest : public QObject {
     QVERIFY(w->verticalBar()->isHidden());
     QCOMPARE(w->horizontalBar()->value(), 0);
     QCOMPARE(w->horizontalBar()->maximum(), int(std::ceil(2000 + kBoxWidth - field()->width())));
-    const int steps = window_->document().undoStack().count();
     w->horizontalBar()->setValue(w->horizontalBar()->maximum());
     QCOMPARE(tasks()[2].left + kBoxWidth, float(field()->width()));  // the far box at the right edge
-    QCOMPARE(window_->document().undoStack().count(), steps + 1);
     QCOMPARE(w->horizontalBar()->value(), w->horizontalBar()->maximum());
-    window_->Undo();
+    w->horizontalBar()->setValue(0);
     QCOMPARE(tasks()[2].left, 2000.f);
-    QCOMPARE(w->horizontalBar()->value(), 0);
   }
 
   // ---- Task map and task manager ----
@@ -1054,12 +1108,13 @@ class EditorTest : public QObject {
     window_->ShowPaletteFor(2);
     tasks().Select(2);
 
-    bool start_enabled_during_run = true;
+    bool start_enabled_during_run = true, palette_during_run = true;
     QStringList boxes;
     QTimer closer;
     connect(&closer, &QTimer::timeout, [&] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         start_enabled_during_run = window_->Action("L2_Start")->isEnabled();
+        palette_during_run = window_->PaletteShown();
         boxes << box->text();
         box->accept();
       }
@@ -1070,9 +1125,11 @@ class EditorTest : public QObject {
 
     QCOMPARE(boxes, QStringList{"終了しました"});
     QVERIFY(!start_enabled_during_run);
+    QVERIFY(!palette_during_run);
     QVERIFY(window_->Action("L2_Start")->isEnabled());
-    QVERIFY(!window_->PaletteShown());
-    QCOMPARE(tasks().Selected(), -1);
+    // The run coloured its own copy: the selection is the editor's, as before.
+    QCOMPARE(tasks().Selected(), 2);
+    QVERIFY(window_->PaletteShown());
     RunPanel* variables = window_->variablePanel();
     RunPanel* data = window_->dataPanel();
     QVERIFY(variables && data);

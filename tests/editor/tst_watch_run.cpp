@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 #include <QWheelEvent>
 #include <ctime>
 #include <deque>
@@ -175,13 +176,20 @@ class WatchRunTest : public QObject {
     QCOMPARE(window_->RunErrorText(), QString());
   }
 
+  // The field follows a slow run through the run's own program; the edited
+  // program stays where it was.
   void slowRunsAreFollowedInTheField() {
     for (const int line_wait : {60, 0}) {
       Chain(tasks(), {T("DLY", {{"S1", QString::number(line_wait)}}), kNopText, kNopText});
-      tasks()[4].left = 2500;  // the joint, the last task, far to the right
-      Run();
-      const bool in_view = QRectF(window_->field()->rect()).contains(BoxOf(tasks()[4]));
+      tasks()[3].left = 2500;  // the last NOP, far to the right
+      window_->document().AnnounceReset();
+      bool in_view = false;
+      Run([&](RunWindow&) {
+        in_view = in_view || QRectF(window_->field()->rect()).contains(BoxOf(window_->document().shown()[3]));
+        return true;
+      });
       QCOMPARE(in_view, line_wait >= 50);
+      QCOMPARE(tasks()[3].left, 2500.f);
     }
   }
 
@@ -241,7 +249,7 @@ class WatchRunTest : public QObject {
       paused_at = run.run().slot;
       n_while_paused = window_->variables().GetVariableValue("n");
       if (++rounds < 10) return true;  // stays paused
-      red = tasks()[2].highlighted;
+      red = window_->document().shown()[2].highlighted && !tasks()[2].highlighted;
       button = run.findChild<QPushButton*>("PauseButton")->text();
       title = run.windowTitle();
       run.findChild<QPushButton*>("PauseButton")->click();
@@ -255,8 +263,14 @@ class WatchRunTest : public QObject {
     QCOMPARE(window_->variables().GetVariableValue("n"), QStringLiteral("-7"));
     QCOMPARE(boxes_, QStringList{"終了しました"});
 
-    // Deleting the task drops its breakpoint (first its own link and the
-    // link to it are cut, as deleting needs).
+    // Deleting the task puts its breakpoint aside (first its own link and
+    // the link to it are cut, as deleting needs): it is neither shown nor
+    // saved, and undoing the delete brings it back with the task.
+    auto saved_marks = [] {
+      QSettings settings(QStringLiteral("Tavrin"), QStringLiteral("Tavrin"));
+      settings.beginGroup("breakpoints");
+      return settings.childKeys().isEmpty() ? QString() : settings.value(settings.childKeys().first()).toString();
+    };
     tasks().Select(2);
     window_->RemoveJoint();
     tasks().Select(1);
@@ -265,6 +279,155 @@ class WatchRunTest : public QObject {
     window_->DeleteTask();
     QVERIFY(tasks()[2].Free());
     QVERIFY(!window_->breakpoints().Contains(2));
+    QCOMPARE(saved_marks(), QString());
+    window_->Undo();
+    QCOMPARE(tasks()[2].text, T("MOV", {{"S1", "n"}, {"S2", "-7"}}, "number"));
+    QVERIFY(window_->breakpoints().Contains(2));
+    QCOMPARE(saved_marks(), QStringLiteral("2"));
+    window_->Redo();  // deleted again, and back once more
+    QVERIFY(!window_->breakpoints().Contains(2));
+    window_->Undo();
+    QVERIFY(window_->breakpoints().Contains(2));
+    const QImage back = window_->field()->grab().toImage();
+    QCOMPARE(Rgb(back.pixel(int(tasks()[2].left) + kBoxWidth - 7, int(tasks()[2].top) + 7)), qRgb(255, 0, 0));
+
+    // A new task in the freed slot does not inherit it, not even once the
+    // new task is undone and the old one comes back by undo.
+    window_->Redo();
+    window_->AddTask();
+    QCOMPARE(tasks()[2].text, kNopText);
+    QVERIFY(!window_->breakpoints().Contains(2));
+    window_->Undo();
+    window_->Undo();
+    QCOMPARE(tasks()[2].text, T("MOV", {{"S1", "n"}, {"S2", "-7"}}, "number"));
+    QVERIFY(!window_->breakpoints().Contains(2));
+  }
+
+  // A task that undo takes away (its Add undone) comes back with its
+  // breakpoint by redo; once an edit has cut the redo off, the slot's next
+  // task starts without one.
+  void breakpointOfAnUndoneTask() {
+    window_->AddTask();  // task 2 -> joint 3
+    tasks().Select(2);
+    window_->ToggleBreakpoint();
+    QVERIFY(window_->breakpoints().Contains(2));
+    window_->Undo();
+    QVERIFY(tasks()[2].Free());
+    QVERIFY(!window_->breakpoints().Contains(2));
+    window_->Redo();
+    QVERIFY(window_->breakpoints().Contains(2));
+    window_->Undo();
+    window_->document().MoveTo(1, {300, 300});  // an edit: the redo is cut off
+    window_->AddTask();
+    QVERIFY(!tasks()[2].Free());
+    QVERIFY(!window_->breakpoints().Contains(2));
+  }
+
+  // A run that chains with MRG runs on its own copy: the field shows the
+  // chained program with the executing task red and takes no edit, the
+  // status bar names the chained file, and the chained file's breakpoints
+  // pause the run. Afterwards the edited program is back as it was: its
+  // tasks, path, undo stack and unsaved mark; Start runs it again.
+  void chainingRunLeavesTheEditedProgram() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    window_->SetTavrinFolder(dir.path());
+    const QString second = dir.filePath("second.tvr");
+    {
+      TaskTable chained;
+      Chain(chained, {T("VAR", {{"S1", "b"}}), kNopText, kNopText});
+      for (int i = 0; i < 5; ++i) chained[i].left = 300;  // apart from the first program's boxes
+      QVERIFY(WriteProgramFile(chained, second).ok);
+      Breakpoints marks;
+      marks.Load(second);
+      marks.Toggle(2);  // pauses before the NOP after VAR
+    }
+    Chain(tasks(), {T("VAR", {{"S1", "a"}}), T("MRG", {{"S1", "second.tvr"}}), kNopText});
+    const QString first = dir.filePath("first.tvr");
+    ui_->save_names = {first};
+    QVERIFY(window_->SaveFileAs());
+    // Unsaved edits, a step to redo, and a selection.
+    window_->AddTask();
+    window_->AddTask();
+    window_->Undo();
+    window_->document().Select(2);
+    QUndoStack& stack = window_->document().undoStack();
+    QByteArray edited;
+    QVERIFY(SerializeProgram(tasks(), edited).ok);
+    const int count = stack.count(), index = stack.index();
+    QStringList step_texts;
+    for (int i = 0; i < count; ++i) step_texts << stack.text(i);
+    QVERIFY(window_->document().Modified());
+    const QString title = window_->windowTitle();
+
+    for (int round = 0; round < 2; ++round) {
+      bool paused = false, red_in_field = false, shows_second = false, edited_kept = false, refused = false;
+      QString status;
+      int rounds = 0;
+      Run([&](RunWindow& run) {
+        if (!run.control().paused()) return true;
+        const TaskTable& shown = window_->document().shown();
+        if (++rounds < 10) return true;  // the field hears of the task within 50 ms
+        paused = run.run().slot == 2;
+        shows_second = shown[1].text == T("VAR", {{"S1", "b"}}) && window_->document().shownPath() == second;
+        const QImage field = window_->field()->grab().toImage();
+        red_in_field = shown[2].highlighted &&
+                       Rgb(field.pixel(int(shown[2].left) + 20, int(shown[2].top) + 40)) == qRgb(255, 0, 0);
+        status = window_->RunProgramText();
+        QByteArray now;
+        edited_kept = SerializeProgram(tasks(), now).ok && now == edited && tasks().Selected() == 2;
+        // Edits go nowhere while the run goes.
+        window_->AddTask();
+        window_->document().SetText(1, kNopText);
+        refused = shown[1].text == T("VAR", {{"S1", "b"}}) && stack.count() == count;
+        run.findChild<QPushButton*>("PauseButton")->click();
+        return false;
+      });
+      QCOMPARE(boxes_, QStringList{"終了しました"});
+      QVERIFY(paused);
+      QVERIFY(shows_second);
+      QVERIFY(red_in_field);
+      QCOMPARE(status, QStringLiteral("実行中：second.tvr"));
+      QVERIFY(edited_kept);
+      QVERIFY(refused);
+      // Both programs ran: a from the first, b from the chained one.
+      QCOMPARE(window_->variables().Count(), 2);
+
+      QByteArray after;
+      QVERIFY(SerializeProgram(tasks(), after).ok);
+      QVERIFY(after == edited);
+      QCOMPARE(window_->program().path(), first);
+      QCOMPARE(window_->windowTitle(), title);
+      QVERIFY(window_->document().Modified());
+      QCOMPARE(stack.count(), count);
+      QCOMPARE(stack.index(), index);
+      for (int i = 0; i < count; ++i) QCOMPARE(stack.text(i), step_texts[i]);
+      QCOMPARE(tasks().Selected(), 2);
+      QCOMPARE(&window_->document().shown(), &window_->document().tasks());
+      QCOMPARE(window_->RunProgramText(), QString());
+      QVERIFY(window_->breakpoints().empty());  // the first program's own set
+    }
+    // The edits are still there to undo.
+    QVERIFY(!tasks()[5].Free());
+    window_->Undo();
+    QVERIFY(tasks()[5].Free());
+  }
+
+  // A run-time error in a chained program is no task of the edited one:
+  // the status bar names the file, and nothing is selected.
+  void errorInAChainedProgram() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    window_->SetTavrinFolder(dir.path());
+    TaskTable chained;
+    Chain(chained, {kNopText, T("MOV", {{"S1", "zz"}, {"S2", "1"}}, "number")});
+    QVERIFY(WriteProgramFile(chained, dir.filePath("bad.tvr")).ok);
+    Chain(tasks(), {T("MRG", {{"S1", "bad.tvr"}}), kNopText, kNopText});
+    Run();
+    QCOMPARE(boxes_, (QStringList{"変数が見つかりません", "終了しました"}));
+    QCOMPARE(window_->RunErrorText(), QStringLiteral("bad.tvr のタスク 2 で実行時エラー：変数が見つかりません"));
+    QCOMPARE(tasks().Selected(), -1);
+    QCOMPARE(tasks()[1].text, T("MRG", {{"S1", "bad.tvr"}}));
   }
 
   // A hand-edited entry in the settings gives what it can: slot numbers only.
@@ -287,10 +450,10 @@ class WatchRunTest : public QObject {
     Breakpoints read;
     read.Load(file);
     QCOMPARE(read.marked(), (std::set<int>{3, 7}));
-    // Pruned against the table: a breakpoint on a free slot goes.
+    // An edit of a table whose slot 7 is free puts that breakpoint aside.
     TaskTable table;
     table[3].text = kNopText;
-    read.Prune(table);
+    read.FollowEdit(table, 1, false);
     QCOMPARE(read.marked(), (std::set<int>{3}));
     read.Toggle(3);  // the last one gone: the entry goes too
     QSettings settings(QStringLiteral("Tavrin"), QStringLiteral("Tavrin"));
@@ -403,10 +566,11 @@ class WatchRunTest : public QObject {
           QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, {10, 10});
           panel_kept = window_->variablePanel() && window_->variables().Count() > 0;
           // A press on a box of the field selects nothing.
-          const TaskRecord& first = tasks()[1];
+          const TaskTable& shown = window_->document().shown();
+          const TaskRecord& first = shown[1];
           QTest::mousePress(window_->field(), Qt::LeftButton, {}, QPoint(int(first.left) + 20, int(first.top) + 20));
           QTest::mouseRelease(window_->field(), Qt::LeftButton, {}, QPoint(int(first.left) + 20, int(first.top) + 20));
-          field_kept = !tasks()[1].highlighted && tasks()[2].highlighted;
+          field_kept = !shown[1].highlighted && shown[2].highlighted && tasks().Selected() < 0;
           // Shortcuts of the main window do nothing; its close is refused.
           window_->activateWindow();
           QTest::keyClick(window_.get(), Qt::Key_F4);

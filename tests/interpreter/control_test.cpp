@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "harness.h"
+#include "interpreter/run_control.h"
 #include "model/program_file.h"
 
 namespace {
@@ -194,11 +195,18 @@ class Chaining : public ::testing::Test {
 
 TEST_F(Chaining, KeepsVariablesDataLineAndCallStack) {
   WriteProgram("next.tvr", {Text("RED", "", {{"S1", "a"}}), kRet});
-  QString told;
-  h_.program.on_path = [&] { told = h_.program.path(); };
+  // A watcher of the run hears of the new program; the run goes on after
+  // its start task, which does not run again.
+  RunControl control(h_.pump);
+  int replaced = 0, slot_after = -1;
+  control.on_program_replaced = [&] { ++replaced; };
+  control.on_task = [&](int slot) {
+    if (replaced == 1 && slot_after < 0) slot_after = slot;
+  };
   h_.Chain({One("VAR", "a"), Text("DAT", "number", {{"S1", "5"}}), Text("DAT", "number", {{"S1", "6"}}),
             Text("RED", "", {{"S1", "a"}}), Cll("f"), "END：プログラムを終了する", Fun("f"), Mrg("next.tvr")});
   RunContext run = h_.MakeRun();
+  run.control = &control;
   RunLoop(run);
   // The second program reads the second row and returns to slot 5 of its own table.
   EXPECT_EQ(h_.variables.GetVariableValue("a"), "6");
@@ -206,7 +214,8 @@ TEST_F(Chaining, KeepsVariablesDataLineAndCallStack) {
   EXPECT_EQ(h_.BoxTexts(), QStringList{"終了しました"});  // slot 5 of next.tvr is free: the run ends there
   EXPECT_EQ(h_.program.tasks[1].text, Text("RED", "", {{"S1", "a"}}));
   EXPECT_EQ(h_.program.path(), dir_.filePath("next.tvr"));
-  EXPECT_EQ(told, dir_.filePath("next.tvr"));  // the title follows
+  EXPECT_EQ(replaced, 1);
+  EXPECT_EQ(slot_after, 1);
 }
 
 // The chained program holds the same comparison in the same slot, and its

@@ -10,6 +10,7 @@
 #include "interpreter/run.h"
 #include "interpreter/run_loop.h"
 #include "interpreter/variables.h"
+#include "interpreter/waits.h"
 #include "model/catalogue.h"
 #include "recording_prompter.h"
 

@@ -215,14 +215,4 @@ TEST(ProgramFile, SaveIntoReadOnlyFolderLeavesTheOldFile) {
   EXPECT_EQ(Slurp(path), "old contents");
 }
 
-// Whoever shows the path (the main window's title) hears of every change.
-TEST(Program, TellsOfANewPath) {
-  Program p;
-  EXPECT_EQ(p.path(), "無題.tvr");
-  QString told;
-  p.on_path = [&] { told = p.path(); };
-  p.SetPath("/home/u/a.tvr");
-  EXPECT_EQ(told, "/home/u/a.tvr");
-}
-
 }  // namespace

@@ -4,6 +4,10 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(GLOB inputs ${PROGRAMS}/*.tvr ${PROGRAMS}/*.bin ${PROGRAMS}/*.bmp)
 file(COPY ${inputs} DESTINATION ${WORK})
+# SAVED: the program file that --save must write after the run.
+if(DEFINED SAVED)
+  list(APPEND OPTIONS --save ${WORK}/saved.tvr)
+endif()
 execute_process(
   COMMAND ${TAVRIN_RUN} --virtual-time ${OPTIONS} ${WORK}/${NAME}.tvr
   OUTPUT_VARIABLE actual
@@ -22,4 +26,11 @@ file(READ ${PROGRAMS}/${EXPECTED} expected)
 if(NOT actual STREQUAL expected)
   file(WRITE ${WORK}/${NAME}.actual "${actual}")
   message(FATAL_ERROR "output differs from ${EXPECTED}\n--- expected\n${expected}--- actual\n${actual}")
+endif()
+if(DEFINED SAVED)
+  file(READ ${WORK}/saved.tvr saved_bytes HEX)
+  file(READ ${PROGRAMS}/${SAVED} expected_bytes HEX)
+  if(NOT saved_bytes STREQUAL expected_bytes)
+    message(FATAL_ERROR "the table saved after the run differs from ${SAVED}")
+  endif()
 endif()
