@@ -323,6 +323,16 @@ class WatchRunTest : public QObject {
     QVERIFY(!window_->breakpoints().Contains(2));
   }
 
+  // Escape pressed while a dialog or the splash closed, its release lost:
+  // the next run does not read it as held and goes to its end.
+  void lostReleaseDoesNotEndTheNextRun() {
+    QTest::keyPress(window_.get(), Qt::Key_Escape);
+    Chain(tasks(), {T("VAR", {{"S1", "a"}}), kNopText, T("VAR", {{"S1", "b"}})});
+    Run();
+    QCOMPARE(boxes_, QStringList{"終了しました"});
+    QCOMPARE(window_->variables().Count(), 2);
+  }
+
   // A run that chains with MRG runs on its own copy: the field shows the
   // chained program with the executing task red and takes no edit, the
   // status bar names the chained file, and the chained file's breakpoints

@@ -43,6 +43,25 @@ TEST_F(KeyWindow, AutoRepeatIsNoRelease) {
   EXPECT_FALSE(keys.IsDown(0x20));
 }
 
+// Forgotten (a run starts), a key still held counts again once it repeats;
+// a repeat under another meaning does not take the key's first one away.
+TEST_F(KeyWindow, ForgottenKeyCountsAgainWhenItRepeats) {
+  Send(QEvent::KeyPress, Qt::Key_Right, {}, 20);
+  keys.ReleaseAll();
+  EXPECT_FALSE(keys.IsDown(0x27));
+  Send(QEvent::KeyRelease, Qt::Key_Right, {}, 20, true);
+  EXPECT_FALSE(keys.IsDown(0x27));
+  Send(QEvent::KeyPress, Qt::Key_Right, {}, 20, true);
+  EXPECT_TRUE(keys.IsDown(0x27));
+  Send(QEvent::KeyRelease, Qt::Key_Right, {}, 20);
+  EXPECT_FALSE(keys.IsDown(0x27));
+
+  Send(QEvent::KeyPress, Qt::Key_1, {}, 10);
+  Send(QEvent::KeyPress, Qt::Key_Exclam, Qt::ShiftModifier, 10, true);
+  Send(QEvent::KeyRelease, Qt::Key_Exclam, Qt::ShiftModifier, 10);
+  EXPECT_FALSE(keys.IsDown(0x31));
+}
+
 TEST_F(KeyWindow, ReleaseFindsTheKeyPressedUnderAnotherMeaning) {
   // 1 pressed, then Shift: the release comes as "!" on the same physical key.
   Send(QEvent::KeyPress, Qt::Key_1, {}, 10);
