@@ -53,6 +53,11 @@ void Breakpoints::Toggle(int slot) {
   Write();
 }
 
+void Breakpoints::ForgetAside() {
+  aside_.clear();
+  index_ = 0;
+}
+
 void Breakpoints::FollowEdit(const TaskTable& table, int index, bool replayed) {
   const bool by_undo = replayed && index < index_;
   index_ = index;

@@ -33,6 +33,8 @@ class Breakpoints {
   // is forgotten once another task takes its slot, so a new task never
   // inherits it.
   void FollowEdit(const TaskTable& table, int index, bool replayed);
+  // The undo stack started afresh: what was put aside cannot come back.
+  void ForgetAside();
 
  private:
   void Write() const;

@@ -93,8 +93,10 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   connect(&document_, &ProgramDocument::pathChanged, this, &MainWindow::TitleRefresh);
   connect(&document_, &ProgramDocument::shownProgramChanged, this, &MainWindow::ShowRunProgram);
   QUndoStack& undo = document_.undoStack();
-  // An edit ends the shown run-time error.
-  connect(&undo, &QUndoStack::indexChanged, this, [this] {
+  // An edit ends the shown run-time error; a stack started afresh (Open,
+  // New, a restored copy) can bring no deleted task back.
+  connect(&undo, &QUndoStack::indexChanged, this, [this, &undo] {
+    if (undo.count() == 0) breakpoints_.ForgetAside();
     if (!document_.Running()) ClearRunError();
   });
   // A task that goes away takes its breakpoint aside; undo brings both back.
