@@ -502,8 +502,9 @@ void MainWindow::ShowAll() {
   else
     offset.setY(kMargin - used.top());
   const QRectF inner = view.adjusted(kMargin, kMargin, -kMargin, -kMargin);
-  if (inner.contains(used)) return;                                       // already in view: nothing moves
-  document_.ShiftView({std::round(offset.x()), std::round(offset.y())});  // a change of view, not an edit
+  if (inner.contains(used)) return;  // already in view: nothing moves
+  // A change of view, not an edit: no undo step, nothing unsaved.
+  document_.ShiftView({std::round(offset.x()), std::round(offset.y())});
 }
 
 // ---- Run ----
