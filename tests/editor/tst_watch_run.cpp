@@ -22,6 +22,7 @@
 #include "editor/main_window.h"
 #include "editor/run_window.h"
 #include "editor/task_field.h"
+#include "editor/task_manager.h"
 #include "interpreter/run_control.h"
 #include "interpreter/screen.h"
 #include "model/catalogue.h"
@@ -100,6 +101,9 @@ class WatchRunTest : public QObject {
   void initTestCase() { InstallFontSubstitution(); }
 
   void init() {
+    // Every test starts without breakpoints in the settings (a folder of
+    // this test's own).
+    QSettings(QStringLiteral("Tavrin"), QStringLiteral("Tavrin")).remove(QStringLiteral("breakpoints"));
     auto ui = std::make_unique<ScriptedUi>();
     ui->prompts.answer = true;
     ui->save_answer = SaveAnswer::Discard;
@@ -369,9 +373,13 @@ class WatchRunTest : public QObject {
     for (int i = 0; i < count; ++i) step_texts << stack.text(i);
     QVERIFY(window_->document().Modified());
     const QString title = window_->windowTitle();
+    window_->OpenTaskManager();
+    TaskManager* manager = window_->taskManager();
+    QVERIFY(manager);
 
     for (int round = 0; round < 2; ++round) {
-      bool paused = false, red_in_field = false, shows_second = false, edited_kept = false, refused = false;
+      bool paused = false, red_in_field = false, shows_second = false, edited_kept = false, refused = false,
+           in_manager = false;
       QString status;
       int rounds = 0;
       Run([&](RunWindow& run) {
@@ -384,6 +392,8 @@ class WatchRunTest : public QObject {
         red_in_field = shown[2].highlighted &&
                        Rgb(field.pixel(int(shown[2].left) + 20, int(shown[2].top) + 40)) == qRgb(255, 0, 0);
         status = window_->RunProgramText();
+        in_manager = manager->CellText(1, TaskTableModel::kText) == T("VAR", {{"S1", "b"}}) && manager->CellRed(2) &&
+                     !manager->CellRed(1);
         QByteArray now;
         edited_kept = SerializeProgram(tasks(), now).ok && now == edited && tasks().Selected() == 2;
         // Edits go nowhere while the run goes.
@@ -397,6 +407,7 @@ class WatchRunTest : public QObject {
       QVERIFY(paused);
       QVERIFY(shows_second);
       QVERIFY(red_in_field);
+      QVERIFY(in_manager);
       QCOMPARE(status, QStringLiteral("実行中：second.tvr"));
       QVERIFY(edited_kept);
       QVERIFY(refused);
@@ -414,6 +425,8 @@ class WatchRunTest : public QObject {
       for (int i = 0; i < count; ++i) QCOMPARE(stack.text(i), step_texts[i]);
       QCOMPARE(tasks().Selected(), 2);
       QCOMPARE(&window_->document().shown(), &window_->document().tasks());
+      QCOMPARE(manager->CellText(1, TaskTableModel::kText), T("VAR", {{"S1", "a"}}));
+      QVERIFY(manager->CellRed(2) && !manager->CellRed(3));  // the selection again
       QCOMPARE(window_->RunProgramText(), QString());
       QVERIFY(window_->breakpoints().empty());  // the first program's own set
     }
