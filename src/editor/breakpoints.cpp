@@ -58,7 +58,7 @@ void Breakpoints::ForgetAside() {
   index_ = 0;
 }
 
-void Breakpoints::FollowEdit(const TaskTable& table, int index, bool replayed) {
+bool Breakpoints::FollowEdit(const TaskTable& table, int index, bool replayed) {
   const bool by_undo = replayed && index < index_;
   index_ = index;
   bool changed = false;
@@ -84,6 +84,7 @@ void Breakpoints::FollowEdit(const TaskTable& table, int index, bool replayed) {
     changed = true;
   }
   if (changed) Write();
+  return changed;
 }
 
 void Breakpoints::Write() const {

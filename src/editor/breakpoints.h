@@ -31,8 +31,8 @@ class Breakpoints {
   // task that went away is put aside: hidden, never paused at and not
   // saved. It comes back when undo or redo brings that very task back, and
   // is forgotten once another task takes its slot, so a new task never
-  // inherits it.
-  void FollowEdit(const TaskTable& table, int index, bool replayed);
+  // inherits it. True when the breakpoints shown changed.
+  bool FollowEdit(const TaskTable& table, int index, bool replayed);
   // The undo stack started afresh: what was put aside cannot come back.
   void ForgetAside();
 

@@ -101,7 +101,7 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   });
   // A task that goes away takes its breakpoint aside; undo brings both back.
   connect(&document_, &ProgramDocument::edited, this, [this](int index, bool replayed) {
-    breakpoints_.FollowEdit(document_.tasks(), index, replayed);
+    if (!breakpoints_.FollowEdit(document_.tasks(), index, replayed)) return;
     field()->BreakpointsChanged();
     if (task_map_) task_map_->Refresh();
   });

@@ -476,7 +476,8 @@ class WatchRunTest : public QObject {
     // An edit of a table whose slot 7 is free puts that breakpoint aside.
     TaskTable table;
     table[3].text = kNopText;
-    read.FollowEdit(table, 1, false);
+    QVERIFY(read.FollowEdit(table, 1, false));
+    QVERIFY(!read.FollowEdit(table, 2, false));  // nothing more to put aside
     QCOMPARE(read.marked(), (std::set<int>{3}));
     read.Toggle(3);  // the last one gone: the entry goes too
     QSettings settings(QStringLiteral("Tavrin"), QStringLiteral("Tavrin"));
