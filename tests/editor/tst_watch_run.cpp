@@ -26,26 +26,11 @@
 #include "model/catalogue.h"
 #include "model/program_file.h"
 #include "platform/fonts.h"
+#include "program_builder.h"
 #include "recording_prompter.h"
 #include "scripted_ui.h"
 
 namespace {
-
-QString T(const QString& mnemonic, const std::vector<Field>& fields = {}, const QString& variant = {}) {
-  return ComposeTaskText(FindTemplate(mnemonic, variant)->pattern, fields);
-}
-
-// The start task, then the texts in a chain down the canvas, then a joint.
-void Chain(TaskTable& tasks, const QStringList& texts) {
-  tasks.Clear();
-  tasks[0] = TaskRecord{kStartText, "1"};
-  for (int i = 0; i < texts.size(); ++i) tasks[i + 1] = TaskRecord{texts[i], QString::number(i + 2)};
-  tasks[int(texts.size()) + 1] = TaskRecord{kJointText, "-1"};
-  for (int i = 0; i <= texts.size() + 1; ++i) {
-    tasks[i].left = 20;
-    tasks[i].top = float(10 + 60 * i);
-  }
-}
 
 double CpuMs() {
   timespec ts{};
@@ -132,7 +117,7 @@ class WatchRunTest : public QObject {
     for (const QPoint main_at : {QPoint(0, 0), QPoint(1000, 0)}) {
       window_->setGeometry(QRect(main_at, QSize(893, 450)));
       QCoreApplication::processEvents();
-      Chain(tasks(), {T("HLT", {{"S1", "300"}})});
+      Chain(tasks(), {TaskText("HLT", {{"S1", "300"}})});
       QRect run_frame, main_frame = window_->frameGeometry();
       QList<QRect> panels;
       Run([&](RunWindow& run) {
@@ -154,7 +139,7 @@ class WatchRunTest : public QObject {
   }
 
   void failingTaskIsShownAfterTheRun() {
-    Chain(tasks(), {kNopText, T("MOV", {{"S1", "a"}, {"S2", "1"}}, "number"), kNopText});
+    Chain(tasks(), {kNopText, TaskText("MOV", {{"S1", "a"}, {"S2", "1"}}, "number"), kNopText});
     tasks()[2].left = 3000;  // far out of view
     tasks()[2].top = 2000;
     Run();
@@ -177,7 +162,7 @@ class WatchRunTest : public QObject {
 
   void slowRunsAreFollowedInTheField() {
     for (const int line_wait : {60, 0}) {
-      Chain(tasks(), {T("DLY", {{"S1", QString::number(line_wait)}}), kNopText, kNopText});
+      Chain(tasks(), {TaskText("DLY", {{"S1", QString::number(line_wait)}}), kNopText, kNopText});
       tasks()[4].left = 2500;  // the joint, the last task, far to the right
       Run();
       const bool in_view = QRectF(window_->field()->rect()).contains(BoxOf(tasks()[4]));
@@ -188,7 +173,7 @@ class WatchRunTest : public QObject {
   void breakpointsAreToggledKeptPerFileAndPauseTheRun() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    Chain(tasks(), {T("VAR", {{"S1", "n"}}), T("MOV", {{"S1", "n"}, {"S2", "-7"}}, "number"), kNopText});
+    Chain(tasks(), {TaskText("VAR", {{"S1", "n"}}), TaskText("MOV", {{"S1", "n"}, {"S2", "-7"}}, "number"), kNopText});
     QAction* toggle = window_->Action("L2_Breakpoint");
     QVERIFY(toggle);
     QCOMPARE(toggle->shortcut(), QKeySequence(Qt::Key_F9));
@@ -302,9 +287,9 @@ class WatchRunTest : public QObject {
   // of these keys reaches the program.
   void controlKeysStayWithTheRunWindow() {
     // A loop that never ends by itself.
-    Chain(tasks(),
-          {T("VAR", {{"S1", "n"}}), T("MOV", {{"S1", "n"}, {"S2", "0"}}, "number"), T("LBL", {{"S1", "top"}}),
-           T("INC", {{"S1", "n"}, {"S2", "1"}}), T("CMP", {{"L", "1"}, {"OP", "＝"}, {"R", "1"}, {"S2", "top"}})});
+    Chain(tasks(), {TaskText("VAR", {{"S1", "n"}}), TaskText("MOV", {{"S1", "n"}, {"S2", "0"}}, "number"),
+                    TaskText("LBL", {{"S1", "top"}}), TaskText("INC", {{"S1", "n"}, {"S2", "1"}}),
+                    TaskText("CMP", {{"L", "1"}, {"OP", "＝"}, {"R", "1"}, {"S2", "top"}})});
     enum { kRunning, kPaused, kStepped, kEscaped } stage = kRunning;
     int n_at_pause = -1, n_after_step = -1, slot_at_pause = -1, slot_after_step = -1, rounds = 0;
     bool f8_seen = true, f10_seen = true, still = true;
@@ -442,9 +427,10 @@ class WatchRunTest : public QObject {
   // ×2 and the whole screen show the same pixels, each as a square; PNT reads
   // the drawing surface as before.
   void biggerViewScalesTheSameImage() {
-    Chain(tasks(), {T("VAR", {{"S1", "c"}}), T("VAR", {{"S1", "d"}}), T("DOT", {{"X", "10"}, {"Y", "20"}, {"S1", "7"}}),
-                    T("HLT", {{"S1", "1500"}}), T("PNT", {{"X", "10"}, {"Y", "20"}, {"S1", "c"}}),
-                    T("PNT", {{"X", "20"}, {"Y", "40"}, {"S1", "d"}})});
+    Chain(tasks(), {TaskText("VAR", {{"S1", "c"}}), TaskText("VAR", {{"S1", "d"}}),
+                    TaskText("DOT", {{"X", "10"}, {"Y", "20"}, {"S1", "7"}}), TaskText("HLT", {{"S1", "1500"}}),
+                    TaskText("PNT", {{"X", "10"}, {"Y", "20"}, {"S1", "c"}}),
+                    TaskText("PNT", {{"X", "20"}, {"Y", "40"}, {"S1", "d"}})});
     QSize doubled, single, full_picture;
     bool on_screen = false;
     QRgb corner[4] = {}, beside = 0;
