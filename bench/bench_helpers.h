@@ -1,15 +1,6 @@
 #pragma once
-// What the benchmarks share: task texts from the catalogue and the clocks
-// they measure with.
-#include <QString>
+// What the benchmarks share: the clocks they measure with.
 #include <ctime>
-#include <vector>
-
-#include "model/catalogue.h"
-
-inline QString T(const QString& mnemonic, const std::vector<Field>& fields, const QString& variant = {}) {
-  return ComposeTaskText(FindTemplate(mnemonic, variant)->pattern, fields);
-}
 
 inline double CpuSeconds() {
   timespec ts{};

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <limits>
 
+#include "../tests/program_builder.h"
 #include "../tests/recording_prompter.h"
 #include "interpreter/clocks.h"
 #include "interpreter/run.h"
@@ -31,12 +32,7 @@ struct Bench {
   PadRecords pad_records;
 
   // slot 0 -> 1 -> 2 ...; the last task links to `loop_to` (-1: a joint ends it).
-  void Lay(const QStringList& texts, int loop_to) {
-    program.tasks.Clear();
-    QStringList all = QStringList{kStartText} + texts;
-    for (int i = 0; i < all.size(); ++i)
-      program.tasks[i] = TaskRecord{all[i], QString::number(i + 1 < all.size() ? i + 1 : loop_to)};
-  }
+  void Lay(const QStringList& texts, int loop_to) { StartChain(program.tasks, texts, loop_to); }
   RunContext Run(Clock& clock, EventPump& pump) {
     return RunContext(program, variables, data, RunServices{clock, pump, prompter, keys, pads, sound, "."},
                       pad_records);
@@ -49,10 +45,11 @@ void BM_ExecutorLoop(benchmark::State& state) {
   uint64_t tasks = 0;
   for (auto _ : state) {
     Bench b;
-    b.Lay({T("VAR", {{"S1", "i"}}), T("VAR", {{"S1", "j"}}), T("MOV", {{"S1", "i"}, {"S2", "0"}}, "number"),
-           T("LBL", {{"S1", "top"}}), T("INC", {{"S1", "i"}, {"S2", "1"}}),
-           T("CAL", {{"L", "i"}, {"OP", "×"}, {"R", "3"}, {"S2", "j"}}),
-           T("CMP", {{"L", "i"}, {"OP", "＜"}, {"R", QString::number(rounds)}, {"S2", "top"}}), kJointText},
+    b.Lay({TaskText("VAR", {{"S1", "i"}}), TaskText("VAR", {{"S1", "j"}}),
+           TaskText("MOV", {{"S1", "i"}, {"S2", "0"}}, "number"), TaskText("LBL", {{"S1", "top"}}),
+           TaskText("INC", {{"S1", "i"}, {"S2", "1"}}),
+           TaskText("CAL", {{"L", "i"}, {"OP", "×"}, {"R", "3"}, {"S2", "j"}}),
+           TaskText("CMP", {{"L", "i"}, {"OP", "＜"}, {"R", QString::number(rounds)}, {"S2", "top"}}), kJointText},
           -1);
     VirtualClock clock;
     VirtualPump pump(clock);
@@ -76,7 +73,7 @@ void BM_DeclareAndDraw(benchmark::State& state) {
   uint64_t tasks = 0;
   for (auto _ : state) {
     Bench b;
-    b.Lay({T("VAR", {{"S1", "x"}}), T("RND", {{"S1", "x"}})}, 1);
+    b.Lay({TaskText("VAR", {{"S1", "x"}}), TaskText("RND", {{"S1", "x"}})}, 1);
     VirtualClock clock;
     VirtualPump pump(clock);
     RunContext run = b.Run(clock, pump);
@@ -165,7 +162,7 @@ void BM_HaltCpuShare(benchmark::State& state) {
   double cpu = 0, wall = 0;
   for (auto _ : state) {
     Bench b;
-    b.Lay({T("HLT", {{"S1", "3000"}}), kJointText}, -1);
+    b.Lay({TaskText("HLT", {{"S1", "3000"}}), kJointText}, -1);
     SystemClock clock;
     QtEventPump pump;
     RunContext run = b.Run(clock, pump);

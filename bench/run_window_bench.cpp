@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <ctime>
 
+#include "../tests/program_builder.h"
 #include "editor/run_window.h"
 #ifndef TAVRIN_BENCH_BEFORE_CONTROLS
 #include "interpreter/run_control.h"
@@ -33,10 +34,7 @@ struct Measured {
 void RunInWindow(const QStringList& texts, int loop_to, Measured& m, uint64_t task_limit = 0,
                  const std::function<void(RunWindow&)>& watch = {}) {
   Program program;
-  program.tasks.Clear();
-  const QStringList all = QStringList{kStartText} + texts;
-  for (int i = 0; i < all.size(); ++i)
-    program.tasks[i] = TaskRecord{all[i], QString::number(i + 1 < all.size() ? i + 1 : loop_to)};
+  StartChain(program.tasks, texts, loop_to);
   DataStore data;
   PadRecords pads;
   KeyboardState keys;
@@ -63,8 +61,8 @@ void BM_RunWindowPacing(benchmark::State& state) {
   constexpr uint64_t kTasks = 3000;
   double tasks = 0, ticks = 0;
   for (auto _ : state) {
-    QStringList texts{T("VAR", {{"S1", "a"}}), T("VAR", {{"S1", "b"}}), T("TIC", {{"S1", "a"}}),
-                      T("TIC", {{"S1", "b"}})};
+    QStringList texts{TaskText("VAR", {{"S1", "a"}}), TaskText("VAR", {{"S1", "b"}}), TaskText("TIC", {{"S1", "a"}}),
+                      TaskText("TIC", {{"S1", "b"}})};
     for (int i = 1; i < kLoop; ++i) texts << kNopText;
     Measured m;
     RunInWindow(texts, 4, m, kTasks);
@@ -84,7 +82,7 @@ BENCHMARK(BM_RunWindowPacing)->Unit(benchmark::kMillisecond)->Iterations(5)->Use
 // HLT 1000 and HLT 4000 is what three seconds of waiting cost.
 double HaltCpu(int ms, double& wall) {
   Measured m;
-  RunInWindow({T("HLT", {{"S1", QString::number(ms)}}), kJointText}, -1, m);
+  RunInWindow({TaskText("HLT", {{"S1", QString::number(ms)}}), kJointText}, -1, m);
   wall = m.wall;
   return m.cpu;
 }

@@ -3,12 +3,12 @@
 # server: builds the first program of the guide with the mouse and the keys,
 # runs it, then opens and runs a sample. Writes the PNGs into docs/images/.
 #   docs/make_screenshots.sh [TAVRIN]     (default: build/bin/tavrin)
-# Needs xvfb-run, xdotool, xwininfo and ImageMagick (scripts/deps.sh).
+# Needs Xvfb, xdotool, xwininfo and ImageMagick (scripts/deps.sh).
 set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 if [ -z "${TAVRIN_SCREENSHOTS_INNER:-}" ]; then
   export TAVRIN_SCREENSHOTS_INNER=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  exec "$ROOT/tests/e2e/on_xvfb.sh" "$0" "$@"
 fi
 source "$ROOT/tests/e2e/x11.sh"
 TAVRIN="$(realpath "${1:-$ROOT/build/bin/tavrin}")"
@@ -26,15 +26,13 @@ pid=$!
 trap 'kill $pid 2>/dev/null; rm -rf "$WORK"' EXIT
 
 shot() {  # shot NAME WIDTH HEIGHT [X Y]: a part of the screen
-  sleep 0.4
+  sleep 0.4  # the last change painted: nothing to wait for but the time a paint takes
   import -window root -crop "$2x$3+${4:-0}+${5:-0}" +repage "$IMAGES/$1.png"
   echo "-- $1.png"
 }
 
 main=$(wait_window "Quobble【 Tavrin 】 - 無題.tvr" 20) || fail "no main window"
-sleep 0.5
-xdotool key space  # closes the splash
-wait_size 486x169 6 gone || fail "the splash stays open"
+close_splash
 read -r mx my mw mh < <(geometry "$main")
 ox=$((mx + 4)) oy=$((my + 82))  # the canvas's top-left corner
 at() { echo $((ox + $1)) $((oy + $2)); }
@@ -61,13 +59,12 @@ shot 03_linked "$mw" "$mh"
 
 # 4. The palette of the selected task, its output button opened.
 click $(at 60 110)
-click $((mx + 41 + 45 * 7)) $((my + 578))
-sleep 0.3
+opens_menu click $((mx + 41 + 45 * 7)) $((my + 578)) || fail "the output button opened no menu"
 xdotool key Down Down
 shot 04_palette "$mw" $((mh + 45))
 xdotool key Return
 dialog=$(wait_window "画面出力" 10) || fail "no dialog"
-sleep 0.3
+wait_shown "$dialog" 5 || fail "the dialog never shows"
 
 # 5. The dialog, filled in: position, a string, its size and colour.
 read -r dx dy dw dh < <(geometry "$dialog")
@@ -97,7 +94,9 @@ shot 06_task "$mw" "$mh"
 # 7. Saved as hello.tvr and run with F5.
 focus "$main"
 xdotool key F12
-sleep 1
+file_dialog=$(wait_window "名前を付けて保存" 10) || fail "no save dialog"
+wait_shown "$file_dialog" 5 || fail "the save dialog never shows"
+focus "$file_dialog"
 xdotool type hello.tvr
 xdotool key Return
 main=$(wait_window "Quobble【 Tavrin 】 - $WORK/hello.tvr" 10) || fail "not saved"
@@ -115,7 +114,9 @@ wait_gone "実行画面" 5 || fail "the run window stays open"
 # 8. A sample opened in the editor.
 focus "$main"
 xdotool key F1
-sleep 1
+file_dialog=$(wait_window "開く" 10) || fail "no open dialog"
+wait_shown "$file_dialog" 5 || fail "the open dialog never shows"
+focus "$file_dialog"
 xdotool type omikuji1.tvr
 xdotool key Return
 question=$(wait_window "Tavrin" 5) || fail "no question before opening"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "../tests/program_builder.h"
 #include "fuzz_world.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -18,10 +19,7 @@ const QString kRunTimeError = QStringLiteral("実行時エラー");
 
 // Runs one task after the start task; true when it reported no error.
 bool RunOne(fuzz::Run& r, const QString& text) {
-  TaskTable& tasks = r.program.tasks;
-  tasks.Clear();
-  tasks[0] = TaskRecord{kStartText, QStringLiteral("1")};
-  tasks[1] = TaskRecord{text, QStringLiteral("-1")};
+  StartChain(r.program.tasks, {text}, -1);
   r.prompter.boxes.clear();
   r.RunToEnd(4);
   for (const auto& box : r.prompter.boxes)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "../tests/program_builder.h"
 #include "fuzz_world.h"
 #include "interpreter/numbers.h"
 #include "model/task_text.h"
@@ -20,6 +21,13 @@ namespace {
 const std::pair<const char*, const char*> kDeclared[] = {
     {"a", "5"}, {"b", "\"ab\""}, {"c", "0"},       {"s", "\"こんにちは\""},
     {"x", "1"}, {"x(1)", "2"},   {"x(2)", "-3.5"}, {"big", "2E+68"},
+};
+
+// What a jump or a call in the task may reach: a label "top" on its own,
+// and a function "f" that returns at once.
+struct Targets {
+  QStringList label{TaskText("LBL", {{"S1", "top"}})};
+  QStringList function{TaskText("FUN", {{"S1", "f"}}), TaskText("RET")};
 };
 
 void ReadingRules(const QString& text) {
@@ -47,13 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fuzz::Run& r = fuzz::World::Get().FreshRun();
   for (const auto& [name, value] : kDeclared) r.variables.Append(QString::fromUtf8(name), QString::fromUtf8(value));
+  static const Targets targets;  // composed once: the catalogue is the same for every input
   TaskTable& tasks = r.program.tasks;
-  tasks.Clear();
-  tasks[0] = TaskRecord{kStartText, QStringLiteral("1")};
-  tasks[1] = TaskRecord{text, QStringLiteral("-1")};
-  tasks[2] = TaskRecord{QStringLiteral("LBL：ラベル [ top ]"), QStringLiteral("-1")};
-  tasks[3] = TaskRecord{QStringLiteral("FUN：自作関数 [ f ] の開始"), QStringLiteral("4")};
-  tasks[4] = TaskRecord{QStringLiteral("RET：関数から脱出する"), QStringLiteral("-1")};
+  StartChain(tasks, {text}, -1);
+  Lay(tasks, 2, targets.label, -1);
+  Lay(tasks, 3, targets.function, -1);
   r.RunToEnd(16);
   if (r.prompter.boxes.empty() || r.prompter.boxes.back().text != QStringLiteral("終了しました")) std::abort();
   return 0;

@@ -6,9 +6,10 @@
 
 struct RunContext;
 
-// One routine per mnemonic. Each reads its task's text at run.slot, may
-// clear run.running (with a box for a run-time error), and may move
-// run.slot (jumps, calls, returns, chaining).
+// One routine per mnemonic. Each reads its task's text at run.slot and
+// may move run.slot (jumps, calls, returns, chaining) or clear run.running
+// (END, a joint). A run-time error is returned as a failed Status: the run
+// loop shows it in its box and ends the run.
 using Executor = Status (*)(RunContext&);
 
 // The routine of an instruction.

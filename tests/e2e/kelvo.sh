@@ -21,11 +21,10 @@ lower() { cell "$1" 216; }
 within 10 light "$main" $(cell 0 48) 200 || fail "a cell shows something before a file is open"
 
 focus "$main"
-xdotool key alt+f
-sleep 0.4
+opens_menu xdotool key alt+f || fail "alt+f opened no menu"
 xdotool key o
 dialog=$(wait_window "開く" 10) || fail "no open dialog titled 開く"
-sleep 0.3
+wait_shown "$dialog" 5 || fail "the open dialog never shows"
 focus "$dialog"
 xdotool type "$dir/sjis.txt"
 xdotool key Return

@@ -17,20 +17,13 @@ mkdir -p "$HOME"
 copies="$XDG_DATA_HOME/tavrin/recovery"
 untitled="Quobble【 Tavrin 】 - 無題.tvr"
 
-close_splash() {
-  sleep 0.5
-  xdotool key space
-  wait_size 486x169 6 gone || fail "the splash stays open"
-}
-
 step "an unsaved program is copied before a run"
 "$tavrin" &
 pid=$!
 main=$(wait_window "$untitled" 20) || fail "no main window"
 close_splash
 focus "$main"
-xdotool key shift+Insert  # 命令の追加: now unsaved
-sleep 0.3
+xdotool key shift+Insert  # 命令の追加: now unsaved; the keys are taken in order
 xdotool key F5
 wait_window "Tavrin" 10 >/dev/null || fail "no finish box"
 [ -f "$copies/editor-1.tvr" ] || fail "no recovery copy in $copies"
@@ -56,8 +49,7 @@ close_splash 2>/dev/null || true
 
 step "the restored program is unsaved: Exit asks"
 focus "$main"
-xdotool key alt+f
-sleep 0.4
+opens_menu xdotool key alt+f || fail "alt+f opened no menu"
 xdotool key x
 question=$(wait_window "Tavrin" 10) || fail "Exit asked nothing about the restored program"
 focus "$question"

@@ -12,10 +12,7 @@ pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
 
 main=$(wait_window "Quobble【 Tavrin 】 - 無題.tvr" 20) || fail "no main window"
-# A key press closes the splash, which has the focus; its timer would too.
-sleep 0.5
-xdotool key space
-wait_size 486x169 6 gone || fail "the splash stays open"
+close_splash  # with a key; its timer would close it too
 
 # Without a window manager the main window stands frameless at its own
 # position; the canvas and the palette stand at fixed places inside it.
@@ -27,6 +24,8 @@ layout() {
     [ "$(pixel root $((ox + 300)) $((oy + 200)))" = "255,255,255" ]
 }
 within 10 layout || fail "the start task is not at the canvas's top-left corner"
+# Whether a box stands at the corner (its face, below the text).
+box_at_corner() { [ "$(pixel root $((ox + 100)) $((oy + 40)))" = "239,239,239" ]; }
 
 # Boxes in canvas pixels: new pairs appear at the corner (the new task above
 # its joint); a chain's open joint waits at the parking place.
@@ -35,8 +34,9 @@ drag $(at $corner) $(at 400 40)  # the start task moves away, its joint shows
 drag $(at $corner) $(at $park)
 for y in 110 180 250; do
   focus "$main"
+  box_at_corner && fail "the corner is not clear before 命令の追加"
   xdotool key shift+Insert  # 命令の追加
-  sleep 0.3
+  within 5 box_at_corner || fail "no new task at the corner"
   drag $(at $corner) $(at 400 $y)  # the new task
   drag $(at $park) $(at 400 $y)    # the chain's joint onto it
   [ $y -lt 250 ] && drag $(at $corner) $(at $park)  # its own joint waits
@@ -48,12 +48,11 @@ instruction() {
   local x=$1 y=$2 button=$3 item=$4 caption=$5 id
   click $(at "$x" "$y")
   # The arrow of each palette button opens its menu.
-  click $((mx + 41 + 45 * (button - 1))) $((my + 578))
-  sleep 0.3
+  opens_menu click $((mx + 41 + 45 * (button - 1))) $((my + 578)) || fail "palette button $button opened no menu"
   for ((k = 0; k < item; k++)); do xdotool key Down; done
   xdotool key Return
   id=$(wait_window "$caption" 10) || fail "dialog $caption did not open"
-  sleep 0.3
+  wait_shown "$id" 5 || fail "dialog $caption never shows"
   echo "$id"
 }
 # Frame i of a dialog: its text box and its number option.

@@ -18,12 +18,6 @@ cp "$program" "$dir/programs/count.tvr"
 printf '#!/bin/sh\necho "$1" >>"%s/opened"\n' "$dir" >"$dir/bin/xdg-open"
 chmod +x "$dir/bin/xdg-open"
 
-# The splash takes the focus; a key closes it.
-close_splash() {
-  sleep 0.5
-  xdotool key space
-  wait_size 486x169 6 gone || fail "the splash stays open"
-}
 stop() {
   kill "$1" 2>/dev/null
   wait "$1" 2>/dev/null
@@ -48,8 +42,7 @@ pids+=($!)
 main=$(wait_window "Quobble【 Tavrin 】 - 無題.tvr" 20) || fail "no main window"
 close_splash
 focus "$main"
-xdotool key alt+f
-sleep 0.4
+opens_menu xdotool key alt+f || fail "alt+f opened no menu"
 xdotool key d
 within 10 test -s "$dir/opened" || fail "nothing was handed to the desktop's opener"
 [ "$(cat "$dir/opened")" = "file://$dir/mine" ] || fail "the opener was given $(cat "$dir/opened")"

@@ -11,8 +11,8 @@ trap 'kill $pid 2>/dev/null' EXIT
 
 wait_window "Quobble【 Tavrin 】 - 無題.tvr" 20 >/dev/null || fail "no window titled 'Quobble【 Tavrin 】 - 無題.tvr'"
 read -r _ _ sw sh < <(geometry root)
-splash=$(xwininfo -root -tree | grep " 486x169+" | awk '{print $1; exit}')
-[ -n "$splash" ] || fail "no splash"
+wait_size 486x169 10 || fail "no splash"
+splash=$(window_sized 486x169)
 read -r x y _ _ < <(geometry "$splash")
 dx=$((2 * x + 486 - sw)) dy=$((2 * y + 169 - sh))  # twice the offset from the centre
 [ ${dx#-} -le 2 ] && [ ${dy#-} -le 2 ] || fail "splash at $x,$y is not centred"

@@ -6,12 +6,12 @@
 export LC_ALL=C.UTF-8
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 
-# On a busy machine xvfb-run can hand over before the server takes
-# connections; a program started then cannot open its display.
-for ((i = 0; i < 100; i++)); do
-  xwininfo -root >/dev/null 2>&1 && break
-  sleep 0.1
-done
+# on_xvfb.sh hands over only once the server takes connections; a script
+# started some other way says at once when there is no server to talk to.
+if ! xwininfo -root >/dev/null 2>&1; then
+  echo "FAIL: no X server answers at DISPLAY=${DISPLAY:-} (run the script through tests/e2e/on_xvfb.sh)" >&2
+  exit 1
+fi
 
 fail() {
   echo "FAIL: $*" >&2
@@ -37,6 +37,27 @@ wait_window() {
     sleep 0.1
   done
   return 1
+}
+
+# Whether window ID is mapped: a window can stand in the tree before it shows.
+shown() { xwininfo -id "$1" 2>/dev/null | grep "Map State: IsViewable" >/dev/null; }
+
+# Waits up to SECONDS (default 10) for window ID to show.
+wait_shown() { within "${2:-10}" shown "$1"; }
+
+# The ids of the windows shown now, one a line, sorted.
+shown_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
+
+# Whether a window shows now that was not among BEFORE (a list of ids).
+shown_since() { [ -n "$(comm -13 <(printf '%s\n' "$1") <(shown_windows))" ]; }
+
+# Runs COMMAND... (the key or the click that opens a menu) and waits up to
+# 5 s for the menu: a window that was not shown before.
+opens_menu() {
+  local before
+  before=$(shown_windows)
+  "$@"
+  within 5 shown_since "$before"
 }
 
 # Waits up to SECONDS for no window to be named NAME.
@@ -66,6 +87,21 @@ wait_size() {
   return 1
 }
 
+# The id of the first window of exactly WIDTHxHEIGHT, or nothing.
+window_sized() { xwininfo -root -tree | grep " $1+" | awk '{print $1; exit}'; }
+
+# Closes tavrin's splash with a key once it shows, giving it the focus first
+# (there is no window manager to do it).
+close_splash() {
+  local splash
+  wait_size 486x169 10 || fail "no splash"
+  splash=$(window_sized 486x169)
+  wait_shown "$splash" 5 || fail "the splash never shows"
+  focus "$splash"
+  xdotool key space
+  wait_size 486x169 6 gone || fail "the splash stays open"
+}
+
 # "r,g,b" of one pixel of a window (or "root"), read from the screen.
 pixel() {
   import -window "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -1 | sed -E 's/^[^(]*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
@@ -79,6 +115,9 @@ geometry() {
                            /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
 }
 
+# The pauses in click and drag pace the pointer as a hand would: they wait
+# for nothing, but keep two clicks from reading as a double click and let a
+# drag's steps arrive as separate moves.
 click() {
   xdotool mousemove "$1" "$2"
   sleep 0.05
@@ -102,11 +141,10 @@ drag() {
   sleep 0.2
 }
 
-# Gives the keyboard focus to a window (there is no window manager to do it).
-focus() {
-  xdotool windowfocus --sync "$1"
-  sleep 0.1
-}
+# Gives the keyboard focus to a window (there is no window manager to do
+# it) and returns once the server has moved it; keys sent after it follow
+# the focus change in the window's queue.
+focus() { xdotool windowfocus --sync "$1"; }
 
 # The darkest red level in a rectangle of a window: text drawn there makes
 # it low, an empty field leaves it high.

@@ -39,6 +39,7 @@
 #include "model/catalogue.h"
 #include "model/program_file.h"
 #include "platform/fonts.h"
+#include "program_builder.h"
 #include "recording_prompter.h"
 #include "scripted_ui.h"
 
@@ -60,10 +61,6 @@ void Drag(QWidget* widget, QPointF from, QPointF to) {
 void Press(QWidget* widget, QPointF at, Qt::MouseButton button) {
   Mouse(widget, QEvent::MouseButtonPress, at, button, button);
   Mouse(widget, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
-}
-
-QString Task(const QString& mnemonic, const QString& value, const QString& variant = {}) {
-  return ComposeTaskText(FindTemplate(mnemonic, variant)->pattern, {{"S1", value}});
 }
 
 const QString kTitleStart = QStringLiteral("Quobble【 Tavrin 】 - ");
@@ -576,11 +573,11 @@ class EditorTest : public QObject {
     if (edit == "detach") select(0), window_->Action("L2_JointOFF")->trigger();
     if (edit == "palette") {
       select(2);
-      ui_->written = Task("VAR", "a");
+      ui_->written = TaskText("VAR", {{"S1", "a"}});
       window_->findChild<QAction*>("Palette_VAR")->trigger();
     }
     if (edit == "double-click") {
-      ui_->written = Task("VAR", "b");
+      ui_->written = TaskText("VAR", {{"S1", "b"}});
       QTest::mouseDClick(field(), Qt::LeftButton, {}, QPoint(100, 120));
     }
     if (edit == "drag") Drag(field(), {400, 20}, {500, 300});
@@ -828,12 +825,12 @@ class EditorTest : public QObject {
     window_->AddTask();
     TaskTable& t = tasks();
     t[2].left = 300;
-    t[2].text = Task("MOV", "a", "number").replace("[  ]", "[ 4 ]");
+    t[2].text = TaskText("MOV", {{"S1", "a"}}, "number").replace("[  ]", "[ 4 ]");
     window_->document().AnnounceReset();
-    ui_->written = Task("MOV", "a", "number").replace("[  ]", "[ 5 ]");
+    ui_->written = TaskText("MOV", {{"S1", "a"}}, "number").replace("[  ]", "[ 5 ]");
     QTest::mouseDClick(field(), Qt::LeftButton, {}, QPoint(400, 20));
     QCOMPARE(ui_->dialogs, QStringList{"MOV"});
-    QCOMPARE(ui_->filled_from, QStringList{Task("MOV", "a", "number").replace("[  ]", "[ 4 ]")});
+    QCOMPARE(ui_->filled_from, QStringList{TaskText("MOV", {{"S1", "a"}}, "number").replace("[  ]", "[ 4 ]")});
     QCOMPARE(t[2].text, *ui_->written);
     QCOMPARE(t.Selected(), 2);
 
@@ -1099,8 +1096,8 @@ class EditorTest : public QObject {
     // start -> VAR a -> DAT 5 -> joint
     window_->AddTask();
     window_->AddTask();
-    tasks()[2].text = Task("VAR", "a");
-    tasks()[4].text = Task("DAT", "5", "number");
+    tasks()[2].text = TaskText("VAR", {{"S1", "a"}});
+    tasks()[4].text = TaskText("DAT", {{"S1", "5"}}, "number");
     QVERIFY(tasks().AttachJoint(1, 2));
     QVERIFY(tasks().AttachJoint(3, 4));
     window_->data().Append("7");  // rows of an earlier run go
@@ -1244,7 +1241,7 @@ class EditorTest : public QObject {
   void paintWith512Boxes() {
     TaskTable& t = tasks();
     for (int i = 0; i < kSlotCount; ++i) {
-      t[i].text = i == 0 ? kStartText : Task("MOV", "a", "number").replace("{S2}", QString::number(i));
+      t[i].text = i == 0 ? kStartText : TaskText("MOV", {{"S1", "a"}}, "number").replace("{S2}", QString::number(i));
       t[i].link = QString::number((i + 1) % kSlotCount);
       t[i].left = float((i % 16) * 30);
       t[i].top = float((i / 16) * 12);

@@ -25,6 +25,7 @@
 #include "model/catalogue.h"
 #include "model/instruction_help.h"
 #include "platform/fonts.h"
+#include "program_builder.h"
 #include "recording_prompter.h"
 #include "scripted_ui.h"
 
@@ -124,8 +125,7 @@ class HelpTest : public QObject {
     QCOMPARE(help->CurrentPage(), QStringLiteral("NOP"));
 
     window_->AddTask();
-    tasks[2].text =
-        ComposeTaskText(FindTemplate("PUT")->pattern, {{"X", "1"}, {"Y", "2"}, {"S1", "a.bmp"}, {"S2", "OR"}});
+    tasks[2].text = TaskText("PUT", {{"X", "1"}, {"Y", "2"}, {"S1", "a.bmp"}, {"S2", "OR"}});
     tasks.Select(2);
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));

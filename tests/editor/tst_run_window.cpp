@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 #include "editor/run_window.h"
 #include "interpreter/run_control.h"
@@ -11,20 +12,9 @@
 #include "model/catalogue.h"
 #include "model/program_file.h"
 #include "platform/key_state.h"
+#include "program_builder.h"
 
 namespace {
-
-QString T(const QString& mnemonic, const std::vector<Field>& fields = {}, const QString& variant = {}) {
-  return ComposeTaskText(FindTemplate(mnemonic, variant)->pattern, fields);
-}
-
-// Start task, the texts in a chain, a joint.
-void Chain(Program& program, const QStringList& texts) {
-  program.tasks.Clear();
-  program.tasks[0] = TaskRecord{kStartText, "1"};
-  for (int i = 0; i < texts.size(); ++i) program.tasks[i + 1] = TaskRecord{texts[i], QString::number(i + 2)};
-  program.tasks[int(texts.size()) + 1] = TaskRecord{kJointText, "-1"};
-}
 
 // Closes every message box as soon as it shows, remembering its text.
 struct BoxCloser {
@@ -41,6 +31,25 @@ struct BoxCloser {
   }
 };
 
+// A run window over a program of the start task, `texts` and a joint, with
+// the panels' tables, pads and keys it needs and a closer for the message
+// boxes.
+struct RunFixture {
+  Program program;
+  VariableTable variables;
+  DataStore data;
+  PadRecords pads;
+  KeyboardState keys;
+  BoxCloser closer;
+  std::unique_ptr<RunWindow> window;
+
+  explicit RunFixture(const QStringList& texts, bool auto_refresh = true) {
+    Chain(program.tasks, texts);
+    window = std::make_unique<RunWindow>(program, variables, data, pads, keys, auto_refresh,
+                                         QCoreApplication::applicationDirPath(), nullptr);
+  }
+};
+
 }  // namespace
 
 class TestRunWindow : public QObject {
@@ -48,13 +57,8 @@ class TestRunWindow : public QObject {
  private slots:
   void SurfacesFollowTheRefreshSetting() {
     for (bool auto_refresh : {true, false}) {
-      Program program;
-      VariableTable variables;
-      DataStore data;
-      PadRecords pads;
-      KeyboardState keys;
-      RunWindow window(program, variables, data, pads, keys, auto_refresh, QCoreApplication::applicationDirPath(),
-                       nullptr);
+      RunFixture f({}, auto_refresh);
+      RunWindow& window = *f.window;
       QCOMPARE(window.windowTitle(), QStringLiteral("実行画面"));
       QCOMPARE(window.minimumSize(), window.maximumSize());
       auto* drawing = window.findChild<QWidget*>("Picture1");
@@ -76,16 +80,10 @@ class TestRunWindow : public QObject {
 
   void DrawingsShowAtOnceOrOnRefresh() {
     for (bool auto_refresh : {true, false}) {
-      Program program;
-      Chain(program, {T("DOT", {{"X", "10"}, {"Y", "10"}, {"S1", "7"}}), T("HLT", {{"S1", "300"}}), T("REF"),
-                      T("HLT", {{"S1", "300"}})});
-      VariableTable variables;
-      DataStore data;
-      PadRecords pads;
-      KeyboardState keys;
-      BoxCloser closer;
-      RunWindow window(program, variables, data, pads, keys, auto_refresh, QCoreApplication::applicationDirPath(),
-                       nullptr);
+      RunFixture f({TaskText("DOT", {{"X", "10"}, {"Y", "10"}, {"S1", "7"}}), TaskText("HLT", {{"S1", "300"}}),
+                    TaskText("REF"), TaskText("HLT", {{"S1", "300"}})},
+                   auto_refresh);
+      RunWindow& window = *f.window;
       window.show();
       QRgb before_ref = 0, after_ref = 0;
       QTimer::singleShot(150, [&] { before_ref = window.grab().toImage().pixel(10, 10); });
@@ -94,19 +92,13 @@ class TestRunWindow : public QObject {
       QCOMPARE(qRgb(qRed(before_ref), qGreen(before_ref), qBlue(before_ref)),
                auto_refresh ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
       QCOMPARE(qRgb(qRed(after_ref), qGreen(after_ref), qBlue(after_ref)), qRgb(255, 255, 255));
-      QCOMPARE(closer.texts, QStringList{"終了しました"});
+      QCOMPARE(f.closer.texts, QStringList{"終了しました"});
     }
   }
 
   void CloseBoxIsRefusedDuringAPauseOnly() {
-    Program program;
-    Chain(program, {T("HLT", {{"S1", "400"}}), T("HLT", {{"S1", "1000"}})});
-    VariableTable variables;
-    DataStore data;
-    PadRecords pads;
-    KeyboardState keys;
-    BoxCloser closer;
-    RunWindow window(program, variables, data, pads, keys, true, QCoreApplication::applicationDirPath(), nullptr);
+    RunFixture f({TaskText("HLT", {{"S1", "400"}}), TaskText("HLT", {{"S1", "1000"}})});
+    RunWindow& window = *f.window;
     window.show();
     QElapsedTimer clock;
     clock.start();
@@ -124,14 +116,8 @@ class TestRunWindow : public QObject {
   // Paused at a breakpoint, the close box still ends the run at once; the
   // task paused at does not run.
   void CloseBoxEndsAPausedRun() {
-    Program program;
-    Chain(program, {T("VAR", {{"S1", "n"}}), T("MOV", {{"S1", "n"}, {"S2", "-3"}}, "number")});
-    VariableTable variables;
-    DataStore data;
-    PadRecords pads;
-    KeyboardState keys;
-    BoxCloser closer;
-    RunWindow window(program, variables, data, pads, keys, true, QCoreApplication::applicationDirPath(), nullptr);
+    RunFixture f({TaskText("VAR", {{"S1", "n"}}), TaskText("MOV", {{"S1", "n"}, {"S2", "-3"}}, "number")});
+    RunWindow& window = *f.window;
     window.control().is_breakpoint = [](int slot) { return slot == 2; };
     window.show();
     bool paused = false;
@@ -144,28 +130,22 @@ class TestRunWindow : public QObject {
     window.exec();
     QVERIFY(paused);
     QVERIFY(clock.elapsed() < 1000);
-    QVERIFY(variables.GetVariableValue("n") != "-3");
-    QCOMPARE(closer.texts, QStringList{"終了しました"});
+    QVERIFY(f.variables.GetVariableValue("n") != "-3");
+    QCOMPARE(f.closer.texts, QStringList{"終了しました"});
   }
 
   void CloseBoxEndsTheRun() {
-    Program program;
     QStringList tasks;
-    for (int i = 0; i < 200; ++i) tasks << T("DLY", {{"S1", "10"}});
-    Chain(program, tasks);
-    VariableTable variables;
-    DataStore data;
-    PadRecords pads;
-    KeyboardState keys;
-    BoxCloser closer;
-    RunWindow window(program, variables, data, pads, keys, true, QCoreApplication::applicationDirPath(), nullptr);
+    for (int i = 0; i < 200; ++i) tasks << TaskText("DLY", {{"S1", "10"}});
+    RunFixture f(tasks);
+    RunWindow& window = *f.window;
     window.show();
     QElapsedTimer clock;
     clock.start();
     QTimer::singleShot(200, [&] { window.close(); });
     window.exec();
     QVERIFY(clock.elapsed() < 1000);
-    QCOMPARE(closer.texts, QStringList{"終了しました"});
+    QCOMPARE(f.closer.texts, QStringList{"終了しました"});
   }
 };
 

@@ -13,6 +13,7 @@
 #include "model/catalogue.h"
 #include "model/program_file.h"
 #include "model/prompter.h"
+#include "program_builder.h"
 #include "recording_prompter.h"
 
 namespace {
@@ -95,7 +96,7 @@ class SampleGalleryTest : public QObject {
 
     TaskTable table;
     auto put = [](const QString& file) {
-      return ComposeTaskText(FindTemplate("PUT")->pattern, {{"X", "0"}, {"Y", "0"}, {"S1", file}, {"S2", "COPY"}});
+      return TaskText("PUT", {{"X", "0"}, {"Y", "0"}, {"S1", file}, {"S2", "COPY"}});
     };
     table[1] = TaskRecord{put("../samples/sky.bmp"), "2"};
     table[2] = TaskRecord{put("none.bmp"), "3"};

@@ -28,26 +28,11 @@
 #include "model/catalogue.h"
 #include "model/program_file.h"
 #include "platform/fonts.h"
+#include "program_builder.h"
 #include "recording_prompter.h"
 #include "scripted_ui.h"
 
 namespace {
-
-QString T(const QString& mnemonic, const std::vector<Field>& fields = {}, const QString& variant = {}) {
-  return ComposeTaskText(FindTemplate(mnemonic, variant)->pattern, fields);
-}
-
-// The start task, then the texts in a chain down the canvas, then a joint.
-void Chain(TaskTable& tasks, const QStringList& texts) {
-  tasks.Clear();
-  tasks[0] = TaskRecord{kStartText, "1"};
-  for (int i = 0; i < texts.size(); ++i) tasks[i + 1] = TaskRecord{texts[i], QString::number(i + 2)};
-  tasks[int(texts.size()) + 1] = TaskRecord{kJointText, "-1"};
-  for (int i = 0; i <= texts.size() + 1; ++i) {
-    tasks[i].left = 20;
-    tasks[i].top = float(10 + 60 * i);
-  }
-}
 
 double CpuMs() {
   timespec ts{};
@@ -137,7 +122,7 @@ class WatchRunTest : public QObject {
     for (const QPoint main_at : {QPoint(0, 0), QPoint(1000, 0)}) {
       window_->setGeometry(QRect(main_at, QSize(893, 450)));
       QCoreApplication::processEvents();
-      Chain(tasks(), {T("HLT", {{"S1", "300"}})});
+      Chain(tasks(), {TaskText("HLT", {{"S1", "300"}})});
       QRect run_frame, main_frame = window_->frameGeometry();
       QList<QRect> panels;
       Run([&](RunWindow& run) {
@@ -159,7 +144,7 @@ class WatchRunTest : public QObject {
   }
 
   void failingTaskIsShownAfterTheRun() {
-    Chain(tasks(), {kNopText, T("MOV", {{"S1", "a"}, {"S2", "1"}}, "number"), kNopText});
+    Chain(tasks(), {kNopText, TaskText("MOV", {{"S1", "a"}, {"S2", "1"}}, "number"), kNopText});
     tasks()[2].left = 3000;  // far out of view
     tasks()[2].top = 2000;
     Run();
@@ -184,7 +169,7 @@ class WatchRunTest : public QObject {
   // program stays where it was.
   void slowRunsAreFollowedInTheField() {
     for (const int line_wait : {60, 0}) {
-      Chain(tasks(), {T("DLY", {{"S1", QString::number(line_wait)}}), kNopText, kNopText});
+      Chain(tasks(), {TaskText("DLY", {{"S1", QString::number(line_wait)}}), kNopText, kNopText});
       tasks()[3].left = 2500;  // the last NOP, far to the right
       window_->document().AnnounceReset();
       bool in_view = false;
@@ -200,7 +185,7 @@ class WatchRunTest : public QObject {
   void breakpointsAreToggledKeptPerFileAndPauseTheRun() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    Chain(tasks(), {T("VAR", {{"S1", "n"}}), T("MOV", {{"S1", "n"}, {"S2", "-7"}}, "number"), kNopText});
+    Chain(tasks(), {TaskText("VAR", {{"S1", "n"}}), TaskText("MOV", {{"S1", "n"}, {"S2", "-7"}}, "number"), kNopText});
     QAction* toggle = window_->Action("L2_Breakpoint");
     QVERIFY(toggle);
     QCOMPARE(toggle->shortcut(), QKeySequence(Qt::Key_F9));
@@ -285,7 +270,7 @@ class WatchRunTest : public QObject {
     QVERIFY(!window_->breakpoints().Contains(2));
     QCOMPARE(saved_marks(), QString());
     window_->Undo();
-    QCOMPARE(tasks()[2].text, T("MOV", {{"S1", "n"}, {"S2", "-7"}}, "number"));
+    QCOMPARE(tasks()[2].text, TaskText("MOV", {{"S1", "n"}, {"S2", "-7"}}, "number"));
     QVERIFY(window_->breakpoints().Contains(2));
     QCOMPARE(saved_marks(), QStringLiteral("2"));
     window_->Redo();  // deleted again, and back once more
@@ -303,7 +288,7 @@ class WatchRunTest : public QObject {
     QVERIFY(!window_->breakpoints().Contains(2));
     window_->Undo();
     window_->Undo();
-    QCOMPARE(tasks()[2].text, T("MOV", {{"S1", "n"}, {"S2", "-7"}}, "number"));
+    QCOMPARE(tasks()[2].text, TaskText("MOV", {{"S1", "n"}, {"S2", "-7"}}, "number"));
     QVERIFY(!window_->breakpoints().Contains(2));
   }
 
@@ -331,7 +316,7 @@ class WatchRunTest : public QObject {
   // the next run does not read it as held and goes to its end.
   void lostReleaseDoesNotEndTheNextRun() {
     QTest::keyPress(window_.get(), Qt::Key_Escape);
-    Chain(tasks(), {T("VAR", {{"S1", "a"}}), kNopText, T("VAR", {{"S1", "b"}})});
+    Chain(tasks(), {TaskText("VAR", {{"S1", "a"}}), kNopText, TaskText("VAR", {{"S1", "b"}})});
     Run();
     QCOMPARE(boxes_, QStringList{"終了しました"});
     QCOMPARE(window_->variables().Count(), 2);
@@ -349,14 +334,14 @@ class WatchRunTest : public QObject {
     const QString second = dir.filePath("second.tvr");
     {
       TaskTable chained;
-      Chain(chained, {T("VAR", {{"S1", "b"}}), kNopText, kNopText});
+      Chain(chained, {TaskText("VAR", {{"S1", "b"}}), kNopText, kNopText});
       for (int i = 0; i < 5; ++i) chained[i].left = 300;  // apart from the first program's boxes
       QVERIFY(WriteProgramFile(chained, second).ok);
       Breakpoints marks;
       marks.Load(second);
       marks.Toggle(2);  // pauses before the NOP after VAR
     }
-    Chain(tasks(), {T("VAR", {{"S1", "a"}}), T("MRG", {{"S1", "second.tvr"}}), kNopText});
+    Chain(tasks(), {TaskText("VAR", {{"S1", "a"}}), TaskText("MRG", {{"S1", "second.tvr"}}), kNopText});
     const QString first = dir.filePath("first.tvr");
     ui_->save_names = {first};
     QVERIFY(window_->SaveFileAs());
@@ -387,19 +372,19 @@ class WatchRunTest : public QObject {
         const TaskTable& shown = window_->document().shown();
         if (++rounds < 10) return true;  // the field hears of the task within 50 ms
         paused = run.run().slot == 2;
-        shows_second = shown[1].text == T("VAR", {{"S1", "b"}}) && window_->document().shownPath() == second;
+        shows_second = shown[1].text == TaskText("VAR", {{"S1", "b"}}) && window_->document().shownPath() == second;
         const QImage field = window_->field()->grab().toImage();
         red_in_field = shown[2].highlighted &&
                        Rgb(field.pixel(int(shown[2].left) + 20, int(shown[2].top) + 40)) == qRgb(255, 0, 0);
         status = window_->RunProgramText();
-        in_manager = manager->CellText(1, TaskTableModel::kText) == T("VAR", {{"S1", "b"}}) && manager->CellRed(2) &&
+        in_manager = manager->CellText(1, TaskTableModel::kText) == TaskText("VAR", {{"S1", "b"}}) && manager->CellRed(2) &&
                      !manager->CellRed(1);
         QByteArray now;
         edited_kept = SerializeProgram(tasks(), now).ok && now == edited && tasks().Selected() == 2;
         // Edits go nowhere while the run goes.
         window_->AddTask();
         window_->document().SetText(1, kNopText);
-        refused = shown[1].text == T("VAR", {{"S1", "b"}}) && stack.count() == count;
+        refused = shown[1].text == TaskText("VAR", {{"S1", "b"}}) && stack.count() == count;
         run.findChild<QPushButton*>("PauseButton")->click();
         return false;
       });
@@ -425,7 +410,7 @@ class WatchRunTest : public QObject {
       for (int i = 0; i < count; ++i) QCOMPARE(stack.text(i), step_texts[i]);
       QCOMPARE(tasks().Selected(), 2);
       QCOMPARE(&window_->document().shown(), &window_->document().tasks());
-      QCOMPARE(manager->CellText(1, TaskTableModel::kText), T("VAR", {{"S1", "a"}}));
+      QCOMPARE(manager->CellText(1, TaskTableModel::kText), TaskText("VAR", {{"S1", "a"}}));
       QVERIFY(manager->CellRed(2) && !manager->CellRed(3));  // the selection again
       QCOMPARE(window_->RunProgramText(), QString());
       QVERIFY(window_->breakpoints().empty());  // the first program's own set
@@ -443,14 +428,14 @@ class WatchRunTest : public QObject {
     QVERIFY(dir.isValid());
     window_->SetTavrinFolder(dir.path());
     TaskTable chained;
-    Chain(chained, {kNopText, T("MOV", {{"S1", "zz"}, {"S2", "1"}}, "number")});
+    Chain(chained, {kNopText, TaskText("MOV", {{"S1", "zz"}, {"S2", "1"}}, "number")});
     QVERIFY(WriteProgramFile(chained, dir.filePath("bad.tvr")).ok);
-    Chain(tasks(), {T("MRG", {{"S1", "bad.tvr"}}), kNopText, kNopText});
+    Chain(tasks(), {TaskText("MRG", {{"S1", "bad.tvr"}}), kNopText, kNopText});
     Run();
     QCOMPARE(boxes_, (QStringList{"変数が見つかりません", "終了しました"}));
     QCOMPARE(window_->RunErrorText(), QStringLiteral("bad.tvr のタスク 2 で実行時エラー：変数が見つかりません"));
     QCOMPARE(tasks().Selected(), -1);
-    QCOMPARE(tasks()[1].text, T("MRG", {{"S1", "bad.tvr"}}));
+    QCOMPARE(tasks()[1].text, TaskText("MRG", {{"S1", "bad.tvr"}}));
   }
 
   // A hand-edited entry in the settings gives what it can: slot numbers only.
@@ -489,9 +474,9 @@ class WatchRunTest : public QObject {
   // of these keys reaches the program.
   void controlKeysStayWithTheRunWindow() {
     // A loop that never ends by itself.
-    Chain(tasks(),
-          {T("VAR", {{"S1", "n"}}), T("MOV", {{"S1", "n"}, {"S2", "0"}}, "number"), T("LBL", {{"S1", "top"}}),
-           T("INC", {{"S1", "n"}, {"S2", "1"}}), T("CMP", {{"L", "1"}, {"OP", "＝"}, {"R", "1"}, {"S2", "top"}})});
+    Chain(tasks(), {TaskText("VAR", {{"S1", "n"}}), TaskText("MOV", {{"S1", "n"}, {"S2", "0"}}, "number"),
+                    TaskText("LBL", {{"S1", "top"}}), TaskText("INC", {{"S1", "n"}, {"S2", "1"}}),
+                    TaskText("CMP", {{"L", "1"}, {"OP", "＝"}, {"R", "1"}, {"S2", "top"}})});
     enum { kRunning, kPaused, kStepped, kEscaped } stage = kRunning;
     int n_at_pause = -1, n_after_step = -1, slot_at_pause = -1, slot_after_step = -1, rounds = 0;
     bool f8_seen = true, f10_seen = true, still = true;
@@ -630,9 +615,10 @@ class WatchRunTest : public QObject {
   // ×2 and the whole screen show the same pixels, each as a square; PNT reads
   // the drawing surface as before.
   void biggerViewScalesTheSameImage() {
-    Chain(tasks(), {T("VAR", {{"S1", "c"}}), T("VAR", {{"S1", "d"}}), T("DOT", {{"X", "10"}, {"Y", "20"}, {"S1", "7"}}),
-                    T("HLT", {{"S1", "1500"}}), T("PNT", {{"X", "10"}, {"Y", "20"}, {"S1", "c"}}),
-                    T("PNT", {{"X", "20"}, {"Y", "40"}, {"S1", "d"}})});
+    Chain(tasks(), {TaskText("VAR", {{"S1", "c"}}), TaskText("VAR", {{"S1", "d"}}),
+                    TaskText("DOT", {{"X", "10"}, {"Y", "20"}, {"S1", "7"}}), TaskText("HLT", {{"S1", "1500"}}),
+                    TaskText("PNT", {{"X", "10"}, {"Y", "20"}, {"S1", "c"}}),
+                    TaskText("PNT", {{"X", "20"}, {"Y", "40"}, {"S1", "d"}})});
     QSize doubled, single, full_picture;
     bool on_screen = false;
     QRgb corner[4] = {}, beside = 0;

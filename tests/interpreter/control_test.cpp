@@ -10,13 +10,13 @@
 namespace {
 
 QString Cmp(const QString& l, const QString& op, const QString& r, const QString& label = "x") {
-  return Text("CMP", "", {{"L", l}, {"OP", op}, {"R", r}, {"S2", label}});
+  return TaskText("CMP", {{"L", l}, {"OP", op}, {"R", r}, {"S2", label}});
 }
-QString Lbl(const QString& name) { return Text("LBL", "", {{"S1", name}}); }
-QString Fun(const QString& name) { return Text("FUN", "", {{"S1", name}}); }
-QString Cll(const QString& name) { return Text("CLL", "", {{"S1", name}}); }
+QString Lbl(const QString& name) { return TaskText("LBL", {{"S1", name}}); }
+QString Fun(const QString& name) { return TaskText("FUN", {{"S1", name}}); }
+QString Cll(const QString& name) { return TaskText("CLL", {{"S1", name}}); }
 const QString kRet = "RET：関数から脱出する";
-QString One(const char* mnemonic, const QString& name) { return Text(mnemonic, "", {{"S1", name}}); }
+QString One(const char* mnemonic, const QString& name) { return TaskText(mnemonic, {{"S1", name}}); }
 
 TEST(Control, CmpComparesCanonicalTexts) {
   struct Case {
@@ -99,12 +99,12 @@ TEST(Control, CallsNestAThousandDeepAndReturn) {
   h.program.tasks.Clear();
   h.Set(0, kStartText, 1);
   h.Set(1, One("VAR", "n"), 2);
-  h.Set(2, Text("MOV", "number", {{"S1", "n"}, {"S2", "999"}}), 3);
+  h.Set(2, TaskText("MOV", {{"S1", "n"}, {"S2", "999"}}, "number"), 3);
   h.Set(3, Cll("f"), 4);
   h.Set(4, "END：プログラムを終了する", -1);
   h.Set(10, Fun("f"), 11);
   h.Set(11, Cmp("n", "＝", "0", "back"), 12);
-  h.Set(12, Text("INC", "", {{"S1", "n"}, {"S2", "-1"}}), 13);
+  h.Set(12, TaskText("INC", {{"S1", "n"}, {"S2", "-1"}}), 13);
   h.Set(13, Cll("f"), 14);
   h.Set(14, Lbl("back"), 15);
   h.Set(15, kRet, -1);
@@ -152,10 +152,10 @@ TEST(Control, SlotsReadAgainWhenTheirTextChanges) {
   h.variables.Append("b", "10");
   h.Chain({kNopText, kNopText, kNopText, kNopText, kNopText, Lbl("x"), Lbl("y")});  // labels in slots 6 and 7
   RunContext run = h.MakeRun();
-  ASSERT_TRUE(h.Exec(Text("INC", "", {{"S1", "a"}, {"S2", "2"}}), run));
-  ASSERT_TRUE(h.Exec(Text("INC", "", {{"S1", "b"}, {"S2", "5"}}), run));
-  ASSERT_TRUE(h.Exec(Text("CAL", "", {{"L", "a"}, {"OP", "×"}, {"R", "b"}, {"S2", "a"}}), run));
-  ASSERT_TRUE(h.Exec(Text("CAL", "", {{"L", "a"}, {"OP", "－"}, {"R", "b"}, {"S2", "b"}}), run));
+  ASSERT_TRUE(h.Exec(TaskText("INC", {{"S1", "a"}, {"S2", "2"}}), run));
+  ASSERT_TRUE(h.Exec(TaskText("INC", {{"S1", "b"}, {"S2", "5"}}), run));
+  ASSERT_TRUE(h.Exec(TaskText("CAL", {{"L", "a"}, {"OP", "×"}, {"R", "b"}, {"S2", "a"}}), run));
+  ASSERT_TRUE(h.Exec(TaskText("CAL", {{"L", "a"}, {"OP", "－"}, {"R", "b"}, {"S2", "b"}}), run));
   EXPECT_EQ(h.variables.GetVariableValue("a"), "45");
   EXPECT_EQ(h.variables.GetVariableValue("b"), "30");
 
@@ -187,14 +187,14 @@ class Chaining : public ::testing::Test {
     other.Chain(texts);
     ASSERT_TRUE(WriteProgramFile(other.program.tasks, dir_.filePath(name)).ok);
   }
-  static QString Mrg(const QString& name) { return Text("MRG", "", {{"S1", name}}); }
+  static QString Mrg(const QString& name) { return TaskText("MRG", {{"S1", name}}); }
 
   QTemporaryDir dir_;
   Harness h_;
 };
 
 TEST_F(Chaining, KeepsVariablesDataLineAndCallStack) {
-  WriteProgram("next.tvr", {Text("RED", "", {{"S1", "a"}}), kRet});
+  WriteProgram("next.tvr", {TaskText("RED", {{"S1", "a"}}), kRet});
   // A watcher of the run hears of the new program; the run goes on after
   // its start task, which does not run again.
   RunControl control(h_.pump);
@@ -203,8 +203,8 @@ TEST_F(Chaining, KeepsVariablesDataLineAndCallStack) {
   control.on_task = [&](int slot) {
     if (replaced == 1 && slot_after < 0) slot_after = slot;
   };
-  h_.Chain({One("VAR", "a"), Text("DAT", "number", {{"S1", "5"}}), Text("DAT", "number", {{"S1", "6"}}),
-            Text("RED", "", {{"S1", "a"}}), Cll("f"), "END：プログラムを終了する", Fun("f"), Mrg("next.tvr")});
+  h_.Chain({One("VAR", "a"), TaskText("DAT", {{"S1", "5"}}, "number"), TaskText("DAT", {{"S1", "6"}}, "number"),
+            TaskText("RED", {{"S1", "a"}}), Cll("f"), "END：プログラムを終了する", Fun("f"), Mrg("next.tvr")});
   RunContext run = h_.MakeRun();
   run.control = &control;
   RunLoop(run);
@@ -212,7 +212,7 @@ TEST_F(Chaining, KeepsVariablesDataLineAndCallStack) {
   EXPECT_EQ(h_.variables.GetVariableValue("a"), "6");
   EXPECT_EQ(run.data_line, "3");
   EXPECT_EQ(h_.BoxTexts(), QStringList{"終了しました"});  // slot 5 of next.tvr is free: the run ends there
-  EXPECT_EQ(h_.program.tasks[1].text, Text("RED", "", {{"S1", "a"}}));
+  EXPECT_EQ(h_.program.tasks[1].text, TaskText("RED", {{"S1", "a"}}));
   EXPECT_EQ(h_.program.path(), dir_.filePath("next.tvr"));
   EXPECT_EQ(replaced, 1);
   EXPECT_EQ(slot_after, 1);
@@ -222,12 +222,12 @@ TEST_F(Chaining, KeepsVariablesDataLineAndCallStack) {
 // label in another: the jump follows the new table.
 TEST_F(Chaining, JumpsFindTheirLabelsInTheNewTable) {
   const QString loop = Cmp("n", "＜", "3");
-  const QString inc_n = Text("INC", "", {{"S1", "n"}, {"S2", "1"}});
+  const QString inc_n = TaskText("INC", {{"S1", "n"}, {"S2", "1"}});
   WriteProgram("next.tvr",
-               {Text("MOV", "number", {{"S1", "n"}, {"S2", "0"}}), kNopText, kNopText, kNopText, kNopText, inc_n, loop,
-                "END：プログラムを終了する", Lbl("x"), Text("INC", "", {{"S1", "m"}, {"S2", "1"}})});
-  h_.Chain({One("VAR", "n"), One("VAR", "m"), Text("MOV", "number", {{"S1", "m"}, {"S2", "0"}}),
-            Text("MOV", "number", {{"S1", "n"}, {"S2", "0"}}), Lbl("x"), inc_n, loop, Mrg("next.tvr")});
+               {TaskText("MOV", {{"S1", "n"}, {"S2", "0"}}, "number"), kNopText, kNopText, kNopText, kNopText, inc_n,
+                loop, "END：プログラムを終了する", Lbl("x"), TaskText("INC", {{"S1", "m"}, {"S2", "1"}})});
+  h_.Chain({One("VAR", "n"), One("VAR", "m"), TaskText("MOV", {{"S1", "m"}, {"S2", "0"}}, "number"),
+            TaskText("MOV", {{"S1", "n"}, {"S2", "0"}}, "number"), Lbl("x"), inc_n, loop, Mrg("next.tvr")});
   RunContext run = h_.MakeRun();
   RunLoop(run);
   EXPECT_EQ(h_.BoxTexts(), QStringList{"終了しました"});

@@ -29,7 +29,7 @@ TEST(Faults, GetIntoWriteProtectedBitmapLeavesItWhole) {
     faults::WriteProtected guard(path);
     if (!guard.ok()) GTEST_SKIP() << guard.why_not().toStdString();
     RunContext run = h.MakeRun();
-    EXPECT_FALSE(h.Exec(Text("GET", "", {{"X", "0"}, {"Y", "0"}, {"S1", "white32.bmp"}}), run));
+    EXPECT_FALSE(h.Exec(TaskText("GET", {{"X", "0"}, {"Y", "0"}, {"S1", "white32.bmp"}}), run));
     EXPECT_EQ(h.BoxTexts(), QStringList{"画像の保存に失敗しました"});
   }
   EXPECT_EQ(Slurp(path), old_bytes);
@@ -39,8 +39,8 @@ TEST(Faults, GetIntoWriteProtectedBitmapLeavesItWhole) {
 // The byte file goes away after the first task: the next BIN reports it
 // missing and does not bring it back, whether it reads or writes.
 TEST(Faults, ByteFileRemovedDuringTheRun) {
-  for (const QString& second : {Text("BIN", "read", {{"S1", "data.bin"}, {"S2", "1"}, {"S3", "b"}}),
-                                Text("BIN", "write-number", {{"S1", "data.bin"}, {"S2", "1"}, {"S3", "7"}})}) {
+  for (const QString& second : {TaskText("BIN", {{"S1", "data.bin"}, {"S2", "1"}, {"S3", "b"}}, "read"),
+                                TaskText("BIN", {{"S1", "data.bin"}, {"S2", "1"}, {"S3", "7"}}, "write-number")}) {
     QTemporaryDir dir;
     const QString path = dir.filePath("data.bin");
     QFile file(path);
@@ -52,8 +52,9 @@ TEST(Faults, ByteFileRemovedDuringTheRun) {
     h.pump.on_events = [&] {
       if (h.variables.VariableExists("b") && h.variables.GetVariableValue("b") == "65") QFile::remove(path);
     };
-    const QStringList boxes = h.RunChain(
-        {Text("VAR", "", {{"S1", "b"}}), Text("BIN", "read", {{"S1", "data.bin"}, {"S2", "1"}, {"S3", "b"}}), second});
+    const QStringList boxes =
+        h.RunChain({TaskText("VAR", {{"S1", "b"}}),
+                    TaskText("BIN", {{"S1", "data.bin"}, {"S2", "1"}, {"S3", "b"}}, "read"), second});
     EXPECT_EQ(boxes, QStringList({"ファイルが見つかりません", "終了しました"})) << second.toStdString();
     EXPECT_FALSE(QFile::exists(path)) << second.toStdString();
   }

@@ -11,10 +11,10 @@
 namespace {
 
 QString Read(const QString& file, const QString& address, const QString& target = "b") {
-  return Text("BIN", "read", {{"S1", file}, {"S2", address}, {"S3", target}});
+  return TaskText("BIN", {{"S1", file}, {"S2", address}, {"S3", target}}, "read");
 }
 QString Write(const QString& file, const QString& address, const QString& value) {
-  return Text("BIN", "write-number", {{"S1", file}, {"S2", address}, {"S3", value}});
+  return TaskText("BIN", {{"S1", file}, {"S2", address}, {"S3", value}}, "write-number");
 }
 
 class ByteFiles : public ::testing::Test {
@@ -47,7 +47,7 @@ TEST_F(ByteFiles, WriteThenReadBack) {
   EXPECT_EQ(Run(Write("data.bin", "1", "65")), "");
   EXPECT_EQ(Run(Read("data.bin", "1")), "");
   EXPECT_EQ(h_.variables.GetVariableValue("b"), "65");
-  EXPECT_EQ(Run(Text("BIN", "write-variable", {{"S1", "data.bin"}, {"S2", "2.5"}, {"S3", "v"}})),
+  EXPECT_EQ(Run(TaskText("BIN", {{"S1", "data.bin"}, {"S2", "2.5"}, {"S3", "v"}}, "write-variable")),
             "");  // byte 2 gets 254
   EXPECT_EQ(Bytes(), QByteArray("A\xFE\x03", 3));
 }
@@ -93,12 +93,12 @@ TEST(Message, ShowsTheValueWithoutQuotes) {
   Harness h;
   h.variables.Append("s", "\"こんにちは\"");
   RunContext run = h.MakeRun();
-  EXPECT_TRUE(h.Exec(Text("MSG", "variable", {{"S1", "s"}}), run));
-  EXPECT_TRUE(h.Exec(Text("MSG", "number", {{"S1", "12"}}), run));
-  EXPECT_TRUE(h.Exec(Text("MSG", "string", {{"S1", "\"a b\""}}), run));
+  EXPECT_TRUE(h.Exec(TaskText("MSG", {{"S1", "s"}}, "variable"), run));
+  EXPECT_TRUE(h.Exec(TaskText("MSG", {{"S1", "12"}}, "number"), run));
+  EXPECT_TRUE(h.Exec(TaskText("MSG", {{"S1", "\"a b\""}}, "string"), run));
   EXPECT_EQ(h.prompter.boxes,
             (std::vector<RecordingPrompter::Box>{{"Tavrin", "こんにちは"}, {"Tavrin", "12"}, {"Tavrin", "a b"}}));
-  EXPECT_FALSE(h.Exec(Text("MSG", "variable", {{"S1", "q"}}), run));
+  EXPECT_FALSE(h.Exec(TaskText("MSG", {{"S1", "q"}}, "variable"), run));
 }
 
 TEST(Time, Texts) {
@@ -115,18 +115,18 @@ TEST(Time, TimDayTicStoreNumbers) {
   h.clock.now = 4000000000u;
   RunContext run = h.MakeRun();
   for (const char* m : {"TIM", "DAY", "TIC"})
-    ASSERT_TRUE(h.Exec(Text(m, "", {{"S1", QString(m) == "TIM" ? "t" : QString(m) == "DAY" ? "d" : "c"}}), run));
+    ASSERT_TRUE(h.Exec(TaskText(m, {{"S1", QString(m) == "TIM" ? "t" : QString(m) == "DAY" ? "d" : "c"}}), run));
   EXPECT_EQ(h.variables.GetVariableValue("t").size(), 6);
   EXPECT_EQ(h.variables.GetVariableValue("d").size(), 8);
   EXPECT_EQ(h.variables.GetVariableValue("c"), "-294967296");
-  EXPECT_FALSE(h.Exec(Text("TIM", "", {{"S1", "q"}}), run));
+  EXPECT_FALSE(h.Exec(TaskText("TIM", {{"S1", "q"}}), run));
   EXPECT_EQ(h.BoxTexts(), QStringList{"変数が見つかりません"});
 }
 
 TEST(Time, DlyAndHlt) {
   Harness h;
   h.variables.Append("w", "250");
-  h.Chain({Text("DLY", "", {{"S1", "w"}}), kNopText, Text("HLT", "", {{"S1", "1000"}}), kNopText});
+  h.Chain({TaskText("DLY", {{"S1", "w"}}), kNopText, TaskText("HLT", {{"S1", "1000"}}), kNopText});
   RunContext run = h.MakeRun();
   std::vector<bool> close_enabled;
   run.set_close_enabled = [&](bool on) { close_enabled.push_back(on); };
@@ -140,8 +140,8 @@ TEST(Time, DlyAndHlt) {
   EXPECT_EQ(seen[4].second - seen[3].second, 1001u + 251u);  // HLT's pause, then the line wait
   EXPECT_EQ(close_enabled, (std::vector<bool>{false, true}));
 
-  CheckCases({{"DLY of a string", {{"s", "\"1\""}}, Text("DLY", "", {{"S1", "s"}}), "文字列は使えません", {}},
-              {"HLT of an undeclared variable", {}, Text("HLT", "", {{"S1", "q"}}), "変数が見つかりません", {}}});
+  CheckCases({{"DLY of a string", {{"s", "\"1\""}}, TaskText("DLY", {{"S1", "s"}}), "文字列は使えません", {}},
+              {"HLT of an undeclared variable", {}, TaskText("HLT", {{"S1", "q"}}), "変数が見つかりません", {}}});
 }
 
 }  // namespace

@@ -47,16 +47,16 @@ TEST(FolderLinks, EveryFileInstructionRefusesWhatIsNotARegularFileOfTheFolder) {
   QDir(folder).mkdir("dir.bmp");
 
   const QStringList tasks = {
-      Text("MRG", "", {{"S1", "x.tvr"}}),
-      Text("BIN", "read", {{"S1", "x.bin"}, {"S2", "1"}, {"S3", "v"}}),
-      Text("BIN", "write-number", {{"S1", "x.bin"}, {"S2", "1"}, {"S3", "65"}}),
-      Text("BIN", "read", {{"S1", "fifo.bin"}, {"S2", "1"}, {"S3", "v"}}),
-      Text("BIN", "write-number", {{"S1", "fifo.bin"}, {"S2", "1"}, {"S3", "65"}}),
-      Text("GET", "", {{"X", "0"}, {"Y", "0"}, {"S1", "x.bmp"}}),
-      Text("PUT", "", {{"X", "0"}, {"Y", "0"}, {"S1", "x.bmp"}, {"S2", "COPY"}}),
-      Text("PUT", "", {{"X", "0"}, {"Y", "0"}, {"S1", "dir.bmp"}, {"S2", "COPY"}}),
-      Text("MUS", "", {{"S1", "x.wav"}}),
-      Text("SND", "", {{"S1", "x.wav"}}),
+      TaskText("MRG", {{"S1", "x.tvr"}}),
+      TaskText("BIN", {{"S1", "x.bin"}, {"S2", "1"}, {"S3", "v"}}, "read"),
+      TaskText("BIN", {{"S1", "x.bin"}, {"S2", "1"}, {"S3", "65"}}, "write-number"),
+      TaskText("BIN", {{"S1", "fifo.bin"}, {"S2", "1"}, {"S3", "v"}}, "read"),
+      TaskText("BIN", {{"S1", "fifo.bin"}, {"S2", "1"}, {"S3", "65"}}, "write-number"),
+      TaskText("GET", {{"X", "0"}, {"Y", "0"}, {"S1", "x.bmp"}}),
+      TaskText("PUT", {{"X", "0"}, {"Y", "0"}, {"S1", "x.bmp"}, {"S2", "COPY"}}),
+      TaskText("PUT", {{"X", "0"}, {"Y", "0"}, {"S1", "dir.bmp"}, {"S2", "COPY"}}),
+      TaskText("MUS", {{"S1", "x.wav"}}),
+      TaskText("SND", {{"S1", "x.wav"}}),
   };
   for (const QString& task : tasks) {
     Harness h;
@@ -89,7 +89,7 @@ TEST(FolderLinks, GetWritesANewFileInTheFolder) {
   h.screen = &screen;
   h.folder = dir.path();
   RunContext run = h.MakeRun();
-  EXPECT_TRUE(h.Exec(Text("GET", "", {{"X", "0"}, {"Y", "0"}, {"S1", "pic.bmp"}}), run));
+  EXPECT_TRUE(h.Exec(TaskText("GET", {{"X", "0"}, {"Y", "0"}, {"S1", "pic.bmp"}}), run));
   EXPECT_EQ(h.BoxTexts(), QStringList{});
   QImage saved(dir.filePath("pic.bmp"));
   ASSERT_EQ(saved.size(), QSize(32, 32));

@@ -12,6 +12,7 @@
 #include "interpreter/variables.h"
 #include "interpreter/waits.h"
 #include "model/catalogue.h"
+#include "program_builder.h"
 #include "recording_prompter.h"
 
 struct Harness {
@@ -40,16 +41,7 @@ struct Harness {
   void Set(int slot, const QString& text, int next) { program.tasks[slot] = TaskRecord{text, QString::number(next)}; }
 
   // Chains the texts after the start task (slot 0 -> 1 -> 2 ...), ending in a joint.
-  void Chain(const QStringList& texts) {
-    program.tasks.Clear();
-    program.tasks[0] = TaskRecord{kStartText, "1"};
-    int slot = 1;
-    for (const QString& t : texts) {
-      program.tasks[slot] = TaskRecord{t, QString::number(slot + 1)};
-      ++slot;
-    }
-    program.tasks[slot] = TaskRecord{kJointText, "-1"};
-  }
+  void Chain(const QStringList& texts) { ::Chain(program.tasks, texts); }
 
   // Runs the chain to its end on virtual time; returns the boxes' texts.
   QStringList RunChain(const QStringList& texts) {
@@ -74,11 +66,6 @@ struct Harness {
     return out;
   }
 };
-
-// A task text from the catalogue's template, e.g. Text("MOV", "number", {{"S1","a"},{"S2","4"}}).
-inline QString Text(const QString& mnemonic, const QString& variant, const std::vector<Field>& fields) {
-  return ComposeTaskText(FindTemplate(mnemonic, variant)->pattern, fields);
-}
 
 #include <ostream>
 // Readable QStrings in test failures.

@@ -1,65 +1,42 @@
 // Every example of the instruction help runs as a beginner would build it,
-// without a run-time error, and shows what its note promises.
+// through tavrin-run in a copy of the samples as they are installed: the
+// files the examples name are files that ship with Tavrin. No example
+// reports a run-time error, and each shows what its note promises.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QImage>
-#include <QTemporaryDir>
 #include <map>
 
-#include "harness.h"
-#include "interpreter/screen.h"
 #include "model/instruction_help.h"
 #include "model/program_file.h"
+#include "program_builder.h"
+#include "tavrin_run.h"
 
 namespace {
 
-class SpaceHeld : public KeyState {
- public:
-  bool IsDown(int virtual_key) override { return virtual_key == 0x20; }
-};
-
-class RestingPad : public GamePads {
- public:
-  bool joyGetPos(int, JoyInfo& info) override {
-    info = JoyInfo{32767, 32767, 0, 0};
-    return true;
-  }
-};
-
-// The files that the examples name, in Tavrin's folder.
-void MakeExampleFiles(const QString& folder) {
-  TaskTable next;
-  next.ResetToInitial();
-  ASSERT_TRUE(WriteProgramFile(next, folder + "/stage2.tvr").ok);
-  for (const char* name : {"shot.bmp", "player.bmp"}) {
-    QImage image(40, 40, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    ASSERT_TRUE(image.save(folder + "/" + name, "BMP"));
-  }
-  for (const char* name : {"bgm.wav", "hit.wav", "score.dat"}) {
-    QFile file(folder + "/" + name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(16, '\0'));
-  }
-}
-
-// The first chain from the start task, each further chain (a function's) in
-// slots of its own, every chain ending in a joint.
-void Build(Harness& h, const std::vector<QStringList>& chains) {
-  h.Chain(chains.front());
+// The example as a program: the first chain from the start task, each
+// further chain (a function's) in a column of its own, every chain ending
+// in a joint.
+TaskTable ExampleProgram(const InstructionHelp& help) {
+  const std::vector<QStringList> chains = ExampleChains(help);
+  TaskTable table;
+  Chain(table, chains.front());
   int slot = 100;
   for (size_t c = 1; c < chains.size(); ++c) {
-    for (const QString& text : chains[c]) {
-      h.program.tasks[slot] = TaskRecord{text, QString::number(slot + 1)};
-      ++slot;
-    }
-    h.program.tasks[slot] = TaskRecord{kJointText, "-1"};
-    slot += 10;
+    Lay(table, slot, chains[c] + QStringList{kJointText}, -1, 300);
+    slot += int(chains[c].size()) + 10;
   }
+  return table;
 }
 
-TEST(HelpExamples, RunWithoutErrorsAndShowWhatTheNoteSays) {
+const QString kBox = QStringLiteral("box: ");
+const QString kFinished = QStringLiteral("Tavrin: 終了しました");
+const QString kRunTimeError = QStringLiteral("実行時エラー: ");
+// JOY needs a game pad plugged in before the run; the test machine has none.
+const QString kNoPad = kRunTimeError + QStringLiteral("ゲームコントローラのリセットが出来ていません");
+
+class HelpExample : public testing::TestWithParam<std::string> {};
+
+TEST_P(HelpExample, RunsWithTheShippedFilesAndShowsWhatItsNoteSays) {
   // The message boxes that an example shows before the finish box, where
   // the result does not depend on the clock or chance.
   const std::map<QString, QStringList> shown = {
@@ -77,7 +54,7 @@ TEST(HelpExamples, RunWithoutErrorsAndShowWhatTheNoteSays) {
       {"CLL", {"こんにちは", "こんにちは"}},
       {"RET", {"戻ってきました"}},
       {"END", {"ここで終わります"}},
-      {"MRG", {}},
+      {"MRG", {"大吉"}},
       {"HLT", {"3 秒待ちます", "3 秒たちました"}},
       {"ABS", {"5"}},
       {"NEG", {"-5"}},
@@ -89,47 +66,58 @@ TEST(HelpExamples, RunWithoutErrorsAndShowWhatTheNoteSays) {
       {"DAT", {"ab"}},
       {"RED", {"りんご", "みかん"}},
       {"RES", {"1"}},
-      {"BIN", {"65"}},
+      {"BIN", {"66"}},  // "B", the first byte of a bitmap file
       {"MSG", {"こんにちは"}},
       {"PNT", {"2"}},
       {"KEY", {"スペースが押されました"}},
-      {"JOY", {"0"}},
+      {"GET", {}},
+      {"PUT", {}},
+      {"MUS", {"OK を押すまで音楽が続きます"}},
+      {"SND", {}},
   };
-  for (const InstructionHelp& help : InstructionHelpTable()) {
-    const QString mnemonic = HelpText(help.mnemonic);
-    QTemporaryDir folder;
-    MakeExampleFiles(folder.path());
-    Harness h;
-    Screen screen;
-    SpaceHeld space;
-    RestingPad pad;
-    h.screen = &screen;
-    h.folder = folder.path();
-    h.keys = &space;
-    h.gamepads = &pad;
-    Build(h, ExampleChains(help));
-    RunContext run = h.MakeRun();
-    run.task_limit = 10000;
-    RunLoop(run);
+  const QString mnemonic = QString::fromStdString(GetParam());
+  const InstructionHelp* help = FindInstructionHelp(mnemonic);
+  ASSERT_NE(help, nullptr);
+  SampleCopy folder;
+  const QString program = folder.Path("help_example.tvr");
+  ASSERT_TRUE(WriteProgramFile(ExampleProgram(*help), program).ok);
+  // Space held down for the whole run, for the examples that wait for it.
+  const RunOutput out = RunTavrinRun(
+      {"--virtual-time", "--max-tasks", "10000", "--hold-key", "20", "--folder", folder.dir.path(), program});
 
-    EXPECT_FALSE(run.stopped_by_limit) << mnemonic.toStdString();
-    QStringList boxes;
-    for (const auto& box : h.prompter.boxes) {
-      EXPECT_EQ(box.title, kAppTitle) << mnemonic.toStdString() << ": " << box.text.toStdString();
-      boxes << box.text;
-    }
-    ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_EQ(boxes.takeLast(), "終了しました") << mnemonic.toStdString();
-    if (const auto it = shown.find(mnemonic); it != shown.end()) {
-      EXPECT_EQ(boxes, it->second) << mnemonic.toStdString();
-    }
-    if (mnemonic == "DIM") {
-      EXPECT_EQ(h.variables.GetVariableValue("b(2)"), "50");
-    }
-    if (mnemonic == "TIC") {
-      EXPECT_GE(boxes.value(0).toInt(), 500);
-    }
+  EXPECT_FALSE(out.task_limit);
+  QStringList boxes;
+  for (const QString& line : out.boxes) {
+    EXPECT_FALSE(line.contains("ファイルが見つかりません")) << line.toStdString();
+    if (line.startsWith(kBox)) boxes << line.mid(kBox.size());
+  }
+  ASSERT_FALSE(boxes.isEmpty());
+  EXPECT_EQ(boxes.takeLast(), kFinished);
+  for (const QString& box : boxes) {
+    if (mnemonic == "JOY" && box == kNoPad) continue;
+    EXPECT_FALSE(box.startsWith(kRunTimeError)) << box.toStdString();
+  }
+  if (const auto it = shown.find(mnemonic); it != shown.end()) {
+    QStringList expected;
+    for (const QString& text : it->second) expected << QStringLiteral("Tavrin: ") + text;
+    EXPECT_EQ(boxes, expected);
+  }
+  if (mnemonic == "DIM") {
+    EXPECT_EQ(out.Variable("b(2)"), "50");
+  }
+  if (mnemonic == "TIC") {
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_GE(boxes[0].mid(QStringLiteral("Tavrin: ").size()).toInt(), 500);
   }
 }
+
+std::vector<std::string> Mnemonics() {
+  std::vector<std::string> all;
+  for (const InstructionHelp& help : InstructionHelpTable()) all.emplace_back(help.mnemonic);
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, HelpExample, testing::ValuesIn(Mnemonics()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -29,10 +29,10 @@ struct ImageRun {
 };
 
 QString Put(int x, int y, const QString& file, const QString& mode) {
-  return Text("PUT", "", {{"X", QString::number(x)}, {"Y", QString::number(y)}, {"S1", file}, {"S2", mode}});
+  return TaskText("PUT", {{"X", QString::number(x)}, {"Y", QString::number(y)}, {"S1", file}, {"S2", mode}});
 }
 QString Get(int x, int y, const QString& file) {
-  return Text("GET", "", {{"X", QString::number(x)}, {"Y", QString::number(y)}, {"S1", file}});
+  return TaskText("GET", {{"X", QString::number(x)}, {"Y", QString::number(y)}, {"S1", file}});
 }
 
 TEST(Put, CombinationsThatLeaveTheScreenAlone) {
@@ -99,7 +99,7 @@ TEST(Put, ClippedAtTheEdge) {
   EXPECT_EQ(t.At(11, 3), 0x302010u);
   EXPECT_EQ(t.At(12, 0), 0u);
   ImageRun far;
-  EXPECT_TRUE(far.Exec(Text("PUT", "", {{"X", "1E+60"}, {"Y", "-1E+60"}, {"S1", "white32.bmp"}, {"S2", "COPY"}})));
+  EXPECT_TRUE(far.Exec(TaskText("PUT", {{"X", "1E+60"}, {"Y", "-1E+60"}, {"S1", "white32.bmp"}, {"S2", "COPY"}})));
 }
 
 TEST(Get, SavesTheRectangleIntoTheExistingFile) {
@@ -171,7 +171,7 @@ TEST(Images, LargestBitmapLoadsWhole) {
 TEST(Ref, CopiesTheWholeSurfaceOnce) {
   ImageRun s;
   s.Scribble();
-  ASSERT_TRUE(s.Exec(Text("REF", "", {})));
+  ASSERT_TRUE(s.Exec(TaskText("REF")));
   EXPECT_EQ(s.screen.display, s.screen.drawing);
   s.screen.drawing.fill(Qt::black);
   EXPECT_NE(s.screen.display, s.screen.drawing);  // a copy, not the same surface

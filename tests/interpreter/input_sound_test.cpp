@@ -42,9 +42,9 @@ class SoundLog : public SoundOut {
   RecordingPrompter& boxes_;
 };
 
-QString Key(const QString& entry) { return Text("KEY", "", {{"S1", "k"}, {"S2", entry}}); }
+QString Key(const QString& entry) { return TaskText("KEY", {{"S1", "k"}, {"S2", entry}}); }
 QString Joy(const QString& player, const QString& button) {
-  return Text("JOY", "", {{"S1", "k"}, {"S2", player}, {"S3", button}});
+  return TaskText("JOY", {{"S1", "k"}, {"S2", player}, {"S3", button}});
 }
 
 TEST(Key, HeldAndReleased) {
@@ -70,7 +70,7 @@ TEST(Key, HeldAndReleased) {
     ASSERT_TRUE(h.Exec(Key(entry), run));
     EXPECT_EQ(h.variables.GetVariableValue("k"), "1") << entry.toStdString();
   }
-  EXPECT_FALSE(h.Exec(Text("KEY", "", {{"S1", "nothere"}, {"S2", "0x41 : A"}}), run));
+  EXPECT_FALSE(h.Exec(TaskText("KEY", {{"S1", "nothere"}, {"S2", "0x41 : A"}}), run));
   EXPECT_EQ(h.BoxTexts(), QStringList{"変数が見つかりません"});
 }
 
@@ -171,8 +171,8 @@ struct SoundRun {
 
 TEST(Sound, ChannelsAndSilenceAtTheEnd) {
   SoundRun s;
-  s.h.RunChain({Text("BEP", "", {}), Text("MUS", "", {{"S1", "a.wav"}}), Text("SND", "", {{"S1", "b.wav"}}),
-                Text("SND", "", {{"S1", "a.wav"}})});
+  s.h.RunChain({TaskText("BEP"), TaskText("MUS", {{"S1", "a.wav"}}), TaskText("SND", {{"S1", "b.wav"}}),
+                TaskText("SND", {{"S1", "a.wav"}})});
   EXPECT_EQ(s.log.calls, (QStringList{"beep", "music a.wav", "effect b.wav", "effect a.wav", "stop after 1 boxes"}));
   EXPECT_EQ(s.h.BoxTexts(), QStringList{"終了しました"});
 }
@@ -182,11 +182,11 @@ TEST(Sound, MissingFilesAndBlanksInThePath) {
     QString folder, text, message;
     QStringList calls;
   };
-  for (const Case& c : {Case{"folder", Text("MUS", "", {{"S1", "none.wav"}}), "ファイルが見つかりません", {}},
-                        Case{"folder", Text("SND", "", {{"S1", "none.wav"}}), "ファイルが見つかりません", {}},
-                        Case{"folder", Text("SND", "", {{"S1", "../folder/a.wav"}}), "ファイルが見つかりません", {}},
-                        Case{"my folder", Text("SND", "", {{"S1", "a.wav"}}), "パスが不正です\r\n[ %1/a.wav ]", {}},
-                        Case{"my folder", Text("MUS", "", {{"S1", "a.wav"}}), "", {"music a.wav"}}}) {
+  for (const Case& c : {Case{"folder", TaskText("MUS", {{"S1", "none.wav"}}), "ファイルが見つかりません", {}},
+                        Case{"folder", TaskText("SND", {{"S1", "none.wav"}}), "ファイルが見つかりません", {}},
+                        Case{"folder", TaskText("SND", {{"S1", "../folder/a.wav"}}), "ファイルが見つかりません", {}},
+                        Case{"my folder", TaskText("SND", {{"S1", "a.wav"}}), "パスが不正です\r\n[ %1/a.wav ]", {}},
+                        Case{"my folder", TaskText("MUS", {{"S1", "a.wav"}}), "", {"music a.wav"}}}) {
     SoundRun s(c.folder);
     RunContext run = s.h.MakeRun();
     EXPECT_EQ(s.h.Exec(c.text, run), c.message.isEmpty()) << c.text.toStdString();
@@ -198,7 +198,7 @@ TEST(Sound, MissingFilesAndBlanksInThePath) {
 
 TEST(Sound, SilencedAfterAnErrorToo) {
   SoundRun s;
-  s.h.RunChain({Text("MUS", "", {{"S1", "a.wav"}}), Text("SND", "", {{"S1", "gone.wav"}})});
+  s.h.RunChain({TaskText("MUS", {{"S1", "a.wav"}}), TaskText("SND", {{"S1", "gone.wav"}})});
   EXPECT_EQ(s.log.calls, (QStringList{"music a.wav", "stop after 2 boxes"}));
 }
 

@@ -13,10 +13,10 @@
 namespace {
 
 QString Cmp(const QString& l, const QString& op, const QString& r) {
-  return Text("CMP", "", {{"L", l}, {"OP", op}, {"R", r}, {"S2", "hit"}});
+  return TaskText("CMP", {{"L", l}, {"OP", op}, {"R", r}, {"S2", "hit"}});
 }
 QString Cal(const QString& l, const QString& op, const QString& r) {
-  return Text("CAL", "", {{"L", l}, {"OP", op}, {"R", r}, {"S2", "n"}});
+  return TaskText("CAL", {{"L", l}, {"OP", op}, {"R", r}, {"S2", "n"}});
 }
 
 // Whether a condition holds: the run reaches "LBL hit" and records it.
@@ -42,8 +42,8 @@ TEST(OwnSlots, ConditionSplitsAtTheOperatorOutsideQuotes) {
     h.variables.Append("s", c.s);
     h.variables.Append("r", "0");
     // The chain ends at END unless the jump went to the label.
-    h.Chain({c.task, "END：プログラムを終了する", Text("LBL", "", {{"S1", "hit"}}),
-             Text("MOV", "number", {{"S1", "r"}, {"S2", "1"}})});
+    h.Chain({c.task, "END：プログラムを終了する", TaskText("LBL", {{"S1", "hit"}}),
+             TaskText("MOV", {{"S1", "r"}, {"S2", "1"}}, "number")});
     RunContext run = h.MakeRun();
     RunLoop(run);
     EXPECT_EQ(h.BoxTexts(), QStringList{"終了しました"}) << c.what;
@@ -74,8 +74,8 @@ TEST(OwnSlots, ByteFileFormIsTheTemplatesWording) {
   h.folder = dir.path();
   h.variables.Append("b", "0");
   RunContext run = h.MakeRun();
-  EXPECT_TRUE(h.Exec(Text("BIN", "write-number", {{"S1", "受け取る.bin"}, {"S2", "2"}, {"S3", "90"}}), run));
-  EXPECT_TRUE(h.Exec(Text("BIN", "read", {{"S1", "書き込む.bin"}, {"S2", "10"}, {"S3", "b"}}), run));
+  EXPECT_TRUE(h.Exec(TaskText("BIN", {{"S1", "受け取る.bin"}, {"S2", "2"}, {"S3", "90"}}, "write-number"), run));
+  EXPECT_TRUE(h.Exec(TaskText("BIN", {{"S1", "書き込む.bin"}, {"S2", "10"}, {"S3", "b"}}, "read"), run));
   EXPECT_EQ(h.BoxTexts(), QStringList{});
   EXPECT_EQ(h.variables.GetVariableValue("b"), "0");
   QFile written(dir.filePath("受け取る.bin")), read(dir.filePath("書き込む.bin"));
@@ -97,7 +97,7 @@ TEST(OwnSlots, KeyCodeComesFromTheKeySlot) {
   h.keys = &keys;
   h.variables.Append("k0x20", "");  // a name that looks like a key code
   RunContext run = h.MakeRun();
-  EXPECT_TRUE(h.Exec(Text("KEY", "", {{"S1", "k0x20"}, {"S2", "0x41 : A"}}), run));
+  EXPECT_TRUE(h.Exec(TaskText("KEY", {{"S1", "k0x20"}, {"S2", "0x41 : A"}}), run));
   EXPECT_EQ(h.variables.GetVariableValue("k0x20"), "1");
 }
 
@@ -108,7 +108,7 @@ TEST(OwnSlots, ShapeComesFromTheShapeSlot) {
   h.variables.Append("q四角", "7");  // a colour variable named like a shape (hand-edited)
   RunContext run = h.MakeRun();
   EXPECT_TRUE(h.Exec(
-      Text("LIN", "", {{"X1", "10"}, {"Y1", "10"}, {"X2", "20"}, {"Y2", "20"}, {"S1", "q四角"}, {"S2", "直線"}}), run));
+      TaskText("LIN", {{"X1", "10"}, {"Y1", "10"}, {"X2", "20"}, {"Y2", "20"}, {"S1", "q四角"}, {"S2", "直線"}}), run));
   EXPECT_EQ(screen.drawing.pixel(15, 15), qRgb(255, 255, 255));  // on the line
   EXPECT_EQ(screen.drawing.pixel(20, 10), qRgb(0, 0, 0));        // a rectangle's corner stays black
 }

@@ -14,8 +14,8 @@ class EscapeKey : public KeyState {
   bool IsDown(int vk) override { return vk == 27 && down; }
 };
 
-QString Inc(const QString& name) { return Text("INC", "", {{"S1", name}, {"S2", "1"}}); }
-QString Var(const QString& name) { return Text("VAR", "", {{"S1", name}}); }
+QString Inc(const QString& name) { return TaskText("INC", {{"S1", name}, {"S2", "1"}}); }
+QString Var(const QString& name) { return TaskText("VAR", {{"S1", name}}); }
 
 // A watched run: breakpoints by slot, and a script that the events of a
 // pause call with the number of the event round (from 1).
@@ -44,7 +44,7 @@ struct Watched {
 
 // start, VAR n, MOV n 0, then INC n in slots 3, 4 and 5, and a joint.
 void CountingChain(Harness& h) {
-  h.Chain({Var("n"), Text("MOV", "number", {{"S1", "n"}, {"S2", "0"}}), Inc("n"), Inc("n"), Inc("n")});
+  h.Chain({Var("n"), TaskText("MOV", {{"S1", "n"}, {"S2", "0"}}, "number"), Inc("n"), Inc("n"), Inc("n")});
 }
 
 TEST(RunControl, BreakpointPausesBeforeItsTaskUntilResumed) {
@@ -189,14 +189,14 @@ TEST(RunControl, BreakpointInAFunctionCalledInALoopStopsEachTime) {
   h.Set(0, kStartText, 1);
   h.Set(1, Var("n"), 2);
   h.Set(2, Var("m"), 3);
-  h.Set(3, Text("MOV", "number", {{"S1", "n"}, {"S2", "0"}}), 4);
-  h.Set(4, Text("MOV", "number", {{"S1", "m"}, {"S2", "0"}}), 5);
-  h.Set(5, Text("LBL", "", {{"S1", "loop"}}), 6);
-  h.Set(6, Text("CLL", "", {{"S1", "f"}}), 7);
+  h.Set(3, TaskText("MOV", {{"S1", "n"}, {"S2", "0"}}, "number"), 4);
+  h.Set(4, TaskText("MOV", {{"S1", "m"}, {"S2", "0"}}, "number"), 5);
+  h.Set(5, TaskText("LBL", {{"S1", "loop"}}), 6);
+  h.Set(6, TaskText("CLL", {{"S1", "f"}}), 7);
   h.Set(7, Inc("n"), 8);
-  h.Set(8, Text("CMP", "", {{"L", "n"}, {"OP", "＜"}, {"R", "3"}, {"S2", "loop"}}), 9);
+  h.Set(8, TaskText("CMP", {{"L", "n"}, {"OP", "＜"}, {"R", "3"}, {"S2", "loop"}}), 9);
   h.Set(9, "END：プログラムを終了する", -1);
-  h.Set(20, Text("FUN", "", {{"S1", "f"}}), 21);
+  h.Set(20, TaskText("FUN", {{"S1", "f"}}), 21);
   h.Set(21, Inc("m"), 22);
   h.Set(22, "RET：関数から脱出する", -1);
   Watched w(h);
@@ -232,7 +232,7 @@ TEST(RunControl, WithNothingSetTheRunKeepsItsTiming) {
 
 TEST(RunControl, TheFailingTaskIsRecorded) {
   Harness h;
-  h.Chain({kNopText, Text("MOV", "number", {{"S1", "a"}, {"S2", "1"}})});
+  h.Chain({kNopText, TaskText("MOV", {{"S1", "a"}, {"S2", "1"}}, "number")});
   RunContext run = h.MakeRun();
   RunLoop(run);
   EXPECT_EQ(run.failed_slot, 2);

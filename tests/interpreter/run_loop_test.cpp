@@ -119,7 +119,7 @@ TEST(RunLoop, EscapeStopsAfterTheCurrentTask) {
 
 TEST(RunLoop, ErrorBoxComesBeforeTheFinishAndNoFurtherTaskRuns) {
   Harness h;
-  h.Chain({Text("MOV", "number", {{"S1", "a"}, {"S2", "1"}}), kNopText});
+  h.Chain({TaskText("MOV", {{"S1", "a"}, {"S2", "1"}}, "number"), kNopText});
   RunContext run = h.MakeRun();
   int events = 0;
   h.pump.on_events = [&] { ++events; };
@@ -178,7 +178,7 @@ TEST(RunLoop, WaitsBeyondTheCounterRangeEnd) {
 // counts in single milliseconds end too, in a few steps.
 TEST(RunLoop, VirtualTimeEndsEveryWaitInAFewSteps) {
   for (const char* wait : {"9007199254740992", "1E+16", "1E+68", "5000000000"}) {
-    for (const QString& text : {Text("HLT", "", {{"S1", wait}}), Text("DLY", "", {{"S1", wait}})}) {
+    for (const QString& text : {TaskText("HLT", {{"S1", wait}}), TaskText("DLY", {{"S1", wait}})}) {
       Harness h;
       int events = 0;
       h.pump.on_events = [&] { ++events; };
@@ -194,7 +194,7 @@ TEST(RunLoop, VirtualTimeEndsEveryWaitInAFewSteps) {
 
 TEST(RunLoop, AbandonedRunEndsEveryWaitAtOnce) {
   Harness h;
-  h.Chain({Text("HLT", "", {{"S1", "99999999"}}), kNopText, kNopText});
+  h.Chain({TaskText("HLT", {{"S1", "99999999"}}), kNopText, kNopText});
   RunContext run = h.MakeRun();
   int events = 0;
   h.pump.on_events = [&] {

@@ -28,23 +28,22 @@ struct ScreenRun {
 };
 
 QString Dot(const QString& x, const QString& y, const QString& code) {
-  return Text("DOT", "", {{"X", x}, {"Y", y}, {"S1", code}});
+  return TaskText("DOT", {{"X", x}, {"Y", y}, {"S1", code}});
 }
-QString Pnt(const QString& x, const QString& y) { return Text("PNT", "", {{"X", x}, {"Y", y}, {"S1", "c"}}); }
+QString Pnt(const QString& x, const QString& y) { return TaskText("PNT", {{"X", x}, {"Y", y}, {"S1", "c"}}); }
 QString Lin(int x1, int y1, int x2, int y2, const QString& code, const QString& shape) {
-  return Text("LIN", "",
-              {{"X1", QString::number(x1)},
-               {"Y1", QString::number(y1)},
-               {"X2", QString::number(x2)},
-               {"Y2", QString::number(y2)},
-               {"S1", code},
-               {"S2", shape}});
+  return TaskText("LIN", {{"X1", QString::number(x1)},
+                          {"Y1", QString::number(y1)},
+                          {"X2", QString::number(x2)},
+                          {"Y2", QString::number(y2)},
+                          {"S1", code},
+                          {"S2", shape}});
 }
 QString Arc(const QString& radius, const QString& code) {
-  return Text("ARC", "", {{"X", "320"}, {"Y", "240"}, {"S1", radius}, {"S2", code}});
+  return TaskText("ARC", {{"X", "320"}, {"Y", "240"}, {"S1", radius}, {"S2", code}});
 }
 QString Pos(const QString& variant, const QString& text, const QString& size, const QString& colour) {
-  return Text("POS", variant, {{"X", "100"}, {"Y", "100"}, {"S1", text}, {"S2", size}, {"S3", colour}});
+  return TaskText("POS", {{"X", "100"}, {"Y", "100"}, {"S1", text}, {"S2", size}, {"S3", colour}}, variant);
 }
 
 TEST(ColourCode, Validation) {
@@ -112,7 +111,7 @@ TEST(Pnt, OffTheSurfaceReadsMinusOne) {
     EXPECT_EQ(s.Var(), "1") << x << "," << y;
   }
   ScreenRun s;
-  EXPECT_FALSE(s.Exec(Text("PNT", "", {{"X", "0"}, {"Y", "0"}, {"S1", "nothere"}})));
+  EXPECT_FALSE(s.Exec(TaskText("PNT", {{"X", "0"}, {"Y", "0"}, {"S1", "nothere"}})));
   EXPECT_EQ(s.h.BoxTexts(), QStringList{"変数が見つかりません"});
 }
 
@@ -171,9 +170,9 @@ TEST(Drawing, CircleWithNegativeRadiusIsTheSame) {
 TEST(Drawing, ClearLeavesTheDisplayCopy) {
   ScreenRun s;
   ASSERT_TRUE(s.Exec(Dot("1", "1", "7")));
-  ASSERT_TRUE(s.Exec(Text("REF", "", {})));
+  ASSERT_TRUE(s.Exec(TaskText("REF")));
   ASSERT_TRUE(s.Exec(Dot("2", "2", "7")));
-  ASSERT_TRUE(s.Exec(Text("CLS", "", {})));
+  ASSERT_TRUE(s.Exec(TaskText("CLS")));
   EXPECT_EQ(s.Count(0), Screen::kWidth * Screen::kHeight);
   EXPECT_EQ(ValueFromColour(s.screen.display.pixel(1, 1)), 0xFFFFFFu);
   EXPECT_EQ(ValueFromColour(s.screen.display.pixel(2, 2)), 0u);
@@ -183,9 +182,9 @@ TEST(Drawing, FarCoordinatesDoNotHang) {
   ScreenRun s;
   for (const QString& text :
        {Dot("1E+60", "-1E+60", "7"), Lin(-2000000, 5, 2000000, 5, "7", "塗りつぶし四角形直線"),
-        Text("ARC", "", {{"X", "1E+30"}, {"Y", "0"}, {"S1", "1E+60"}, {"S2", "7"}}),
-        Text("ARC", "", {{"X", "0"}, {"Y", "0"}, {"S1", "1E+7"}, {"S2", "7"}}),
-        Text("POS", "number", {{"X", "-1E+60"}, {"Y", "0"}, {"S1", "1"}, {"S2", "1E+60"}, {"S3", "白色"}}),
+        TaskText("ARC", {{"X", "1E+30"}, {"Y", "0"}, {"S1", "1E+60"}, {"S2", "7"}}),
+        TaskText("ARC", {{"X", "0"}, {"Y", "0"}, {"S1", "1E+7"}, {"S2", "7"}}),
+        TaskText("POS", {{"X", "-1E+60"}, {"Y", "0"}, {"S1", "1"}, {"S2", "1E+60"}, {"S3", "白色"}}, "number"),
         Pos("number", "1", "-5", "白色")})
     EXPECT_TRUE(s.Exec(text)) << text;
   EXPECT_TRUE(s.h.prompter.boxes.empty());
@@ -215,7 +214,8 @@ TEST(Text, ColourComesFromTheColourSlotOnly) {
       }
 
   // With no palette name the colour stays; a larger size covers more.
-  ASSERT_TRUE(red.Exec(Text("POS", "string", {{"X", "0"}, {"Y", "0"}, {"S1", "\"あA\""}, {"S2", "24"}, {"S3", "?"}})));
+  ASSERT_TRUE(
+      red.Exec(TaskText("POS", {{"X", "0"}, {"Y", "0"}, {"S1", "\"あA\""}, {"S2", "24"}, {"S3", "?"}}, "string")));
   EXPECT_GT(red.Count(0x0000FF), red_pixels * 3);
 }
 
@@ -232,8 +232,8 @@ TEST(Drawing, EveryChangeIsAnnounced) {
   ScreenRun s;
   int changes = 0;
   s.screen.changed = [&] { ++changes; };
-  for (const QString& text : {Dot("1", "1", "7"), Lin(0, 0, 5, 5, "7", "直線"), Arc("3", "7"), Text("CLS", "", {}),
-                              Pos("number", "1", "9", "白色"), Text("REF", "", {})})
+  for (const QString& text : {Dot("1", "1", "7"), Lin(0, 0, 5, 5, "7", "直線"), Arc("3", "7"), TaskText("CLS"),
+                              Pos("number", "1", "9", "白色"), TaskText("REF")})
     ASSERT_TRUE(s.Exec(text));
   EXPECT_EQ(changes, 6);
 }

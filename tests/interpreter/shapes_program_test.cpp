@@ -18,36 +18,34 @@ QString N(int v) { return QString::number(v); }
 
 QStringList ShapesTasks() {
   QStringList t;
-  t << Text("VAR", "", {{"S1", "v"}});
-  t << Text("LIN", "",
-            {{"X1", "0"}, {"Y1", "0"}, {"X2", "639"}, {"Y2", "479"}, {"S1", "-8421504"}, {"S2", "塗りつぶし四角形"}});
+  t << TaskText("VAR", {{"S1", "v"}});
+  t << TaskText(
+      "LIN", {{"X1", "0"}, {"Y1", "0"}, {"X2", "639"}, {"Y2", "479"}, {"S1", "-8421504"}, {"S2", "塗りつぶし四角形"}});
   const QStringList names = choices::ColourNames();
   for (int c = 0; c < 8; ++c) {
     const int x = 10 + 80 * c;
-    t << Text("POS", "string",
-              {{"X", N(x)}, {"Y", "10"}, {"S1", "\"" + names[c] + "\""}, {"S2", "12"}, {"S3", names[c]}});
-    t << Text("LIN", "", {{"X1", N(x)}, {"Y1", "40"}, {"X2", N(x + 60)}, {"Y2", "100"}, {"S1", N(c)}, {"S2", "直線"}});
-    t << Text("LIN", "",
-              {{"X1", N(x)}, {"Y1", "110"}, {"X2", N(x + 60)}, {"Y2", "170"}, {"S1", N(c)}, {"S2", "四角形"}});
-    t << Text(
-        "LIN", "",
+    t << TaskText("POS", {{"X", N(x)}, {"Y", "10"}, {"S1", "\"" + names[c] + "\""}, {"S2", "12"}, {"S3", names[c]}},
+                  "string");
+    t << TaskText("LIN", {{"X1", N(x)}, {"Y1", "40"}, {"X2", N(x + 60)}, {"Y2", "100"}, {"S1", N(c)}, {"S2", "直線"}});
+    t << TaskText("LIN",
+                  {{"X1", N(x)}, {"Y1", "110"}, {"X2", N(x + 60)}, {"Y2", "170"}, {"S1", N(c)}, {"S2", "四角形"}});
+    t << TaskText(
+        "LIN",
         {{"X1", N(x)}, {"Y1", "180"}, {"X2", N(x + 60)}, {"Y2", "240"}, {"S1", N(c)}, {"S2", "塗りつぶし四角形"}});
-    t << Text("ARC", "", {{"X", N(x + 30)}, {"Y", "290"}, {"S1", "28"}, {"S2", N(c)}});
-    t << Text("DOT", "", {{"X", N(x + 30)}, {"Y", "340"}, {"S1", N(c)}});
+    t << TaskText("ARC", {{"X", N(x + 30)}, {"Y", "290"}, {"S1", "28"}, {"S2", N(c)}});
+    t << TaskText("DOT", {{"X", N(x + 30)}, {"Y", "340"}, {"S1", N(c)}});
     // The colour read back from the filled rectangle, printed below.
-    t << Text("PNT", "", {{"X", N(x + 30)}, {"Y", "200"}, {"S1", "v"}});
-    t << Text("POS", "variable", {{"X", N(x)}, {"Y", "360"}, {"S1", "v"}, {"S2", "16"}, {"S3", names[c]}});
+    t << TaskText("PNT", {{"X", N(x + 30)}, {"Y", "200"}, {"S1", "v"}});
+    t << TaskText("POS", {{"X", N(x)}, {"Y", "360"}, {"S1", "v"}, {"S2", "16"}, {"S3", names[c]}}, "variable");
   }
-  t << Text("REF", "", {});
-  t << Text("HLT", "", {{"S1", "2000"}});
+  t << TaskText("REF");
+  t << TaskText("HLT", {{"S1", "2000"}});
   return t;
 }
 
 TEST(ShapesProgram, IsWhatTheCatalogueWrites) {
   Harness h;
-  h.Chain(ShapesTasks());
-  for (int slot = 1; slot < kSlotCount && !h.program.tasks[slot].text.isEmpty(); ++slot)
-    h.program.tasks[slot].top = float(20 + 60 * slot);
+  h.Chain(ShapesTasks());  // in a column down the canvas
   QTemporaryDir dir;
   const QString fresh = dir.filePath("shapes.tvr");
   ASSERT_TRUE(WriteProgramFile(h.program.tasks, fresh).ok);

@@ -4,7 +4,7 @@
 
 namespace {
 
-QString Mid(const QString& pos) { return Text("MID", "", {{"S1", "s"}, {"S2", pos}, {"S3", "r"}}); }
+QString Mid(const QString& pos) { return TaskText("MID", {{"S1", "s"}, {"S2", pos}, {"S3", "r"}}); }
 QString Quoted(const QString& s) { return '"' + s + '"'; }
 
 TEST(Strings, CatMidLenIns) {
@@ -13,22 +13,22 @@ TEST(Strings, CatMidLenIns) {
   CheckCases({
       {"CAT a literal",
        {{"s", Quoted("ab")}},
-       Text("CAT", "string", {{"S1", "s"}, {"S2", Quoted("cd")}}),
+       TaskText("CAT", {{"S1", "s"}, {"S2", Quoted("cd")}}, "string"),
        none,
        {{"s", Quoted("abcd")}}},
       {"CAT a variable",
        {{"s", Quoted("ab")}, {"t", Quoted("日本")}},
-       Text("CAT", "variable", {{"S1", "s"}, {"S2", "t"}}),
+       TaskText("CAT", {{"S1", "s"}, {"S2", "t"}}, "variable"),
        none,
        {{"s", Quoted("ab日本")}}},
       {"CAT keeps 512 characters",
        {{"s", Quoted(QString(300, u'x'))}, {"t", Quoted(QString(300, u'y'))}},
-       Text("CAT", "variable", {{"S1", "s"}, {"S2", "t"}}),
+       TaskText("CAT", {{"S1", "s"}, {"S2", "t"}}, "variable"),
        none,
        {{"s", Quoted(QString(300, u'x') + QString(212, u'y'))}}},
       {"CAT onto a number",
        {{"s", "12"}},
-       Text("CAT", "string", {{"S1", "s"}, {"S2", Quoted("cd")}}),
+       TaskText("CAT", {{"S1", "s"}, {"S2", Quoted("cd")}}, "string"),
        "数値は使えません",
        {{"s", "12"}}},
       {"MID 3", {{"s", abc}, {"r", "0"}}, Mid("3"), none, {{"r", Quoted("c")}}},
@@ -48,32 +48,32 @@ TEST(Strings, CatMidLenIns) {
       {"MID into an undeclared variable", {{"s", abc}}, Mid("1"), "変数が見つかりません", {}},
       {"LEN of empty",
        {{"s", Quoted("")}, {"n", "9"}},
-       Text("LEN", "", {{"S1", "s"}, {"S2", "n"}}),
+       TaskText("LEN", {{"S1", "s"}, {"S2", "n"}}),
        none,
        {{"n", "0"}}},
       {"LEN counts characters",
        {{"s", Quoted("日本語")}, {"n", "9"}},
-       Text("LEN", "", {{"S1", "s"}, {"S2", "n"}}),
+       TaskText("LEN", {{"S1", "s"}, {"S2", "n"}}),
        none,
        {{"n", "3"}}},
       {"LEN of a number",
        {{"s", "12"}, {"n", "9"}},
-       Text("LEN", "", {{"S1", "s"}, {"S2", "n"}}),
+       TaskText("LEN", {{"S1", "s"}, {"S2", "n"}}),
        "数値は使えません",
        {{"n", "9"}}},
       {"INS finds",
        {{"s", Quoted("abcabc")}, {"n", "9"}},
-       Text("INS", "", {{"S1", "s"}, {"S2", Quoted("bc")}, {"S3", "n"}}),
+       TaskText("INS", {{"S1", "s"}, {"S2", Quoted("bc")}, {"S3", "n"}}),
        none,
        {{"n", "2"}}},
       {"INS is case-sensitive",
        {{"s", Quoted("abcabc")}, {"n", "9"}},
-       Text("INS", "", {{"S1", "s"}, {"S2", Quoted("BC")}, {"S3", "n"}}),
+       TaskText("INS", {{"S1", "s"}, {"S2", Quoted("BC")}, {"S3", "n"}}),
        none,
        {{"n", "0"}}},
       {"INS of the empty string",
        {{"s", Quoted("")}, {"n", "9"}},
-       Text("INS", "", {{"S1", "s"}, {"S2", Quoted("")}, {"S3", "n"}}),
+       TaskText("INS", {{"S1", "s"}, {"S2", Quoted("")}, {"S3", "n"}}),
        none,
        {{"n", "1"}}},
   });
@@ -83,11 +83,11 @@ TEST(DataStore, DatRedResInOrder) {
   Harness h;
   h.variables.Append("v", "7");
   h.variables.Append("a", "0");
-  const QString red = Text("RED", "", {{"S1", "a"}});
+  const QString red = TaskText("RED", {{"S1", "a"}});
   QStringList values;
   h.pump.on_events = [&] { values << h.variables.GetVariableValue("a"); };
-  h.Chain({Text("DAT", "number", {{"S1", "5"}}), Text("DAT", "string", {{"S1", "\"ab\""}}),
-           Text("DAT", "variable", {{"S1", "v"}}), red, red, red, Text("RES", "", {{"S1", "2"}}), red, red, red});
+  h.Chain({TaskText("DAT", {{"S1", "5"}}, "number"), TaskText("DAT", {{"S1", "\"ab\""}}, "string"),
+           TaskText("DAT", {{"S1", "v"}}, "variable"), red, red, red, TaskText("RES", {{"S1", "2"}}), red, red, red});
   RunContext run = h.MakeRun();
   RunLoop(run);
   QStringList rows;
@@ -101,9 +101,13 @@ TEST(DataStore, DatRedResInOrder) {
 
 TEST(DataStore, Limits) {
   CheckCases({
-      {"RED past the end", {{"a", "0"}}, Text("RED", "", {{"S1", "a"}}), "データがありません", {{"a", "0"}}},
-      {"DAT of an undeclared variable", {}, Text("DAT", "variable", {{"S1", "q"}}), "変数が見つかりません", {}},
-      {"DAT beyond 10^68", {{"v", "2E+68"}}, Text("DAT", "variable", {{"S1", "v"}}), "数値が無量大数を超えました", {}},
+      {"RED past the end", {{"a", "0"}}, TaskText("RED", {{"S1", "a"}}), "データがありません", {{"a", "0"}}},
+      {"DAT of an undeclared variable", {}, TaskText("DAT", {{"S1", "q"}}, "variable"), "変数が見つかりません", {}},
+      {"DAT beyond 10^68",
+       {{"v", "2E+68"}},
+       TaskText("DAT", {{"S1", "v"}}, "variable"),
+       "数値が無量大数を超えました",
+       {}},
   });
   Harness h;
   h.variables.Append("a", "0");
@@ -112,19 +116,19 @@ TEST(DataStore, Limits) {
   h.data.Append("5");
   for (const QString row : {"0", "-1", "x", "0.4"}) {
     h.prompter.boxes.clear();
-    ASSERT_TRUE(h.Exec(Text("RES", "", {{"S1", row}}), run));
-    EXPECT_FALSE(h.Exec(Text("RED", "", {{"S1", "a"}}), run)) << row.toStdString();
+    ASSERT_TRUE(h.Exec(TaskText("RES", {{"S1", row}}), run));
+    EXPECT_FALSE(h.Exec(TaskText("RED", {{"S1", "a"}}), run)) << row.toStdString();
     EXPECT_EQ(h.BoxTexts(), QStringList{"データがありません"});
   }
   // RED into an undeclared variable still moves the line on.
-  h.Exec(Text("RES", "", {{"S1", "1"}}), run);
+  h.Exec(TaskText("RES", {{"S1", "1"}}), run);
   h.prompter.boxes.clear();
-  EXPECT_FALSE(h.Exec(Text("RED", "", {{"S1", "q"}}), run));
+  EXPECT_FALSE(h.Exec(TaskText("RED", {{"S1", "q"}}), run));
   EXPECT_EQ(run.data_line, "2");
 
   for (int i = h.data.Count(); i < DataStore::kMaxRows; ++i) h.data.Append("1");
   h.prompter.boxes.clear();
-  EXPECT_FALSE(h.Exec(Text("DAT", "number", {{"S1", "5"}}), run));
+  EXPECT_FALSE(h.Exec(TaskText("DAT", {{"S1", "5"}}, "number"), run));
   EXPECT_EQ(h.BoxTexts(), QStringList{"データの登録に失敗しました"});
   EXPECT_EQ(h.data.Count(), DataStore::kMaxRows);
 }

@@ -8,57 +8,57 @@
 namespace {
 
 QString Cal(const QString& l, const QString& op, const QString& r, const QString& result = "r") {
-  return Text("CAL", "", {{"L", l}, {"OP", op}, {"R", r}, {"S2", result}});
+  return TaskText("CAL", {{"L", l}, {"OP", op}, {"R", r}, {"S2", result}});
 }
-QString One(const char* mnemonic, const QString& name) { return Text(mnemonic, "", {{"S1", name}}); }
+QString One(const char* mnemonic, const QString& name) { return TaskText(mnemonic, {{"S1", name}}); }
 
 TEST(Values, MovIncSwp) {
   const QString none;
   CheckCases({
       {"MOV a number as typed",
        {{"a", "0"}},
-       Text("MOV", "number", {{"S1", "a"}, {"S2", "007"}}),
+       TaskText("MOV", {{"S1", "a"}, {"S2", "007"}}, "number"),
        none,
        {{"a", "007"}}},
       {"MOV a string keeps its quotes",
        {{"a", "0"}},
-       Text("MOV", "string", {{"S1", "a"}, {"S2", "\"ab\""}}),
+       TaskText("MOV", {{"S1", "a"}, {"S2", "\"ab\""}}, "string"),
        none,
        {{"a", "\"ab\""}}},
       {"MOV from a variable",
        {{"a", "0"}, {"b", "\"x\""}},
-       Text("MOV", "variable", {{"S1", "a"}, {"S2", "b"}}),
+       TaskText("MOV", {{"S1", "a"}, {"S2", "b"}}, "variable"),
        none,
        {{"a", "\"x\""}}},
       {"MOV into an undeclared variable",
        {},
-       Text("MOV", "number", {{"S1", "a"}, {"S2", "1"}}),
+       TaskText("MOV", {{"S1", "a"}, {"S2", "1"}}, "number"),
        "変数が見つかりません",
        {}},
       {"MOV from an undeclared variable",
        {{"a", "5"}},
-       Text("MOV", "variable", {{"S1", "a"}, {"S2", "zz"}}),
+       TaskText("MOV", {{"S1", "a"}, {"S2", "zz"}}, "variable"),
        "変数が見つかりません",
        {{"a", "5"}}},
       {"MOV of a value beyond 10^68",
        {{"a", "5"}, {"b", "2E+68"}},
-       Text("MOV", "variable", {{"S1", "a"}, {"S2", "b"}}),
+       TaskText("MOV", {{"S1", "a"}, {"S2", "b"}}, "variable"),
        "数値が無量大数を超えました",
        {{"a", "5"}}},
-      {"INC 12 by -13", {{"a", "12"}}, Text("INC", "", {{"S1", "a"}, {"S2", "-13"}}), none, {{"a", "-1"}}},
+      {"INC 12 by -13", {{"a", "12"}}, TaskText("INC", {{"S1", "a"}, {"S2", "-13"}}), none, {{"a", "-1"}}},
       {"INC of a string",
        {{"a", "\"12\""}},
-       Text("INC", "", {{"S1", "a"}, {"S2", "1"}}),
+       TaskText("INC", {{"S1", "a"}, {"S2", "1"}}),
        "文字列は使えません",
        {{"a", "\"12\""}}},
       {"SWP keeps strings and numbers",
        {{"x", "\"s\""}, {"y", "007"}},
-       Text("SWP", "", {{"S1", "x"}, {"S2", "y"}}),
+       TaskText("SWP", {{"S1", "x"}, {"S2", "y"}}),
        none,
        {{"x", "007"}, {"y", "\"s\""}}},
       {"SWP with an undeclared second",
        {{"x", "1"}},
-       Text("SWP", "", {{"S1", "x"}, {"S2", "y"}}),
+       TaskText("SWP", {{"S1", "x"}, {"S2", "y"}}),
        "変数が見つかりません",
        {{"x", "1"}}},
       {"operand without brackets reads as empty",
@@ -234,7 +234,7 @@ TEST(Variables, DimExchangesWithAnElement) {
   const QString none;
   const std::vector<std::pair<QString, QString>> array = {
       {"v", "9"}, {"b", "0"}, {"b(1)", "1"}, {"b(2)", "2"}, {"i", "2"}};
-  auto dim = [](const QString& index) { return Text("DIM", "", {{"S1", "v"}, {"B", "b"}, {"I", index}}); };
+  auto dim = [](const QString& index) { return TaskText("DIM", {{"S1", "v"}, {"B", "b"}, {"I", index}}); };
   auto with = [&](std::vector<std::pair<QString, QString>> extra) {
     auto all = array;
     all.insert(all.end(), extra.begin(), extra.end());
@@ -301,7 +301,7 @@ TEST(Variables, IndexAgreesWithAScan) {
   for (int step = 0; step < 400; ++step) {
     const QString name = pool[rng() % pool.size()];
     if (rng() % 2)
-      ASSERT_TRUE(h.Exec(Text("VAR", "", {{"S1", name}}), run));
+      ASSERT_TRUE(h.Exec(TaskText("VAR", {{"S1", name}}), run));
     else
       h.variables.SetValue(name, QString::number(step));
     for (const QString& probe : pool + QStringList{"a(2)", "a(3)", "zz"}) {

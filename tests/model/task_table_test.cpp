@@ -161,6 +161,36 @@ TEST(TaskTable, DetachSelected) {
   }
 }
 
+// The guide's recipe for a task in the middle of a chain: detach the task
+// before it and the task itself, delete it, and drop the first joint on the
+// task after it.
+TEST(TaskTable, MiddleTaskIsDeletedByDetachingBothSides) {
+  TaskTable t;
+  ASSERT_TRUE(t.AddAfter(0).ok());  // 0 -> 2 -> 1(joint)
+  ASSERT_TRUE(t.AddAfter(2).ok());  // 0 -> 2 -> 3 -> 1
+  ASSERT_TRUE(t.AddAfter(3).ok());  // 0 -> 2 -> 3 -> 4 -> 1: delete 3
+  t.Select(3);
+  ASSERT_FALSE(t.DeleteSelected().ok());  // something links to it
+
+  t.Select(2);
+  ASSERT_TRUE(t.DetachSelected());  // 2 -> joint
+  const int joint_of_2 = t.Next(2);
+  ASSERT_EQ(t[joint_of_2].text, kJointText);
+  t.Select(3);
+  ASSERT_TRUE(t.DetachSelected());  // 3 -> joint; 4 heads a chain of its own
+  const Result<bool> deleted = t.DeleteSelected();
+  ASSERT_TRUE(deleted.ok()) << deleted.message().toStdString();
+  EXPECT_TRUE(*deleted);
+  EXPECT_TRUE(t[3].Free());
+  ASSERT_TRUE(t.AttachJoint(joint_of_2, 4));
+
+  EXPECT_EQ(t.Next(0), 2);
+  EXPECT_EQ(t.Next(2), 4);
+  EXPECT_EQ(t.Next(4), 1);
+  EXPECT_EQ(t[1].text, kJointText);
+  EXPECT_TRUE(t[joint_of_2].Free());
+}
+
 TEST(TaskTable, AttachJointRefusals) {
   TaskTable t = Chain();  // 0 -> 2 -> 3(joint)
   const int n = t.FirstFreeSlot();

@@ -82,7 +82,7 @@ struct PadRun {
   PadRun() : run((h.gamepads = &pads, h.MakeRun())) { h.variables.Append("k", "9"); }
   void Start() { h.Exec(kStartText, run); }
   QString Read(const QString& button) {
-    h.Exec(Text("JOY", "", {{"S1", "k"}, {"S2", "1"}, {"S3", button}}), run);
+    h.Exec(TaskText("JOY", {{"S1", "k"}, {"S2", "1"}, {"S3", button}}), run);
     return h.variables.GetVariableValue("k");
   }
 };

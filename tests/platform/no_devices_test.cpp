@@ -26,9 +26,9 @@ TEST(NoDevices, RunGoesOnSilently) {
   SystemGamePads pads;
   h.gamepads = &pads;
   const QStringList boxes =
-      h.RunChain({Text("MUS", "", {{"S1", "tone.wav"}}), Text("SND", "", {{"S1", "tone.wav"}}),
-                  Text("MUS", "", {{"S1", "text.wav"}}), Text("SND", "", {{"S1", "text.wav"}}), Text("BEP", "", {}),
-                  Text("VAR", "", {{"S1", "p"}}), Text("JOY", "", {{"S1", "p"}, {"S2", "1"}, {"S3", "ボタン01"}})});
+      h.RunChain({TaskText("MUS", {{"S1", "tone.wav"}}), TaskText("SND", {{"S1", "tone.wav"}}),
+                  TaskText("MUS", {{"S1", "text.wav"}}), TaskText("SND", {{"S1", "text.wav"}}), TaskText("BEP"),
+                  TaskText("VAR", {{"S1", "p"}}), TaskText("JOY", {{"S1", "p"}, {"S2", "1"}, {"S3", "ボタン01"}})});
   // Sound is passed over; the pad that is not there is refused by JOY only.
   EXPECT_EQ(boxes, QStringList({"ゲームコントローラのリセットが出来ていません", "終了しました"}));
   for (const PadRecord& pad : h.pads) EXPECT_FALSE(pad.ready);

@@ -71,8 +71,8 @@ TEST_F(Sound, RunWithAFileThatIsNoWaveGoesOn) {
   Harness h;
   h.folder = dir.path();
   h.sound = &sound;
-  EXPECT_EQ(h.RunChain({Text("MUS", "", {{"S1", "text.wav"}}), Text("SND", "", {{"S1", "text.wav"}}),
-                        Text("VAR", "", {{"S1", "a"}})}),
+  EXPECT_EQ(h.RunChain({TaskText("MUS", {{"S1", "text.wav"}}), TaskText("SND", {{"S1", "text.wav"}}),
+                        TaskText("VAR", {{"S1", "a"}})}),
             QStringList{"終了しました"});
   EXPECT_TRUE(h.variables.VariableExists("a"));
 }
@@ -106,7 +106,7 @@ TEST_F(Sound, RunKeepsPlayingUntilTheFinishMessageIsClosed) {
   h.folder = dir.path();
   h.sound = &sound;
   WatchingPrompter prompter(sound);
-  h.Chain({Text("MUS", "", {{"S1", "tone.wav"}}), Text("SND", "", {{"S1", "tone.wav"}})});
+  h.Chain({TaskText("MUS", {{"S1", "tone.wav"}}), TaskText("SND", {{"S1", "tone.wav"}})});
   RunContext run(h.program, h.variables, h.data,
                  RunServices{h.clock, h.pump, prompter, *h.keys, *h.gamepads, sound, h.folder}, h.pads);
   RunLoop(run);

@@ -17,6 +17,7 @@
 #include "model/catalogue.h"
 #include "model/program_file.h"
 #include "model/task_text.h"
+#include "program_builder.h"
 
 namespace {
 
@@ -92,9 +93,8 @@ QString Task(const QString& mnemonic, const std::vector<Field>& fields) {
       break;
     case dialogs::TemplateChoice::BinTabs: Fail("byte files are not used by the samples");
   }
-  const TaskTemplate* t = FindTemplate(mnemonic, variant);
-  if (!t) Fail(mnemonic + ": no template " + variant);
-  return ComposeTaskText(t->pattern, fields);
+  if (!FindTemplate(mnemonic, variant)) Fail(mnemonic + ": no template " + variant);
+  return TaskText(mnemonic, fields, variant);
 }
 
 // A string operand as typed: between double quotes.

@@ -15,70 +15,19 @@
 #include "../interpreter/harness.h"
 #include "interpreter/screen.h"
 #include "model/program_file.h"
+#include "tavrin_run.h"
 
 namespace {
 
 const QString kSamples = QStringLiteral(TAVRIN_SAMPLES);
 
-// A fresh copy of every file of samples/, so that no run touches the originals.
-struct SampleCopy {
-  QTemporaryDir dir;
-  SampleCopy() {
-    const QDir from(kSamples);
-    for (const QString& name : from.entryList(QDir::Files))
-      EXPECT_TRUE(QFile::copy(from.filePath(name), dir.filePath(name))) << name.toStdString();
-  }
-  QString Path(const QString& name) const { return dir.filePath(name); }
-};
-
-// What tavrin-run printed: the boxes, the panels' rows and whether the task
-// limit stopped the run.
-struct RunOutput {
-  QStringList boxes;
-  std::map<QString, QString> variables;
-  QStringList data;
-  bool task_limit = false;
-  QString screen_png;
-
-  QString Variable(const QString& name) const {
-    const auto it = variables.find(name);
-    return it == variables.end() ? QStringLiteral("(none)") : it->second;
-  }
-  int Number(const QString& name) const { return Variable(name).toInt(); }
-  // How many data rows hold exactly `value`.
-  int RowsHolding(const QString& value) const { return int(data.count(value)); }
-};
-
-// Panel rows: the name or row number in 15 characters, then the value.
-std::pair<QString, QString> SplitRow(const QString& row) { return {row.left(15).trimmed(), row.mid(15)}; }
-
 RunOutput RunSample(const SampleCopy& copy, const QString& program, const QStringList& keys) {
   QStringList args{"--virtual-time", "--max-tasks", "200000", "--folder", copy.dir.path()};
   for (const QString& key : keys) args << "--hold-key" << key;
-  RunOutput out;
-  out.screen_png = copy.Path("screen.png");
-  args << "--screen" << out.screen_png << copy.Path(program);
-  QProcess run;
-  run.start(QStringLiteral(TAVRIN_RUN), args);
-  // A long game under the sanitizers on a busy machine takes minutes; the
-  // test's own time limit (ctest's) is what ends a run that hangs.
-  EXPECT_TRUE(run.waitForFinished(-1)) << program.toStdString();
-  EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-  enum { kBoxes, kVariables, kData } part = kBoxes;
-  for (const QString& line : QString::fromUtf8(run.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
-    if (line == u"variables:")
-      part = kVariables;
-    else if (line == u"data:")
-      part = kData;
-    else if (line == u"stopped: task limit")
-      out.task_limit = true;
-    else if (part == kBoxes)
-      out.boxes << line;
-    else if (part == kVariables)
-      out.variables.insert(SplitRow(line));
-    else
-      out.data << SplitRow(line).second;
-  }
+  const QString screen_png = copy.Path("screen.png");
+  args << "--screen" << screen_png << copy.Path(program);
+  RunOutput out = RunTavrinRun(args);
+  out.screen_png = screen_png;
   return out;
 }
 

@@ -8,40 +8,14 @@
 
 #include "model/catalogue.h"
 #include "model/program_file.h"
+#include "program_builder.h"
 
 namespace {
-
-QString T(const QString& mnemonic, const QString& variant, const std::vector<Field>& fields = {}) {
-  const TaskTemplate* t = FindTemplate(mnemonic, variant);
-  if (!t) {
-    std::fprintf(stderr, "no template %s %s\n", qPrintable(mnemonic), qPrintable(variant));
-    std::exit(1);
-  }
-  return ComposeTaskText(t->pattern, fields);
-}
-QString T1(const QString& mnemonic, const QString& s1, const QString& variant = {}) {
-  return T(mnemonic, variant, {{"S1", s1}});
-}
-
-// Lays texts into consecutive slots from `first`, each linked to the next;
-// the last links to `last_link`. Boxes go down the canvas in a column.
-void Lay(TaskTable& table, int first, const QStringList& texts, int last_link) {
-  for (int i = 0; i < texts.size(); ++i) {
-    TaskRecord& r = table[first + i];
-    r.text = texts[i];
-    r.link = QString::number(i + 1 < texts.size() ? first + i + 1 : last_link);
-    r.left = float(first < 100 ? 20 : 300);
-    r.top = float(20 + 60 * i);
-  }
-}
 
 // The start task, then the main chain, ending in a joint.
 TaskTable MainChain(const QStringList& texts) {
   TaskTable table;
-  table.Clear();
-  QStringList all = QStringList{kStartText} + texts;
-  all << kJointText;
-  Lay(table, 0, all, -1);
+  Chain(table, texts);
   return table;
 }
 
@@ -86,73 +60,81 @@ int main(int argc, char* argv[]) {
   bool ok = true;
 
   // The typical road: a variable declared, then given a value.
-  ok &= Write(dir, "road.tvr", MainChain({T1("VAR", "a"), T("MOV", "number", {{"S1", "a"}, {"S2", "4"}})}));
+  ok &= Write(dir, "road.tvr",
+              MainChain({TaskText("VAR", {{"S1", "a"}}), TaskText("MOV", {{"S1", "a"}, {"S2", "4"}}, "number")}));
 
   // Counting to 5 with a label and a condition; every count goes to the data store.
-  ok &= Write(
-      dir, "count.tvr",
-      MainChain({T1("VAR", "i"), T("MOV", "number", {{"S1", "i"}, {"S2", "0"}}), T1("LBL", "top"),
-                 T("INC", "", {{"S1", "i"}, {"S2", "1"}}), T1("DAT", "i", "variable"),
-                 T("CMP", "", {{"L", "i"}, {"OP", "＜"}, {"R", "5"}, {"S2", "top"}}), T1("MSG", "i", "variable")}));
+  ok &= Write(dir, "count.tvr",
+              MainChain({TaskText("VAR", {{"S1", "i"}}), TaskText("MOV", {{"S1", "i"}, {"S2", "0"}}, "number"),
+                         TaskText("LBL", {{"S1", "top"}}), TaskText("INC", {{"S1", "i"}, {"S2", "1"}}),
+                         TaskText("DAT", {{"S1", "i"}}, "variable"),
+                         TaskText("CMP", {{"L", "i"}, {"OP", "＜"}, {"R", "5"}, {"S2", "top"}}),
+                         TaskText("MSG", {{"S1", "i"}}, "variable")}));
 
   // A function that doubles n, called twice.
   {
-    TaskTable table = MainChain({T1("VAR", "n"), T("MOV", "number", {{"S1", "n"}, {"S2", "3"}}), T1("CLL", "dbl"),
-                                 T1("CLL", "dbl"), T1("MSG", "n", "variable"), "END：プログラムを終了する"});
+    TaskTable table = MainChain({TaskText("VAR", {{"S1", "n"}}), TaskText("MOV", {{"S1", "n"}, {"S2", "3"}}, "number"),
+                                 TaskText("CLL", {{"S1", "dbl"}}), TaskText("CLL", {{"S1", "dbl"}}),
+                                 TaskText("MSG", {{"S1", "n"}}, "variable"), "END：プログラムを終了する"});
     Lay(table, 100,
-        {T1("FUN", "dbl"), T("CAL", "", {{"L", "n"}, {"OP", "×"}, {"R", "2"}, {"S2", "n"}}), "RET：関数から脱出する"},
-        -1);
+        {TaskText("FUN", {{"S1", "dbl"}}), TaskText("CAL", {{"L", "n"}, {"OP", "×"}, {"R", "2"}, {"S2", "n"}}),
+         "RET：関数から脱出する"},
+        -1, 300);
     ok &= Write(dir, "function.tvr", table);
   }
 
   // Chaining: the data store, the data line and the variables carry over.
   ok &= Write(dir, "merge_first.tvr",
-              MainChain({T1("VAR", "a"), T1("DAT", "5", "number"), T1("DAT", "\"ab\"", "string"), T1("RED", "a"),
-                         T1("MRG", "merge_second.tvr")}));
-  ok &= Write(dir, "merge_second.tvr", MainChain({T1("RED", "a"), T1("MSG", "a", "variable")}));
+              MainChain({TaskText("VAR", {{"S1", "a"}}), TaskText("DAT", {{"S1", "5"}}, "number"),
+                         TaskText("DAT", {{"S1", "\"ab\""}}, "string"), TaskText("RED", {{"S1", "a"}}),
+                         TaskText("MRG", {{"S1", "merge_second.tvr"}})}));
+  ok &= Write(dir, "merge_second.tvr",
+              MainChain({TaskText("RED", {{"S1", "a"}}), TaskText("MSG", {{"S1", "a"}}, "variable")}));
 
   // One byte written past the end of a file and read back.
   {
     QFile bytes(dir.filePath("bytes.bin"));
     ok &= bytes.open(QIODevice::WriteOnly) && bytes.write("TVR") == 3;
   }
-  ok &=
-      Write(dir, "bin.tvr",
-            MainChain({T1("VAR", "b"), T1("VAR", "c"),
-                       T("BIN", "write-number", {{"S1", "bytes.bin"}, {"S2", "6"}, {"S3", "65"}}),
-                       T("BIN", "read", {{"S1", "bytes.bin"}, {"S2", "6"}, {"S3", "b"}}),
-                       T("BIN", "read", {{"S1", "bytes.bin"}, {"S2", "5"}, {"S3", "c"}}), T1("MSG", "b", "variable")}));
+  ok &= Write(dir, "bin.tvr",
+              MainChain({TaskText("VAR", {{"S1", "b"}}), TaskText("VAR", {{"S1", "c"}}),
+                         TaskText("BIN", {{"S1", "bytes.bin"}, {"S2", "6"}, {"S3", "65"}}, "write-number"),
+                         TaskText("BIN", {{"S1", "bytes.bin"}, {"S2", "6"}, {"S3", "b"}}, "read"),
+                         TaskText("BIN", {{"S1", "bytes.bin"}, {"S2", "5"}, {"S3", "c"}}, "read"),
+                         TaskText("MSG", {{"S1", "b"}}, "variable")}));
 
   // A run-time error: its box comes before the finish message.
   ok &= Write(dir, "error.tvr",
-              MainChain({T1("VAR", "s"), T("MOV", "string", {{"S1", "s"}, {"S2", "\"x\""}}),
-                         T("INC", "", {{"S1", "s"}, {"S2", "1"}}), T1("MSG", "s", "variable")}));
+              MainChain({TaskText("VAR", {{"S1", "s"}}), TaskText("MOV", {{"S1", "s"}, {"S2", "\"x\""}}, "string"),
+                         TaskText("INC", {{"S1", "s"}, {"S2", "1"}}), TaskText("MSG", {{"S1", "s"}}, "variable")}));
   // Words and operators are read from their own slots: an operator inside a
   // string, a file named like the other form's wording, a mode word as a file
   // name, a colour name as the string shown. The data store shows what ran.
   ok &= WriteBytes(dir, "受け取る.bin", "ABC") && WriteBytes(dir, "書き込む.bin", "ABC");
   ok &= WriteBytes(dir, "XOR.bmp", WhiteBitmap());
-  ok &=
-      Write(dir, "own_slots.tvr",
-            MainChain({T1("VAR", "s"), T1("VAR", "b"), T1("VAR", "c"), T1("VAR", "p"), T1("VAR", "x"),
-                       T("MOV", "string", {{"S1", "s"}, {"S2", "\"x＜y\""}}),
-                       T("CMP", "", {{"L", "s"}, {"OP", "＝"}, {"R", "\"x＜y\""}, {"S2", "equal"}}),
-                       T1("DAT", "\"not equal\"", "string"), T1("LBL", "equal"),
-                       T("MOV", "string", {{"S1", "s"}, {"S2", "\"a＝b\""}}),
-                       T("CMP", "", {{"L", "s"}, {"OP", "≠"}, {"R", "\"a＝b\""}, {"S2", "differ"}}),
-                       T1("DAT", "\"same\"", "string"), T1("LBL", "differ"),
-                       T("BIN", "write-number", {{"S1", "受け取る.bin"}, {"S2", "2"}, {"S3", "90"}}),
-                       T("BIN", "read", {{"S1", "受け取る.bin"}, {"S2", "2"}, {"S3", "b"}}),
-                       T("BIN", "read", {{"S1", "書き込む.bin"}, {"S2", "10"}, {"S3", "c"}}),
-                       T("PUT", "", {{"X", "0"}, {"Y", "0"}, {"S1", "XOR.bmp"}, {"S2", "COPY"}}),
-                       T("PNT", "", {{"X", "0"}, {"Y", "0"}, {"S1", "p"}}), T1("DAT", "p", "variable"),
-                       T("POS", "string", {{"X", "0"}, {"Y", "100"}, {"S1", "\"黄色\""}, {"S2", "72"}, {"S3", "青色"}}),
-                       // The first lit pixel along a row through the text gives its colour.
-                       T("MOV", "number", {{"S1", "x"}, {"S2", "0"}}), T1("LBL", "scan"),
-                       T("PNT", "", {{"X", "x"}, {"Y", "140"}, {"S1", "p"}}),
-                       T("CMP", "", {{"L", "p"}, {"OP", "≠"}, {"R", "0"}, {"S2", "lit"}}),
-                       T("INC", "", {{"S1", "x"}, {"S2", "1"}}),
-                       T("CMP", "", {{"L", "x"}, {"OP", "＜"}, {"R", "300"}, {"S2", "scan"}}), T1("LBL", "lit"),
-                       T1("DAT", "p", "variable")}));
+  ok &= Write(
+      dir, "own_slots.tvr",
+      MainChain(
+          {TaskText("VAR", {{"S1", "s"}}), TaskText("VAR", {{"S1", "b"}}), TaskText("VAR", {{"S1", "c"}}),
+           TaskText("VAR", {{"S1", "p"}}), TaskText("VAR", {{"S1", "x"}}),
+           TaskText("MOV", {{"S1", "s"}, {"S2", "\"x＜y\""}}, "string"),
+           TaskText("CMP", {{"L", "s"}, {"OP", "＝"}, {"R", "\"x＜y\""}, {"S2", "equal"}}),
+           TaskText("DAT", {{"S1", "\"not equal\""}}, "string"), TaskText("LBL", {{"S1", "equal"}}),
+           TaskText("MOV", {{"S1", "s"}, {"S2", "\"a＝b\""}}, "string"),
+           TaskText("CMP", {{"L", "s"}, {"OP", "≠"}, {"R", "\"a＝b\""}, {"S2", "differ"}}),
+           TaskText("DAT", {{"S1", "\"same\""}}, "string"), TaskText("LBL", {{"S1", "differ"}}),
+           TaskText("BIN", {{"S1", "受け取る.bin"}, {"S2", "2"}, {"S3", "90"}}, "write-number"),
+           TaskText("BIN", {{"S1", "受け取る.bin"}, {"S2", "2"}, {"S3", "b"}}, "read"),
+           TaskText("BIN", {{"S1", "書き込む.bin"}, {"S2", "10"}, {"S3", "c"}}, "read"),
+           TaskText("PUT", {{"X", "0"}, {"Y", "0"}, {"S1", "XOR.bmp"}, {"S2", "COPY"}}),
+           TaskText("PNT", {{"X", "0"}, {"Y", "0"}, {"S1", "p"}}), TaskText("DAT", {{"S1", "p"}}, "variable"),
+           TaskText("POS", {{"X", "0"}, {"Y", "100"}, {"S1", "\"黄色\""}, {"S2", "72"}, {"S3", "青色"}}, "string"),
+           // The first lit pixel along a row through the text gives its colour.
+           TaskText("MOV", {{"S1", "x"}, {"S2", "0"}}, "number"), TaskText("LBL", {{"S1", "scan"}}),
+           TaskText("PNT", {{"X", "x"}, {"Y", "140"}, {"S1", "p"}}),
+           TaskText("CMP", {{"L", "p"}, {"OP", "≠"}, {"R", "0"}, {"S2", "lit"}}),
+           TaskText("INC", {{"S1", "x"}, {"S2", "1"}}),
+           TaskText("CMP", {{"L", "x"}, {"OP", "＜"}, {"R", "300"}, {"S2", "scan"}}), TaskText("LBL", {{"S1", "lit"}}),
+           TaskText("DAT", {{"S1", "p"}}, "variable")}));
   return ok ? 0 : 1;
 }
