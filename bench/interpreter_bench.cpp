@@ -16,6 +16,7 @@
 #include "interpreter/variables.h"
 #include "model/catalogue.h"
 #include "platform/event_pump.h"
+#include "platform/fonts.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ struct Bench {
       program.tasks[i] = TaskRecord{all[i], QString::number(i + 1 < all.size() ? i + 1 : loop_to)};
   }
   RunContext Run(Clock& clock, EventPump& pump) {
-    return RunContext(program, variables, data, RunServices{clock, pump, prompter, keys, pads, sound, "."},
+    return RunContext(program, variables, data, RunServices{clock, pump, prompter, keys, pads, sound, ".", kGothicFace},
                       pad_records);
   }
 };

@@ -11,6 +11,7 @@
 #include "interpreter/run_loop.h"
 #include "interpreter/variables.h"
 #include "model/catalogue.h"
+#include "platform/fonts.h"
 #include "recording_prompter.h"
 
 struct Harness {
@@ -28,11 +29,12 @@ struct Harness {
   GamePads* gamepads = &no_pads;
   SoundOut* sound = &silence;
   QString folder = QStringLiteral(".");
+  QString text_face = kGothicFace;
   Screen* screen = nullptr;
 
   RunContext MakeRun() {
-    return RunContext(program, variables, data, RunServices{clock, pump, prompter, *keys, *gamepads, *sound, folder},
-                      pads, screen);
+    return RunContext(program, variables, data,
+                      RunServices{clock, pump, prompter, *keys, *gamepads, *sound, folder, text_face}, pads, screen);
   }
 
   // Puts a task text into a slot with its next link.
