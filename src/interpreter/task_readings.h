@@ -17,8 +17,7 @@
 // own wording, and the slot of the task a jump or call goes to. A loop runs
 // the same texts thousands of times; reading them again each time was most
 // of a task's cost. The executors reach these through the functions of
-// operands.h, which read the executing task; nothing else reads task texts
-// during a run.
+// operands.h, which read the executing task.
 //
 // A slot's reading keeps a shared copy of the text it was read from. While it
 // holds that copy, the characters can neither be freed nor changed in place,
