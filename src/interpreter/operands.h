@@ -17,8 +17,10 @@ struct RunContext;
 // The reasons that more than one routine gives.
 inline const QString kNoSuchVariable = QStringLiteral("変数が見つかりません");
 
-// What the executing task says, read once per task text (TaskReadings): every
-// routine reads its task through these.
+// What the executing task says, read once per task text (TaskReadings):
+// every routine reads its task through these. What they give stays valid
+// while the task's text stays the same.
+
 // Operand slot n (1 to 3).
 const QString& Operand(RunContext& run, int n);
 // Operand slot n of the text after the first ")" (a line task's slots).
