@@ -14,9 +14,11 @@
 #include "interpreter/run.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_loop.h"
+#include "interpreter/screen.h"
 #include "interpreter/variables.h"
 #include "model/catalogue.h"
 #include "platform/event_pump.h"
+#include "platform/fonts.h"
 
 namespace {
 
@@ -33,9 +35,9 @@ struct Bench {
 
   // slot 0 -> 1 -> 2 ...; the last task links to `loop_to` (-1: a joint ends it).
   void Lay(const QStringList& texts, int loop_to) { StartChain(program.tasks, texts, loop_to); }
-  RunContext Run(Clock& clock, EventPump& pump) {
-    return RunContext(program, variables, data, RunServices{clock, pump, prompter, keys, pads, sound, "."},
-                      pad_records);
+  RunContext Run(Clock& clock, EventPump& pump, Screen* screen = nullptr) {
+    return RunContext(program, variables, data, RunServices{clock, pump, prompter, keys, pads, sound, ".", kGothicFace},
+                      pad_records, screen);
   }
 };
 
@@ -66,6 +68,38 @@ void BM_ExecutorLoop(benchmark::State& state) {
   state.counters["tasks/s"] = benchmark::Counter(double(tasks), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ExecutorLoop)->Unit(benchmark::kMillisecond);
+
+// Drawing and input tasks: a DOT / LIN / PNT / KEY loop on a screen, on
+// virtual time, 6 tasks a round. Their operands (coordinate pairs, colour
+// codes) are read like those of the other tasks.
+void BM_DrawingLoop(benchmark::State& state) {
+  const int64_t rounds = 10000;
+  uint64_t tasks = 0;
+  for (auto _ : state) {
+    Bench b;
+    Screen screen;
+    b.Lay({T("VAR", {{"S1", "i"}}), T("VAR", {{"S1", "c"}}), T("MOV", {{"S1", "i"}, {"S2", "0"}}, "number"),
+           T("LBL", {{"S1", "top"}}), T("INC", {{"S1", "i"}, {"S2", "1"}}),
+           T("DOT", {{"X", "i"}, {"Y", "240"}, {"S1", "7"}}),
+           T("LIN", {{"X1", "0"}, {"Y1", "i"}, {"X2", "10"}, {"Y2", "i"}, {"S1", "-255"}, {"S2", "直線"}}),
+           T("PNT", {{"X", "i"}, {"Y", "240"}, {"S1", "c"}}), T("KEY", {{"S1", "c"}, {"S2", "0x41 : A"}}),
+           T("CMP", {{"L", "i"}, {"OP", "＜"}, {"R", QString::number(rounds)}, {"S2", "top"}}), kJointText},
+          -1);
+    VirtualClock clock;
+    VirtualPump pump(clock);
+    RunContext run = b.Run(clock, pump, &screen);
+    run.task_limit = std::numeric_limits<uint64_t>::max();
+    RunTasks(run);
+    if (run.stopped_by_limit || b.variables.GetVariableValue("i") != QString::number(rounds) ||
+        !b.prompter.boxes.empty()) {
+      state.SkipWithError("the loop did not run to its end");
+      return;
+    }
+    tasks += run.tasks_done;
+  }
+  state.counters["tasks/s"] = benchmark::Counter(double(tasks), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DrawingLoop)->Unit(benchmark::kMillisecond);
 
 // Declaring and drawing random numbers: VAR reseeds the generator from the
 // clock every time, RND draws from it. 1000 rounds of VAR x, RND x.

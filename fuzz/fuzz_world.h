@@ -208,8 +208,9 @@ class World {
 };
 
 inline void Run::RunToEnd(uint64_t task_limit) {
-  RunContext run(program, variables, data, RunServices{clock, pump, prompter, keys, pads, sound, World::Get().folder()},
-                 pad_records, &screen);
+  RunContext run(program, variables, data,
+                 RunServices{clock, pump, prompter, keys, pads, sound, World::Get().folder(), kGothicFace}, pad_records,
+                 &screen);
   run.rng.seed(1);
   run.task_limit = task_limit;
   uint64_t elapsed = 0;

@@ -25,6 +25,7 @@
 #include "interpreter/variables.h"
 #include "model/task_table.h"
 #include "platform/event_pump.h"
+#include "platform/fonts.h"
 #include "platform/game_pads.h"
 #include "platform/key_state.h"
 #include "platform/sound.h"
@@ -268,8 +269,8 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
 
   impl_->run = std::make_unique<RunContext>(
       program, variables, data,
-      RunServices{impl_->clock, impl_->pump, impl_->prompter, keys, impl_->pads, impl_->sound, folder}, pads,
-      &impl_->screen);
+      RunServices{impl_->clock, impl_->pump, impl_->prompter, keys, impl_->pads, impl_->sound, folder, kGothicFace},
+      pads, &impl_->screen);
   impl_->run->set_close_enabled = [this](bool enabled) { impl_->close_enabled = enabled; };
   impl_->run->control = &control;
   SetScale(RunScale::kSingle);

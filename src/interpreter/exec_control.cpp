@@ -35,13 +35,13 @@ struct Side {
 };
 
 Status ResolveSide(RunContext& run, const QString& operand, Side& side) {
-  Resolved resolved;
-  TRY(Resolve(run, operand, true, true, resolved));
-  side.is_string = resolved.string;
-  if (resolved.string)
-    side.string = *resolved.text;
+  const Result<Resolved> resolved = Resolve(run, operand, Accepts::kNumberOrString);
+  TRY(resolved);
+  side.is_string = resolved->string;
+  if (resolved->string)
+    side.string = *resolved->text;
   else
-    side.number = resolved.number;
+    side.number = resolved->number;
   return Ok();
 }
 
@@ -78,7 +78,7 @@ bool Holds(QChar op, const Side& a, const Side& b) {
 Status ExecCMP(RunContext& run) {
   const QString& text = run.Text();
   const QString operators = choices::ConditionSearchOrder();
-  const Expression& e = run.readings.ExpressionOf(run.slot, text, operators);
+  const Expression& e = ExpressionOf(run, operators);
   Side a, b;
   TRY(ResolveSide(run, e.left, a));
   TRY(ResolveSide(run, e.right, b));
@@ -89,7 +89,7 @@ Status ExecCMP(RunContext& run) {
     for (QChar op : operators)
       if (text.contains(op)) holds = holds || Holds(op, a, b);
   if (!holds) return Ok();
-  const int target = run.readings.FindNamedTask(run.tasks(), run.slot, text, Instruction::LBL, 2);
+  const int target = FindNamedTask(run, Instruction::LBL, 2);
   if (target < 0) return Error{QStringLiteral("ラベルが見つかりません")};
   JumpTo(run, target);
   return Ok();
@@ -97,7 +97,7 @@ Status ExecCMP(RunContext& run) {
 
 Status ExecCLL(RunContext& run) {
   if (run.call_stack.size() >= kMaxCallDepth) return Error{QStringLiteral("関数を実行できません")};
-  const int head = run.readings.FindNamedTask(run.tasks(), run.slot, run.Text(), Instruction::FUN, 1);
+  const int head = FindNamedTask(run, Instruction::FUN, 1);
   if (head < 0) return Error{QStringLiteral("関数が見つかりません")};
   const int caller = run.slot;
   JumpTo(run, head);

@@ -11,7 +11,7 @@ Status ExecDAT(RunContext& run) {
     return Error{QStringLiteral("データの登録に失敗しました")};
   }
   QString value = Operand(run, 1);
-  TRY(ResolveOperand(run, value, true, true));
+  TRY(ResolveOperand(run, value, Accepts::kNumberOrString));
   run.data.Append(value);
   return Ok();
 }

@@ -32,12 +32,11 @@ bool WriteByte(QFile& file, qint64 offset, int value) {
 }  // namespace
 
 Status ExecBIN(RunContext& run) {
-  const QString& text = run.Text();
   const QString name = Operand(run, 1), target = Operand(run, 3);
   double address = 0;
   TRY(ResolveNumber(run, Operand(run, 2), address));
   // Read or write is the template's own wording, never a word in a slot.
-  const QString wording = FixedWording(text);
+  const QString& wording = Wording(run);
   const bool reads = wording.contains(words::ByteRead());
   const bool writes = wording.contains(words::ByteWrite());
   // Opened without creating, so a file that went away is not made again.
@@ -71,7 +70,7 @@ Status ExecBIN(RunContext& run) {
 
 Status ExecMSG(RunContext& run) {
   QString value = Operand(run, 1);
-  TRY(ResolveOperand(run, value, true, true));
+  TRY(ResolveOperand(run, value, Accepts::kNumberOrString));
   run.services.prompter.Message(kAppTitle, IsString(value) ? StringContent(value) : value);
   return Ok();
 }

@@ -67,10 +67,10 @@ Status LoadScratch(Screen& screen, TaskFile& task_file) {
 // the scratch surface. Without a screen there is nothing to draw on: no
 // image and no error.
 Status OpenImageTask(RunContext& run, std::optional<ImageTask>& image) {
-  const QString task = run.Text();
-  auto [x, y] = ReadCoordinatePair(task);
-  TRY(ResolveNumbers(run, {&x, &y}));
-  const QString name = GetOperandText(task, 1);
+  const CoordinatePair& at = Pair(run, 1);
+  double x = 0, y = 0;
+  TRY(ResolveNumbers(run, {{at.x, x}, {at.y, y}}));
+  const QString& name = Operand(run, 1);
   TaskFile file;
   TRY(OpenTaskFile(run, name, platform::FolderAccess::kRead, file));
   if (!run.screen) return Ok();
@@ -131,7 +131,7 @@ Status ExecPUT(RunContext& run) {
   if (!image) return Ok();
   Screen& screen = *run.screen;
   // Every mode word of the mode slot applies, in the order of the list.
-  const QString slot = GetOperandText(run.Text(), 2);
+  const QString& slot = Operand(run, 2);
   const QStringList words = choices::PutModes();  // COPY, AND, OR, XOR
   constexpr QPainter::CompositionMode kModes[] = {
       QPainter::CompositionMode_Source, QPainter::RasterOp_SourceAndDestination, QPainter::RasterOp_SourceOrDestination,

@@ -28,21 +28,18 @@ QString Bit(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 }  // namespace
 
 Status ExecKEY(RunContext& run) {
-  const QString task = run.Text();
-  const QString target = GetOperandText(task, 1);
   // The code stands between "0x" and the ":" of the key entry ("0x41 : A").
-  const QString entry = GetOperandText(task, 2);
+  const QString& entry = Operand(run, 2);
   const qsizetype hex = entry.indexOf(u"0x");
   const qsizetype colon = entry.indexOf(u':');
   const QString digits = hex >= 0 && colon >= 0 ? SafeMid(entry, hex + 2, colon - hex - 3) : QString();
-  return SetVariableValue(run, target, Bit(run.services.keys.IsDown(LeadingHex(digits))));
+  return SetVariableValue(run, Operand(run, 1), Bit(run.services.keys.IsDown(LeadingHex(digits))));
 }
 
 Status ExecJOY(RunContext& run) {
-  const QString task = run.Text();
-  const QString target = GetOperandText(task, 1);
-  const QString player = GetOperandText(task, 2);
-  const QString button = GetOperandText(task, 3);
+  const QString& target = Operand(run, 1);
+  const QString& player = Operand(run, 2);
+  const QString& button = Operand(run, 3);
   bool number = false;
   const int id = player.trimmed().toInt(&number) - 1;
   if (!number || id < 0 || id >= int(run.pads.size())) {

@@ -24,9 +24,11 @@ bool Near(std::initializer_list<double> values) {
   return true;
 }
 
-// The colour of a resolved colour-code operand. Values above 0xFFFFFF name
+// The colour of a colour-code operand (a number). Values above 0xFFFFFF name
 // no colour and are refused like codes of 8 and above.
-Status ColourOperand(RunContext& run, QString& code, QColor& colour) {
+Status ColourOperand(RunContext& run, const QString& operand, QColor& colour) {
+  QString code = operand;
+  TRY(ResolveOperand(run, code, Accepts::kNumber));
   TRY(ValidateColorCode(run, code));
   const double value = RoundHalfEven(TextToNumber(code));
   if (!(value >= 0 && value <= 0xFFFFFF)) return Error{kBadColour};
@@ -56,25 +58,24 @@ Status ValidateColorCode(RunContext&, QString& text) {
 }
 
 Status ExecPOS(RunContext& run) {
-  const QString task = run.Text();
-  auto [x, y] = ReadCoordinatePair(task);
-  QString text = GetOperandText(task, 1);
-  QString size = GetOperandText(task, 2);
-  TRY(ResolveNumbers(run, {&x, &y}));
-  TRY(ResolveOperand(run, text, true, true));
-  TRY(ResolveNumbers(run, {&size}));
+  const CoordinatePair& at = Pair(run, 1);
+  double x = 0, y = 0, size = 0;
+  TRY(ResolveNumbers(run, {{at.x, x}, {at.y, y}}));
+  QString text = Operand(run, 1);
+  TRY(ResolveOperand(run, text, Accepts::kNumberOrString));
+  TRY(ResolveNumber(run, Operand(run, 2), size));
   if (IsString(text)) text = text.mid(1, text.size() - 2);  // the string's quotes
   Screen* screen = run.screen;
   if (!screen) return Ok();
   // Every colour name in the colour slot counts; the last of the palette wins.
-  const QString colour = GetOperandText(task, 3);
+  const QString& colour = Operand(run, 3);
   const QStringList names = choices::ColourNames();
   for (int code = 0; code < names.size(); ++code)
     if (colour.contains(names[code])) screen->fore_colour = ColourFromValue(kPalette[code]);
-  screen->position = QPointF(TextToNumber(x), TextToNumber(y));
-  screen->font_size = TextToNumber(size);
+  screen->position = QPointF(x, y);
+  screen->font_size = size;
   if (Near({screen->position.x(), screen->position.y()})) {
-    QFont font(kScreenFont);
+    QFont font(run.services.text_face);
     font.setPointSizeF(std::clamp(screen->font_size, 1.0, 1000.0));
     font.setStyleStrategy(QFont::NoAntialias);  // pixels in the exact colour, as PNT reads them
     QPainter painter(&screen->drawing);
@@ -95,35 +96,32 @@ Status ExecCLS(RunContext& run) {
 }
 
 Status ExecDOT(RunContext& run) {
-  const QString task = run.Text();
-  auto [x, y] = ReadCoordinatePair(task);
-  QString code = GetOperandText(task, 1);
-  TRY(ResolveNumbers(run, {&x, &y, &code}));
+  const CoordinatePair& at = Pair(run, 1);
+  double x = 0, y = 0;
+  TRY(ResolveNumbers(run, {{at.x, x}, {at.y, y}}));
   QColor colour;
-  TRY(ColourOperand(run, code, colour));
+  TRY(ColourOperand(run, Operand(run, 1), colour));
   if (!run.screen) return Ok();
   QImage& surface = run.screen->drawing;
-  const QPoint at(PixelPosition(x), PixelPosition(y));
-  if (surface.rect().contains(at)) surface.setPixel(at, colour.rgb());
+  const QPoint point(PixelPosition(x), PixelPosition(y));
+  if (surface.rect().contains(point)) surface.setPixel(point, colour.rgb());
   run.screen->Changed();
   return Ok();
 }
 
 Status ExecLIN(RunContext& run) {
-  const QString task = run.Text();
-  auto [x1, y1] = ReadCoordinatePair(task);
-  const QString rest = TextAfterFirstPair(task);
-  auto [x2, y2] = ReadCoordinatePair(rest);
-  QString code = GetOperandText(rest, 1);
-  TRY(ResolveNumbers(run, {&x1, &y1, &x2, &y2, &code}));
+  const CoordinatePair& first = Pair(run, 1);
+  const CoordinatePair& second = Pair(run, 2);
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  TRY(ResolveNumbers(run, {{first.x, x1}, {first.y, y1}, {second.x, x2}, {second.y, y2}}));
   QColor colour;
-  TRY(ColourOperand(run, code, colour));
+  TRY(ColourOperand(run, OperandAfterFirstPair(run, 1), colour));
   if (!run.screen) return Ok();
-  const QPointF from(TextToNumber(x1), TextToNumber(y1)), to(TextToNumber(x2), TextToNumber(y2));
+  const QPointF from(x1, y1), to(x2, y2);
   if (Near({from.x(), from.y(), to.x(), to.y()})) {
     SurfacePainter painter(*run.screen, colour);
     const QRectF box = QRectF(from, to).normalized();
-    const QString shape = GetOperandText(rest, 2);
+    const QString& shape = OperandAfterFirstPair(run, 2);
     if (shape.contains(words::ShapeLine())) painter.drawLine(from, to);
     if (shape.contains(words::ShapeOutline())) painter.drawRect(box);
     // Edge and inside: both corners included, like the outline.
@@ -134,16 +132,14 @@ Status ExecLIN(RunContext& run) {
 }
 
 Status ExecARC(RunContext& run) {
-  const QString task = run.Text();
-  auto [x, y] = ReadCoordinatePair(task);
-  QString radius = GetOperandText(task, 1);
-  QString code = GetOperandText(task, 2);
-  TRY(ResolveNumbers(run, {&x, &y, &radius, &code}));
+  const CoordinatePair& at = Pair(run, 1);
+  double x = 0, y = 0, radius = 0;
+  TRY(ResolveNumbers(run, {{at.x, x}, {at.y, y}, {Operand(run, 1), radius}}));
   QColor colour;
-  TRY(ColourOperand(run, code, colour));
+  TRY(ColourOperand(run, Operand(run, 2), colour));
   if (!run.screen) return Ok();
-  const QPointF centre(TextToNumber(x), TextToNumber(y));
-  const double r = std::fabs(TextToNumber(radius));
+  const QPointF centre(x, y);
+  const double r = std::fabs(radius);
   if (Near({centre.x(), centre.y(), r})) {
     SurfacePainter painter(*run.screen, colour);
     painter.drawEllipse(centre, r, r);
@@ -153,16 +149,15 @@ Status ExecARC(RunContext& run) {
 }
 
 Status ExecPNT(RunContext& run) {
-  const QString task = run.Text();
-  auto [x, y] = ReadCoordinatePair(task);
-  const QString target = GetOperandText(task, 1);
-  TRY(ResolveNumbers(run, {&x, &y}));
+  const CoordinatePair& at = Pair(run, 1);
+  double x = 0, y = 0;
+  TRY(ResolveNumbers(run, {{at.x, x}, {at.y, y}}));
   // A point off the surface (or a run without one) reads as -1.
   int64_t c = -1;
-  const QPoint at(PixelPosition(x), PixelPosition(y));
-  if (run.screen && run.screen->drawing.rect().contains(at)) c = ValueFromColour(run.screen->drawing.pixel(at));
+  const QPoint point(PixelPosition(x), PixelPosition(y));
+  if (run.screen && run.screen->drawing.rect().contains(point)) c = ValueFromColour(run.screen->drawing.pixel(point));
   QString result = NumberToText(double(-c));
   for (int code = 0; code < 8; ++code)
     if (c == kPalette[code]) result = QString::number(code);
-  return SetVariableValue(run, target, result);
+  return SetVariableValue(run, Operand(run, 1), result);
 }

@@ -13,14 +13,14 @@ Status ExecBEP(RunContext& run) {
 // to open again.
 Status ExecMUS(RunContext& run) {
   TaskFile file;
-  TRY(OpenTaskFile(run, GetOperandText(run.Text(), 1), platform::FolderAccess::kRead, file));
+  TRY(OpenTaskFile(run, Operand(run, 1), platform::FolderAccess::kRead, file));
   run.services.sound.PlayMusic(file.path, ReadAll(file));
   return Ok();
 }
 
 Status ExecSND(RunContext& run) {
   TaskFile file;
-  TRY(OpenTaskFile(run, GetOperandText(run.Text(), 1), platform::FolderAccess::kRead, file));
+  TRY(OpenTaskFile(run, Operand(run, 1), platform::FolderAccess::kRead, file));
   // The effect channel takes its path unquoted, so a blank anywhere in it is refused.
   if (file.path.contains(u' ')) return Error{QStringLiteral("パスが不正です\r\n[ ") + file.path + QStringLiteral(" ]")};
   run.services.sound.PlayEffect(file.path, ReadAll(file));

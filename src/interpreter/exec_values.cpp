@@ -63,17 +63,15 @@ Status ExecVAR(RunContext& run) {
 
 Status ExecDIM(RunContext& run) {
   const QString a = Operand(run, 1);
-  const Element e = ReadElementSlot(run.Text());
+  const Element& e = ElementOf(run);
   double index = 0;
   TRY(ResolveNumber(run, e.index, index));
   const QString element = e.base + u'(' + NumberToText(index) + u')';
   QString va = a, ve = element;
-  TRY(ResolveOperand(run, va, true, true));
+  TRY(ResolveOperand(run, va, Accepts::kNumberOrString));
   // Only a declared element may be exchanged, whatever its base looks like.
-  if (!run.variables.VariableExists(element)) {
-    return Error{QStringLiteral("変数が見つかりません")};
-  }
-  TRY(ResolveOperand(run, ve, true, true));
+  if (!run.variables.VariableExists(element)) return Error{kNoSuchVariable};
+  TRY(ResolveOperand(run, ve, Accepts::kNumberOrString));
   TRY(SetVariableValue(run, a, ve));
   return SetVariableValue(run, element, va);
 }
@@ -81,7 +79,7 @@ Status ExecDIM(RunContext& run) {
 Status ExecMOV(RunContext& run) {
   const QString target = Operand(run, 1);
   QString source = Operand(run, 2);
-  TRY(ResolveOperand(run, source, true, true));
+  TRY(ResolveOperand(run, source, Accepts::kNumberOrString));
   return SetVariableValue(run, target, source);
 }
 
@@ -96,14 +94,14 @@ Status ExecINC(RunContext& run) {
 Status ExecSWP(RunContext& run) {
   const QString x = Operand(run, 1), y = Operand(run, 2);
   QString vx = x, vy = y;
-  TRY(ResolveOperand(run, vx, true, true));
-  TRY(ResolveOperand(run, vy, true, true));
+  TRY(ResolveOperand(run, vx, Accepts::kNumberOrString));
+  TRY(ResolveOperand(run, vy, Accepts::kNumberOrString));
   TRY(SetVariableValue(run, x, vy));
   return SetVariableValue(run, y, vx);
 }
 
 Status ExecCAL(RunContext& run) {
-  const Expression& e = run.readings.ExpressionOf(run.slot, run.Text(), choices::CalOperators());
+  const Expression& e = ExpressionOf(run, choices::CalOperators());
   const QString& result = Operand(run, 2);
   double a = 0, b = 0;
   TRY(ResolveNumber(run, e.left, a));
@@ -117,7 +115,7 @@ Status ExecCAL(RunContext& run) {
 Status ExecSVC(RunContext& run) {
   const QString name = Operand(run, 1);
   QString v = name;
-  TRY(ResolveOperand(run, v, true, true));
+  TRY(ResolveOperand(run, v, Accepts::kNumberOrString));
   if (!IsString(v)) return SetVariableValue(run, name, QuoteString(v));
   const qsizetype n = v.size();
   if (n <= 2) return Ok();  // the empty string stays as it is

@@ -6,16 +6,18 @@
 
 struct RunContext;
 
-// One routine per mnemonic. Each reads its task's text at run.slot and
-// may move run.slot (jumps, calls, returns, chaining) or clear run.running
-// (END, a joint). A run-time error is returned as a failed Status: the run
-// loop shows it in its box and ends the run.
+// One routine per mnemonic, for the task at run.slot. Each reads its
+// operands through the readings of operands.h and returns a run-time error
+// as a failed Status, which the run loop shows in a box before it ends the
+// run. A routine may end the run itself by clearing run.running (END, the
+// joint) and may move run.slot (jumps, calls, returns, chaining).
 using Executor = Status (*)(RunContext&);
 
 // The routine of an instruction.
 Executor ExecutorFor(Instruction id);
-// The routine of a mnemonic text, or nullptr: a task that names no
-// instruction is only highlighted, waited on and left through its link.
+// The routine of a three-character mnemonic, or nullptr when it names no
+// instruction. The run loop has no routine for such a task: it is only
+// highlighted, waited on and left through its link.
 Executor FindExecutor(const QString& mnemonic);
 
 // Start task, joint and the tasks that do nothing.

@@ -36,9 +36,6 @@ class NumberText {
 
  private:
   friend NumberText FormatNumber(double x);
-  // A whole number below 10^15: its text is plain digits that read back as
-  // exactly the number, so two such texts are equal exactly when the numbers are.
-  inline bool IsPlainWhole(double x) { return x == std::trunc(x) && std::fabs(x) < 1e15; }
   char16_t chars_[40] = {};  // the longest is "-1.23456789012345E+308"
   qsizetype size_ = 0;
 };

@@ -50,6 +50,9 @@ struct RunServices {
   GamePads& pads;
   SoundOut& sound;
   QString folder;  // Tavrin's own folder: where task texts find their files
+  // The face that text output names; whoever starts the run has arranged
+  // which installed face stands in for it.
+  QString text_face;
 };
 
 // Everything one run works on. The program is the run's own (the editor

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "interpreter/numbers.h"
-#include "interpreter/operands.h"
 
 namespace {
 QImage BlackSurface() {
@@ -25,12 +24,7 @@ uint32_t ValueFromColour(QRgb rgb) {
   return uint32_t(qRed(rgb)) | uint32_t(qGreen(rgb)) << 8 | uint32_t(qBlue(rgb)) << 16;
 }
 
-Status ResolveNumbers(RunContext& run, std::initializer_list<QString*> texts) {
-  for (QString* text : texts) TRY(ResolveOperand(run, *text, true, false));
-  return Ok();
-}
-
-int PixelPosition(const QString& number) {
+int PixelPosition(double number) {
   constexpr double kBand = 1 << 20;
-  return int(std::clamp(RoundHalfEven(TextToNumber(number)), -kBand, kBand));
+  return int(std::clamp(RoundHalfEven(number), -kBand, kBand));
 }

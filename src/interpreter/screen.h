@@ -5,10 +5,8 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 
 #include "model/result.h"
-#include "platform/fonts.h"
 
 struct RunContext;
 
@@ -27,7 +25,8 @@ class Screen {
   QImage display;  // what the last REF copied; shown when auto refresh is off
   QImage scratch;  // takes the size of the last bitmap loaded
 
-  // Text state, set by POS and kept for the whole run.
+  // Text state, set by POS and kept for the whole run; the face is the
+  // run's (RunServices::text_face).
   QColor fore_colour = Qt::white;
   double font_size = 9;
   QPointF position;
@@ -38,9 +37,6 @@ class Screen {
     if (changed) changed();
   }
 };
-
-// The face that task texts print in (see InstallFontSubstitution).
-inline const QString& kScreenFont = kGothicFace;
 
 // Colour values are 0xBBGGRR: red in the low byte.
 QColor ColourFromValue(uint32_t value);
@@ -54,11 +50,7 @@ inline constexpr uint32_t kPalette[8] = {0x000000, 0xFF0000, 0x0000FF, 0xFF00FF,
 // place; fails with "カラーコードが不正です" for 8 and above.
 Status ValidateColorCode(RunContext& run, QString& text);
 
-// Resolves each text as a number (strings refused), in order, stopping at
-// the first failure.
-Status ResolveNumbers(RunContext& run, std::initializer_list<QString*> texts);
-
 // A resolved number as a whole pixel position, halves to even. Positions far
 // outside any surface are pinned to the edge of a wide band around it, so
 // they stay off the surface without overflowing.
-int PixelPosition(const QString& number);
+int PixelPosition(double number);

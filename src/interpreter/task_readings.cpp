@@ -20,6 +20,22 @@ const QString& TaskReadings::Operand(int slot, const QString& text, int n) {
   return *operand;
 }
 
+const QString& TaskReadings::OperandAfterFirstPair(int slot, const QString& text, int n) {
+  if (n < 1 || n > kOperandSlots) return none_;
+  Reading& reading = For(slot, text);
+  std::optional<QString>& operand = reading.operands_after_first_pair[size_t(n - 1)];
+  if (!operand) operand = GetOperandText(TextAfterFirstPair(reading.text), n);
+  return *operand;
+}
+
+const CoordinatePair& TaskReadings::Pair(int slot, const QString& text, int n) {
+  if (n < 1 || n > kPairs) return no_pair_;
+  Reading& reading = For(slot, text);
+  std::optional<CoordinatePair>& pair = reading.pairs[size_t(n - 1)];
+  if (!pair) pair = ReadCoordinatePair(n == 1 ? reading.text : TextAfterFirstPair(reading.text));
+  return *pair;
+}
+
 const Expression& TaskReadings::ExpressionOf(int slot, const QString& text, const QString& operators) {
   Reading& reading = For(slot, text);
   // The operators come from the registry's one copy, so mostly the very same characters.
@@ -31,6 +47,18 @@ const Expression& TaskReadings::ExpressionOf(int slot, const QString& text, cons
     reading.expression_operators = operators;
   }
   return *reading.expression;
+}
+
+const Element& TaskReadings::ElementOf(int slot, const QString& text) {
+  Reading& reading = For(slot, text);
+  if (!reading.element) reading.element = ReadElementSlot(reading.text);
+  return *reading.element;
+}
+
+const QString& TaskReadings::WordingOf(int slot, const QString& text) {
+  Reading& reading = For(slot, text);
+  if (!reading.wording) reading.wording = FixedWording(reading.text);
+  return *reading.wording;
 }
 
 int TaskReadings::FindNamedTask(const TaskTable& tasks, int slot, const QString& text, Instruction head, int n) {

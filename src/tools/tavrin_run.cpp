@@ -24,6 +24,7 @@
 #include "model/program.h"
 #include "model/program_file.h"
 #include "platform/event_pump.h"
+#include "platform/fonts.h"
 
 namespace {
 
@@ -167,8 +168,8 @@ int main(int argc, char* argv[]) {
   Screen screen;
 
   RunContext run(program, variables, data,
-                 RunServices{clock, pump, prompter, keys, pads, sound, QDir(o.folder).absolutePath()}, pad_records,
-                 &screen);
+                 RunServices{clock, pump, prompter, keys, pads, sound, QDir(o.folder).absolutePath(), kGothicFace},
+                 pad_records, &screen);
   run.task_limit = o.max_tasks;
   RunTasks(run);
   if (run.failed_slot >= 0) PrintLine(QStringLiteral("error at: %1: %2").arg(run.failed_slot).arg(run.failed_text));

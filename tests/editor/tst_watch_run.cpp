@@ -377,8 +377,8 @@ class WatchRunTest : public QObject {
         red_in_field = shown[2].highlighted &&
                        Rgb(field.pixel(int(shown[2].left) + 20, int(shown[2].top) + 40)) == qRgb(255, 0, 0);
         status = window_->RunProgramText();
-        in_manager = manager->CellText(1, TaskTableModel::kText) == TaskText("VAR", {{"S1", "b"}}) && manager->CellRed(2) &&
-                     !manager->CellRed(1);
+        in_manager = manager->CellText(1, TaskTableModel::kText) == TaskText("VAR", {{"S1", "b"}}) &&
+                     manager->CellRed(2) && !manager->CellRed(1);
         QByteArray now;
         edited_kept = SerializeProgram(tasks(), now).ok && now == edited && tasks().Selected() == 2;
         // Edits go nowhere while the run goes.

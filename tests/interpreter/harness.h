@@ -12,6 +12,7 @@
 #include "interpreter/variables.h"
 #include "interpreter/waits.h"
 #include "model/catalogue.h"
+#include "platform/fonts.h"
 #include "program_builder.h"
 #include "recording_prompter.h"
 
@@ -30,11 +31,12 @@ struct Harness {
   GamePads* gamepads = &no_pads;
   SoundOut* sound = &silence;
   QString folder = QStringLiteral(".");
+  QString text_face = kGothicFace;
   Screen* screen = nullptr;
 
   RunContext MakeRun() {
-    return RunContext(program, variables, data, RunServices{clock, pump, prompter, *keys, *gamepads, *sound, folder},
-                      pads, screen);
+    return RunContext(program, variables, data,
+                      RunServices{clock, pump, prompter, *keys, *gamepads, *sound, folder, text_face}, pads, screen);
   }
 
   // Puts a task text into a slot with its next link.

@@ -157,6 +157,21 @@ TEST(Drawing, LineShapes) {
   }
 }
 
+// A line reads its slots after its first pair, so a bracket left inside
+// that pair by a hand edit shifts neither the colour nor the shape; the
+// same slot of the same task reads the same the second time.
+TEST(Drawing, LineSlotsComeAfterTheFirstPair) {
+  ScreenRun s;
+  QString text = Lin(10, 20, 30, 20, "7", "直線");
+  text.replace("( 10 ,", "( 10] ,");
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(s.Exec(text));
+    EXPECT_EQ(s.At(20, 20), 0xFFFFFFu);
+    EXPECT_EQ(s.Count(0xFFFFFF), 21);
+    s.screen.drawing.fill(Qt::black);
+  }
+}
+
 TEST(Drawing, CircleWithNegativeRadiusIsTheSame) {
   ScreenRun plus, minus;
   ASSERT_TRUE(plus.Exec(Arc("10", "6")));

@@ -258,22 +258,25 @@ TEST(Variables, DimExchangesWithAnElement) {
 TEST(Operands, ResolveChecksInOrder) {
   struct Case {
     QString text;
-    bool numbers, strings;
+    Accepts kinds;
     QString error;
     QString value;
   };
+  constexpr Accepts kAny = Accepts::kNumberOrString;
   for (const Case& c :
-       {Case{"a", true, true, "", "\"x\""}, Case{"q", true, true, "変数が見つかりません", ""},
-        Case{"12", false, true, "数値は使えません", ""}, Case{"\"12\"", true, false, "文字列は使えません", ""},
-        Case{"1E+69", true, true, "数値が無量大数を超えました", ""}, Case{"1E+68", true, true, "", "1E+68"},
-        Case{"-1E+69", true, true, "数値が無量大数を超えました", ""},
-        Case{"1e99999", true, true, "数値が無量大数を超えました", ""},
-        Case{"a", false, false, "文字列は使えません", ""}}) {
+       {Case{"a", kAny, "", "\"x\""}, Case{"q", kAny, "変数が見つかりません", ""},
+        Case{"12", Accepts::kString, "数値は使えません", ""},
+        Case{"\"12\"", Accepts::kNumber, "文字列は使えません", ""},
+        Case{"1E+69", kAny, "数値が無量大数を超えました", ""}, Case{"1E+68", kAny, "", "1E+68"},
+        Case{"-1E+69", kAny, "数値が無量大数を超えました", ""}, Case{"1e99999", kAny, "数値が無量大数を超えました", ""},
+        // The kind checked is the variable's value, not its name.
+        Case{"a", Accepts::kNumber, "文字列は使えません", ""}, Case{"a", Accepts::kString, "", "\"x\""},
+        Case{"12", Accepts::kNumber, "", "12"}, Case{"\"12\"", Accepts::kString, "", "\"12\""}}) {
     Harness h;
     h.variables.Append("a", "\"x\"");
     RunContext run = h.MakeRun();
     QString text = c.text;
-    const Status resolved = ResolveOperand(run, text, c.numbers, c.strings);
+    const Status resolved = ResolveOperand(run, text, c.kinds);
     if (c.error.isEmpty()) {
       EXPECT_TRUE(resolved.ok()) << c.text.toStdString();
       EXPECT_EQ(text, c.value);

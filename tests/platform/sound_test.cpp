@@ -108,7 +108,7 @@ TEST_F(Sound, RunKeepsPlayingUntilTheFinishMessageIsClosed) {
   WatchingPrompter prompter(sound);
   h.Chain({TaskText("MUS", {{"S1", "tone.wav"}}), TaskText("SND", {{"S1", "tone.wav"}})});
   RunContext run(h.program, h.variables, h.data,
-                 RunServices{h.clock, h.pump, prompter, *h.keys, *h.gamepads, sound, h.folder}, h.pads);
+                 RunServices{h.clock, h.pump, prompter, *h.keys, *h.gamepads, sound, h.folder, h.text_face}, h.pads);
   RunLoop(run);
   EXPECT_EQ(prompter.heard, QStringList{"tone.wav|tone.wav"});
   EXPECT_EQ(sound.MusicPlaying(), QString());
