@@ -18,6 +18,7 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QTextList>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -130,10 +131,22 @@ QStringList Sections(const QString& markdown) {
 }
 
 // Puts a section after what `end` points at, starting a block of its own.
+// The section's first block goes into that block, which keeps its own
+// format: it takes the section's (a heading, an example), and joins the
+// list of the block after it when it was a list's item.
 void Append(QTextCursor& end, const QTextDocument& section) {
   end.movePosition(QTextCursor::End);
-  if (!end.document()->isEmpty()) end.insertBlock(QTextBlockFormat(), QTextCharFormat());
+  const bool first = end.document()->isEmpty();
+  if (!first) end.insertBlock(QTextBlockFormat(), QTextCharFormat());
+  const int start = end.position();
   end.insertFragment(QTextDocumentFragment(&section));
+  if (first) return;
+  QTextCursor joined(end.document()->findBlock(start));
+  QTextBlockFormat format = section.begin().blockFormat();
+  format.clearProperty(QTextFormat::ObjectIndex);  // a list of the section's own document
+  joined.setBlockFormat(format);
+  const QTextBlock next = joined.block().next();
+  if (section.begin().textList() && next.isValid() && next.textList()) next.textList()->add(joined.block());
 }
 
 // Runs on a worker thread. `stop` is set when the window closes or shows

@@ -14,8 +14,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextList>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
@@ -268,6 +270,42 @@ class HelpTest : public QObject {
     const QTextDocument* page = help.findChild<QTextBrowser*>("HelpPage")->document();
     QCOMPARE(page->toPlainText(), whole.toPlainText());
     QCOMPARE(page->blockCount(), whole.blockCount());
+    // Headings, examples and lists as well.
+    for (QTextBlock got = page->begin(), want = whole.begin(); got.isValid(); got = got.next(), want = want.next()) {
+      QCOMPARE(got.blockFormat().headingLevel(), want.blockFormat().headingLevel());
+      QCOMPARE(got.blockFormat().hasProperty(QTextFormat::BlockCodeFence),
+               want.blockFormat().hasProperty(QTextFormat::BlockCodeFence));
+      QCOMPARE(got.textList() != nullptr, want.textList() != nullptr);
+    }
+  }
+
+  // An example longer than a section of the parse stays one example.
+  void longExampleStaysAnExample() {
+    QTemporaryDir dir;
+    QFile guide(dir.filePath("guide.md"));
+    QVERIFY(guide.open(QIODevice::WriteOnly));
+    guide.write("# ガイド\n\n```\n");
+    for (int i = 0; i < 1000; ++i) guide.write(QByteArray("# line ") + QByteArray::number(i) + "\n");
+    guide.write("```\n\nafter\n");
+    guide.close();
+
+    HelpWindow help(dir.path(), guide.fileName());
+    QSignalSpy shown(&help, &HelpWindow::GuideShown);
+    QVERIFY(help.ShowGuide());
+    QVERIFY(shown.wait(60000));
+    int example_lines = 0;
+    const QTextDocument* page = help.findChild<QTextBrowser*>("HelpPage")->document();
+    for (QTextBlock block = page->begin(); block.isValid(); block = block.next()) {
+      QVERIFY2(!block.text().startsWith("```"), qPrintable(block.text()));
+      const bool example = block.blockFormat().hasProperty(QTextFormat::BlockCodeFence);
+      if (block.text().startsWith("# line ")) {
+        QVERIFY2(example, qPrintable(block.text()));
+        ++example_lines;
+      } else if (block.text() == "after") {
+        QVERIFY(!example);
+      }
+    }
+    QCOMPARE(example_lines, 1000);
   }
 
   // Escape closes the help window, wherever its focus is.
