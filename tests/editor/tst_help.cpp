@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -277,6 +278,17 @@ class HelpTest : public QObject {
                want.blockFormat().hasProperty(QTextFormat::BlockCodeFence));
       QCOMPARE(got.textList() != nullptr, want.textList() != nullptr);
     }
+    // Its pictures are found beside it.
+    int pictures = 0;
+    for (QTextBlock block = page->begin(); block.isValid(); block = block.next())
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        if (!format.isImageFormat()) continue;
+        const QString name = format.toImageFormat().name();
+        QVERIFY2(!page->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().isNull(), qPrintable(name));
+        ++pictures;
+      }
+    QVERIFY(pictures > 0);
   }
 
   // An example longer than a section of the parse stays one example.
