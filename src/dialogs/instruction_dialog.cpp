@@ -28,6 +28,9 @@ namespace {
 
 constexpr int kFrameWidth = 129;
 constexpr int kFrameHeight = 97;
+// A drop-down list opens at most this many items high, however many it
+// holds (the amounts of INC are 2001).
+constexpr int kListVisibleItems = 16;
 
 const char* const kOptionNames[] = {"OptionVAR", "OptionNUM", "OptionSTR"};
 const QString kOptionCaptions[] = {QStringLiteral(" ab ：変数名"), QStringLiteral(" 12 ：数値"),
@@ -82,6 +85,18 @@ InstructionDialog::InstructionDialog(const DialogSpec& spec, const QString& fold
   top->addStretch();
   top->addLayout(buttons);
 
+  // Why the last key, paste or OK was refused. Its two lines are always
+  // there, so the window keeps its size when words come and go.
+  refusal_ = new QLabel;
+  refusal_->setObjectName("RefusalLabel");
+  refusal_->setWordWrap(true);
+  refusal_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  refusal_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  refusal_->setFixedHeight(2 * refusal_->fontMetrics().lineSpacing() + 2);
+  QPalette red = refusal_->palette();
+  red.setColor(QPalette::WindowText, QColor(192, 0, 0));
+  refusal_->setPalette(red);
+
   auto* label = new QLabel(QStringLiteral("変更内容"));
   label->setObjectName("LabelCHG");
   preview_ = new QPlainTextEdit;
@@ -97,6 +112,7 @@ InstructionDialog::InstructionDialog(const DialogSpec& spec, const QString& fold
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed-size window
   layout->addLayout(top);
+  layout->addWidget(refusal_);
   layout->addWidget(label);
   layout->addWidget(preview_);
 
@@ -155,7 +171,7 @@ QWidget* InstructionDialog::BuildFrameArea(const QString& folder) {
     // The box says what the instruction does; it cannot be cleared.
     connect(check_, &QCheckBox::clicked, this, [this] {
       check_->setChecked(true);
-      feedback_.Beep();
+      Refuse(QStringLiteral("このチェックは外せません"));
       ComposeTaskText();
     });
     rows->addWidget(check_);
@@ -218,10 +234,13 @@ QWidget* InstructionDialog::BuildFrame(int i, const FrameSpec& spec, const QStri
       SelectKind(i, spec.initial);
       connect(c.options, &QButtonGroup::idToggled, this, [this, i](int id, bool checked) {
         if (!checked) return;
+        ClearRefusal();
         frames_[size_t(i)].text->SetKind(Kind(id));
         ComposeTaskText();
       });
       connect(c.text, &QLineEdit::textChanged, this, &InstructionDialog::ComposeTaskText);
+      connect(c.text, &OperandEdit::EditStarted, this, &InstructionDialog::ClearRefusal);
+      connect(c.text, &OperandEdit::Refused, this, &InstructionDialog::ShowRefusal);
       break;
     }
     case Control::Combo: {
@@ -229,6 +248,10 @@ QWidget* InstructionDialog::BuildFrame(int i, const FrameSpec& spec, const QStri
       c.combo->setObjectName(Indexed("Combo", i));
       c.combo->addItems(spec.items ? spec.items() : QStringList());
       c.combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+      // Some styles open a list as tall as the screen around the chosen
+      // item and ignore the count of visible items; this one keeps to it.
+      c.combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+      c.combo->setMaxVisibleItems(kListVisibleItems);
       // A wheel over the list neither takes the focus nor changes the choice.
       c.combo->setFocusPolicy(Qt::StrongFocus);
       c.combo->installEventFilter(this);
@@ -236,6 +259,7 @@ QWidget* InstructionDialog::BuildFrame(int i, const FrameSpec& spec, const QStri
       inside->addWidget(c.combo);
       inside->addStretch();
       connect(c.combo, &QComboBox::currentIndexChanged, this, &InstructionDialog::ComposeTaskText);
+      connect(c.combo, &QComboBox::activated, this, &InstructionDialog::ClearRefusal);
       break;
     }
     case Control::File: {
@@ -253,6 +277,7 @@ QWidget* InstructionDialog::BuildFrame(int i, const FrameSpec& spec, const QStri
       }
       inside->addWidget(c.files);
       connect(c.files, &QListWidget::itemSelectionChanged, this, &InstructionDialog::ComposeTaskText);
+      connect(c.files, &QListWidget::itemSelectionChanged, this, &InstructionDialog::ClearRefusal);
       break;
     }
   }
@@ -274,6 +299,7 @@ bool InstructionDialog::WriteTab() const { return tabs_ && tabs_->currentIndex()
 
 // Every change of tab starts the address and value afresh; the file stays.
 void InstructionDialog::ChangeTab(int) {
+  ClearRefusal();
   for (int i = 0; i < int(frames_.size()); ++i) {
     const FrameSpec& spec = spec_.frames[size_t(i)];
     if (spec.control != Control::Text) continue;
@@ -319,7 +345,10 @@ bool InstructionDialog::PassesChecks() {
     const FrameControls& c = frames_[size_t(i)];
     if (c.combo) continue;
     if (c.text ? c.text->text().isEmpty() : FieldText(i).isEmpty()) {
-      feedback_.Beep();
+      const QString& caption = spec_.frames[size_t(i)].caption;
+      Refuse(c.text ? QStringLiteral("「%1」を入力してください").arg(caption)
+                    : QStringLiteral("「%1」でファイルを選んでください").arg(caption));
+      if (c.text) c.text->setFocus();
       return false;
     }
   }
@@ -340,6 +369,22 @@ bool InstructionDialog::PassesChecks() {
     }
   }
   return true;
+}
+
+void InstructionDialog::Refuse(const QString& why) {
+  feedback_.Beep();
+  ShowRefusal(why);
+}
+
+void InstructionDialog::ShowRefusal(const QString& why) {
+  refusal_->setText(why);
+  refusal_->setToolTip(why);  // whole, should the two lines not hold it
+}
+
+void InstructionDialog::ClearRefusal() {
+  if (!refusal_) return;  // still building
+  refusal_->clear();
+  refusal_->setToolTip(QString());
 }
 
 void InstructionDialog::accept() {

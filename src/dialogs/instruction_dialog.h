@@ -9,6 +9,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QRadioButton;
@@ -64,6 +65,10 @@ class InstructionDialog : public QDialog {
   void WidenListFrames();
   void FitPreview();
   bool PassesChecks();
+  // A refusal beeps and says why under the frames until the next edit.
+  void Refuse(const QString& why);
+  void ShowRefusal(const QString& why);
+  void ClearRefusal();
 
   const DialogSpec& spec_;
   Feedback& feedback_;
@@ -71,6 +76,7 @@ class InstructionDialog : public QDialog {
   QCheckBox* check_ = nullptr;
   QTabBar* tabs_ = nullptr;
   QPlainTextEdit* preview_ = nullptr;
+  QLabel* refusal_ = nullptr;
 };
 
 }  // namespace dialogs

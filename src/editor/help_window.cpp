@@ -3,9 +3,12 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -14,8 +17,13 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextList>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
+#include <memory>
 
 #include "model/catalogue.h"
 #include "model/instruction_help.h"
@@ -51,6 +59,130 @@ void ShadeCodeBlocks(QTextDocument* document, const QColor& ground) {
     shaded.setBackground(ground);
     QTextCursor(block).mergeBlockFormat(shaded);
   }
+}
+
+// A damaged or huge guide must neither freeze the window nor keep a worker
+// busy for minutes: the markdown parser and the text layout both slow down
+// far beyond linear on some inputs (long tables, long lines, NUL bytes). So
+// the guide is parsed in sections of bounded size, lines are bounded (a
+// long run without a break costs the line breaker dearly), and the work
+// stops at a bound of characters or of time, whichever comes first.
+constexpr qsizetype kLongestLine = 1000;
+constexpr qsizetype kSectionLength = 4 * 1024;
+constexpr int kSectionLines = 400;
+constexpr qint64 kLayOutMilliseconds = 2000;
+
+const QString kGuideCut = QStringLiteral("使い方ガイドが長すぎるため、ここから先は表示していません。");
+
+// What a text file may hold that a page has no use for: control characters
+// other than the tab and the line end.
+QString WithoutControls(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (QChar c : text)
+    if (c == u'\n' || c == u'\t' || c.category() != QChar::Other_Control) out += c;
+  return out;
+}
+
+// The fence that opens or closes an example ("```", "~~~"), or nothing.
+QString Fence(const QString& line) {
+  const QString trimmed = line.trimmed();
+  if (!trimmed.startsWith(QStringLiteral("```")) && !trimmed.startsWith(QStringLiteral("~~~"))) return {};
+  qsizetype length = 0;
+  while (length < trimmed.size() && trimmed[length] == trimmed[0]) ++length;
+  return trimmed.left(length);
+}
+
+// The guide in sections that a parse takes in one go: a section ends before
+// a heading outside an example, or at a line's end once it has grown long
+// (an example cut there is closed and opened again). A line beyond
+// kLongestLine is broken.
+QStringList Sections(const QString& markdown) {
+  QStringList sections;
+  QString section;
+  int lines = 0;
+  QString fence;  // the fence of the example we are in
+  const auto add = [&](const QString& line) {
+    const bool heading = fence.isEmpty() && line.startsWith(u'#');
+    if (heading || section.size() + line.size() > kSectionLength || lines >= kSectionLines) {
+      if (!section.isEmpty()) sections << (fence.isEmpty() ? section : section + fence + u'\n');
+      section = fence.isEmpty() ? QString() : fence + u'\n';
+      lines = 0;
+    }
+    section += line + u'\n';
+    ++lines;
+    const QString marker = Fence(line);
+    if (fence.isEmpty())
+      fence = marker;
+    else if (marker.startsWith(fence) && line.trimmed() == marker)
+      fence.clear();
+  };
+  for (QStringView whole : QStringView(markdown).split(u'\n')) {
+    qsizetype at = 0;
+    do {
+      qsizetype length = std::min(kLongestLine, whole.size() - at);
+      if (at + length < whole.size() && whole[at + length - 1].isHighSurrogate()) --length;  // a pair stays whole
+      add(whole.mid(at, length).toString());
+      at += length;
+    } while (at < whole.size());
+  }
+  if (!section.isEmpty()) sections << section;
+  return sections;
+}
+
+// Puts a section after what `end` points at, starting a block of its own.
+// The section's first block goes into that block, which keeps its own
+// format: it takes the section's (a heading, an example), and joins the
+// list of the block after it when it was a list's item.
+void Append(QTextCursor& end, const QTextDocument& section) {
+  end.movePosition(QTextCursor::End);
+  const bool first = end.document()->isEmpty();
+  if (!first) end.insertBlock(QTextBlockFormat(), QTextCharFormat());
+  const int start = end.position();
+  end.insertFragment(QTextDocumentFragment(&section));
+  if (first) return;
+  QTextCursor joined(end.document()->findBlock(start));
+  QTextBlockFormat format = section.begin().blockFormat();
+  format.clearProperty(QTextFormat::ObjectIndex);  // a list of the section's own document
+  joined.setBlockFormat(format);
+  const QTextBlock next = joined.block().next();
+  if (section.begin().textList() && next.isValid() && next.textList()) next.textList()->add(joined.block());
+}
+
+// Runs on a worker thread. `stop` is set when the window closes or shows
+// another page. The document belongs to no thread when it is handed over;
+// the window pulls it into its own.
+std::unique_ptr<QTextDocument> BuildGuidePage(const QString& markdown, const QUrl& source, const QFont& font,
+                                              const QColor& ground, std::shared_ptr<std::atomic_bool> stop) {
+  QElapsedTimer clock;
+  clock.start();
+  auto document = std::make_unique<QTextDocument>();
+  document->setDefaultFont(font);
+  // The guide's pictures are found beside it.
+  document->setBaseUrl(source);
+  document->setMetaInformation(QTextDocument::DocumentUrl, source.toString());
+  QTextCursor end(document.get());
+  QTextDocument section;
+  section.setDefaultFont(font);
+  qsizetype shown = 0;
+  bool cut = false;
+  for (const QString& part : Sections(WithoutControls(markdown.left(HelpWindow::kGuideShownLength + 1)))) {
+    if (*stop) return {};
+    if (shown + part.size() > HelpWindow::kGuideShownLength || clock.elapsed() > kLayOutMilliseconds) {
+      cut = true;
+      break;
+    }
+    shown += part.size();
+    section.setMarkdown(part);
+    Append(end, section);
+  }
+  if (cut || markdown.size() > HelpWindow::kGuideShownLength) {
+    section.setMarkdown(QStringLiteral("---\n\n") + kGuideCut);
+    Append(end, section);
+  }
+  ShadeCodeBlocks(document.get(), ground);
+  document->moveToThread(nullptr);
+  return document;
 }
 
 QString ReadText(const QString& path) {
@@ -93,6 +225,7 @@ HelpWindow::HelpWindow(const QString& folder, const QString& guide, QWidget* par
 
   AddPages(folder);
   search_->setFocus();
+
   connect(search_, &QLineEdit::textChanged, this, &HelpWindow::Filter);
   connect(search_, &QLineEdit::returnPressed, this, &HelpWindow::OpenFirstMatch);
   connect(pages_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) { ShowItem(item); });
@@ -126,6 +259,21 @@ void HelpWindow::AddPages(const QString& folder) {
   }
 }
 
+// Escape closes the window, wherever the focus is in it: the search box,
+// the list and the page pass the key on.
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+// A guide still being laid out is left unfinished.
+HelpWindow::~HelpWindow() {
+  if (guide_stop_) *guide_stop_ = true;
+}
+
 void HelpWindow::ShowInstruction(const QString& mnemonic) {
   if (!FindInstructionHelp(mnemonic)) return;
   for (int i = 0; i < pages_->count(); ++i)
@@ -156,14 +304,46 @@ void HelpWindow::ShowItem(QListWidgetItem* item) {
   if (!item) return;
   const QString key = item->data(kPageRole).toString();
   if (key.isEmpty()) return;
+  ++page_request_;
+  if (guide_stop_) *guide_stop_ = true;
   if (key == kGuidePage) {
-    // As a file, so that the guide's pictures are found beside it.
-    page_->setSource(QUrl::fromLocalFile(guide_), QTextDocument::MarkdownResource);
-  } else {
-    page_->setMarkdown(item->data(kMarkdownRole).toString());
+    ShowGuidePage(item->data(kSearchRole).toString());
+    return;
   }
+  page_->setMarkdown(item->data(kMarkdownRole).toString());
   ShadeCodeBlocks(page_->document(), palette().color(QPalette::AlternateBase));
   Highlight();
+}
+
+// The guide may be anything that the file holds: it is laid out on a
+// worker thread while the page says that it is coming.
+void HelpWindow::ShowGuidePage(const QString& markdown) {
+  page_->setPlainText(QStringLiteral("使い方ガイドを読み込んでいます…"));
+  using Watcher = QFutureWatcher<std::unique_ptr<QTextDocument>>;
+  auto* watcher = new Watcher(this);
+  connect(watcher, &Watcher::finished, this, [this, watcher, request = page_request_] {
+    watcher->deleteLater();
+    std::unique_ptr<QTextDocument> document = watcher->future().takeResult();
+    if (!document || request != page_request_) return;  // another page was chosen meanwhile
+    TakeGuidePage(document.release());
+  });
+  if (guide_stop_) *guide_stop_ = true;
+  guide_stop_ = std::make_shared<std::atomic_bool>(false);
+  watcher->setFuture(QtConcurrent::run(BuildGuidePage, markdown, QUrl::fromLocalFile(guide_), page_->font(),
+                                       palette().color(QPalette::AlternateBase), guide_stop_));
+}
+
+void HelpWindow::TakeGuidePage(QTextDocument* document) {
+  document->moveToThread(thread());
+  document->setParent(this);
+  // The browser deletes a document of its own that it lets go; one of
+  // ours goes here.
+  QTextDocument* before = page_->document();
+  QTextDocument* ours = before->parent() == this ? before : nullptr;
+  page_->setDocument(document);
+  if (ours) ours->deleteLater();
+  Highlight();
+  emit GuideShown();
 }
 
 // Only the pages that hold every word of the search stay in the list; a

@@ -1,12 +1,15 @@
 #pragma once
 #include <QWidget>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QMainWindow;
 class QTextBrowser;
+class QTextDocument;
 class Prompter;
 
 // The help window: a page for each of the 47 instructions, the user's guide
@@ -17,6 +20,7 @@ class HelpWindow : public QWidget {
   // `folder` is Tavrin's own folder, named on the pages of the instructions
   // that use files; `guide` the path of the user's guide (empty: none).
   HelpWindow(const QString& folder, const QString& guide, QWidget* parent = nullptr);
+  ~HelpWindow() override;
 
   // Shows an instruction's page; an unknown mnemonic (the start task, a
   // joint) leaves the page as it is.
@@ -27,17 +31,36 @@ class HelpWindow : public QWidget {
   QString CurrentPage() const;
   static inline const QString kGuidePage = QStringLiteral("guide");
 
+  // The most of the guide that is laid out, in characters; a note at the
+  // end of the page says that the rest is not shown.
+  static constexpr qsizetype kGuideShownLength = 128 * 1024;
+
+ signals:
+  // The guide's page is in place: it is laid out away from the window's
+  // thread, so it comes a moment after ShowGuide.
+  void GuideShown();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void AddPages(const QString& folder);
   void Filter(const QString& words);
   void OpenFirstMatch();
   void ShowItem(QListWidgetItem* item);
   void Highlight();
+  void ShowGuidePage(const QString& markdown);
+  void TakeGuidePage(QTextDocument* document);
 
   QString guide_;
   QLineEdit* search_ = nullptr;
   QListWidget* pages_ = nullptr;
   QTextBrowser* page_ = nullptr;
+  // Counts the pages asked for, so that a guide laid out too late for the
+  // page now shown is dropped.
+  int page_request_ = 0;
+  // Set to stop the guide being laid out.
+  std::shared_ptr<std::atomic_bool> guide_stop_;
 };
 
 // The help window that belongs to `owner`, made on first use and closed

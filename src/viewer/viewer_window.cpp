@@ -11,10 +11,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 #include "byte_character.h"
 #include "page_reader.h"
+#include "start_folder.h"
 
 namespace {
 
@@ -114,7 +116,10 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
   reread_timer_->setInterval(1000);
   connect(reread_timer_, &QTimer::timeout, this, &ViewerWindow::WatchFile);
 
-  choose_file = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), QString()); };
+  tavrin_folder = TavrinFolderOfThisProgram();
+  choose_file = [this](const QString& start_folder) {
+    return QFileDialog::getOpenFileName(this, QString(), start_folder, QString());
+  };
   show_message = [this](const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, this);
     box.exec();
@@ -132,7 +137,7 @@ void ViewerWindow::OpenFile() {
   // appear underneath the dialog or end the program from inside it.
   const bool watching = reread_timer_->isActive();
   reread_timer_->stop();
-  const QString chosen = choose_file();
+  const QString chosen = choose_file(path_.isEmpty() ? tavrin_folder : QFileInfo(path_).absolutePath());
   if (watching) reread_timer_->start();
   if (!chosen.isEmpty()) OpenPath(chosen);
 }
@@ -148,11 +153,22 @@ void ViewerWindow::OpenPath(const QString& chosen) {
     return;
   }
   path_ = path;
-  path_box_->setText(QDir::toNativeSeparators(path_));
+  ShowPath();
   FillCells(*page);
   page_scroll_bar_->setEnabled(true);
   reread_timer_->start();
   HighlightCell(0);
+}
+
+// The box is narrow: a long path loses its middle there, so that its
+// beginning and the file's name both show; the tip holds it whole.
+void ViewerWindow::ShowPath() {
+  const QString path = QDir::toNativeSeparators(path_);
+  const int frame = path_box_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, path_box_);
+  const int room = path_box_->width() - 2 * frame - 2 * 2 - 2;  // QLineEdit keeps 2 pixels each side
+  path_box_->setText(path_box_->fontMetrics().elidedText(path, Qt::ElideMiddle, room));
+  path_box_->setCursorPosition(0);
+  path_box_->setToolTip(path);
 }
 
 void ViewerWindow::ShowPage() {

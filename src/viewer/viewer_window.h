@@ -21,11 +21,21 @@ class ViewerWindow : public QMainWindow {
   // Shows a file as 開く does once a file is chosen (kelvo FILE).
   void OpenPath(const QString& chosen);
 
-  // Replaceable seams. choose_file gives the chosen path, or an empty
-  // string when the dialog was cancelled; show_message shows a box titled
-  // "Kelvo" and returns when it is closed.
-  std::function<QString()> choose_file;
+  // Replaceable seams. choose_file shows the open dialog in `start_folder`
+  // and gives the chosen path, or an empty string when the dialog was
+  // cancelled; show_message shows a box titled "Kelvo" and returns when it
+  // is closed.
+  std::function<QString(const QString& start_folder)> choose_file;
   std::function<void(const QString& text)> show_message;
+
+  // Where the open dialog starts until a file is shown (then it starts in
+  // that file's folder): Tavrin's folder.
+  QString tavrin_folder;
+
+  // The whole path of the file shown, empty before the first open. Text1
+  // shows it, shortened in the middle when it is too long, and whole in its
+  // tip.
+  QString ShownPath() const { return path_; }
 
   // Elements numbered from 1, as the window shows them. Their objectNames
   // (Form1, Text1, Text2_k, Text3_k, VScroll1, L2_Open, L2_Exit) are the
@@ -51,6 +61,7 @@ class ViewerWindow : public QMainWindow {
   void WatchFile();
   void HighlightCell(int k);  // 0 removes the highlight
   void FillCells(const QByteArray& page);
+  void ShowPath();
 
   QString path_;  // the file shown, empty before the first open
   QLineEdit* path_box_ = nullptr;

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
+#include <string_view>
 
 #include "dialogs/dialog_table.h"
 #include "dialogs/feedback.h"
@@ -54,7 +57,7 @@ void TypeKeys(QWidget* widget, const QString& keys) {
 }
 
 // The ways text reaches a field other than a key: an input method's commit,
-// a paste of the clipboard, a drop.
+// a paste of the clipboard (Ctrl+V), a drop.
 void Deliver(const QString& way, QLineEdit* edit, const QString& text) {
   if (way == "input method") {
     QInputMethodEvent event;
@@ -62,7 +65,7 @@ void Deliver(const QString& way, QLineEdit* edit, const QString& text) {
     QApplication::sendEvent(edit, &event);
   } else if (way == "paste") {
     QGuiApplication::clipboard()->setText(text);
-    edit->paste();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
   } else if (way == "drop") {
     QMimeData mime;
     mime.setText(text);
@@ -113,6 +116,8 @@ class Fixture {
     return Control<QRadioButton>(names[int(kind)], i);
   }
   QTabBar* Tabs() { return dialog->findChild<QTabBar*>("TabStrip1"); }
+  // The words under the frames that say why something was refused.
+  QString Refusal() { return dialog->findChild<QLabel*>("RefusalLabel")->text(); }
 
   void Type(int i, const QString& keys) {
     Text(i)->setFocus();
@@ -431,9 +436,10 @@ class DialogsTest : public QObject {
     QCOMPARE(beeps_, beeps);
   }
 
-  // Text that arrives other than by a key meets the same refusals: the
-  // whole edit is undone for a character Shift-JIS lacks; what goes beyond
-  // the limit is cut. Each refusal beeps once.
+  // Text that arrives other than by a key meets the same refusals: an input
+  // method's commit or a drop is undone whole for a character Shift-JIS
+  // lacks, a paste keeps what the filter takes; what goes beyond the limit
+  // is cut. Each refusal beeps once and says why under the frames.
   void refusesOnEveryWay_data() {
     QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("kind");
@@ -445,10 +451,10 @@ class DialogsTest : public QObject {
                                        << "ab"
                                        << "한글"
                                        << "ab";
-      QTest::addRow("%s: euro sign among Japanese", way) << way << "string"
-                                                         << "ab"
-                                                         << "価格€"
-                                                         << "ab";
+      QTest::addRow("%s: euro sign among Japanese", way)
+          << way << "string"
+          << "ab"
+          << "価格€" << (std::string_view(way) == "paste" ? "ab価格" : "ab");
       QTest::addRow("%s: emoji", way) << way << "string"
                                       << "ab"
                                       << "😀"
@@ -483,7 +489,9 @@ class DialogsTest : public QObject {
     QCOMPARE(beeps_, 0);
     Deliver(way, edit, arriving);
     QCOMPARE(edit->text(), after);
-    QCOMPARE(beeps_, after == before + arriving ? 0 : 1);
+    const bool refused = after != before + arriving;
+    QCOMPARE(beeps_, refused ? 1 : 0);
+    QCOMPARE(f.Refusal().isEmpty(), !refused);
   }
 
   void backspaceEditsAName() {
@@ -495,8 +503,9 @@ class DialogsTest : public QObject {
     QCOMPARE(beeps_, 0);
   }
 
-  // Text that arrives other than by a key goes through the same filter: an
-  // edit holding a refused character is undone whole with a beep.
+  // Text that arrives other than by a key goes through the same filter: a
+  // commit or a drop holding a refused character is undone whole with a
+  // beep; a paste drops the refused characters with a beep and keeps the rest.
   void filtersEveryWayTextArrives() {
     Fixture f("MOV");
     OperandEdit* name = f.Text(0);
@@ -519,17 +528,20 @@ class DialogsTest : public QObject {
     commit(string, "かな");
     QCOMPARE(string->text(), QStringLiteral("かな"));
 
-    QGuiApplication::clipboard()->setText("Xy");
-    name->paste();
+    const auto paste = [](QWidget* w, const QString& text) {
+      QGuiApplication::clipboard()->setText(text);
+      QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    };
+    paste(name, "Xy");
     QCOMPARE(name->text(), QStringLiteral("abxy"));
-    QGuiApplication::clipboard()->setText("say \"hi\"");
-    string->paste();
-    QCOMPARE(string->text(), QStringLiteral("かな"));
+    QCOMPARE(beeps_, 2);
+    paste(string, "[say \"hi\"]");
+    QCOMPARE(string->text(), QStringLiteral("かなsay hi"));
     QCOMPARE(beeps_, 3);
-    QGuiApplication::clipboard()->setText("one\ntwo");  // a task text is one line
-    string->paste();
-    QCOMPARE(string->text(), QStringLiteral("かな"));
+    paste(string, "\none\ttwo\n");  // a task text is one line
+    QCOMPARE(string->text(), QStringLiteral("かなsay hionetwo"));
     QCOMPARE(beeps_, 4);
+    string->setText("かな");
 
     auto drop = [](QWidget* w, const QString& text) {
       QMimeData mime;
@@ -557,7 +569,7 @@ class DialogsTest : public QObject {
       QCOMPARE(string->text(), QStringLiteral("かなok"));
       QGuiApplication::clipboard()->setText("[x]", QClipboard::Selection);
       QTest::mouseClick(string, Qt::MiddleButton, {}, QPoint(string->width() - 4, 4));
-      QCOMPARE(string->text(), QStringLiteral("かなok"));
+      QCOMPARE(string->text(), QStringLiteral("かなokx"));
       QCOMPARE(beeps_, 6);
     }
   }
@@ -571,28 +583,127 @@ class DialogsTest : public QObject {
     QCOMPARE(beeps_, 1);
   }
 
-  // Ctrl, the menu key and the right button empty the clipboard and say so,
-  // so Ctrl+V finds nothing to paste.
-  void clearsTheClipboard() {
+  // Ctrl, the menu key and the right button leave the clipboard as it was
+  // and show no box; Ctrl+V, Shift+Insert and the context menu's paste
+  // insert what the field's filter takes of it.
+  void keepsTheClipboard() {
     Fixture f("MOV");
-    f.ChooseKind(1, Kind::String);
+    f.ChooseKind(1, Kind::Number);
+    OperandEdit* number = f.Text(1);
     auto* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("-12.5 kg");
+    number->setFocus();
 
-    clipboard->setText("abc");
-    f.Text(1)->setFocus();
-    QTest::keyClick(f.Text(1), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(f.Text(1)->text(), QString());
-    QCOMPARE(clipboard->text(), QString());
-    QCOMPARE(messages_, QStringList{"クリップボードをクリアしました"});
-
-    clipboard->setText("abc");
-    QTest::keyClick(f.Text(0), Qt::Key_Menu);
-    QCOMPARE(clipboard->text(), QString());
-    clipboard->setText("abc");
-    QTest::mouseClick(f.Text(0), Qt::RightButton);
-    QCOMPARE(clipboard->text(), QString());
-    QCOMPARE(messages_.size(), 3);
+    QTest::keyClick(number, Qt::Key_Control);
+    QTest::keyClick(number, Qt::Key_Menu);
+    if (auto* menu = number->findChild<QMenu*>()) delete menu;  // should the key have opened it
+    QCOMPARE(clipboard->text(), QStringLiteral("-12.5 kg"));
     QCOMPARE(beeps_, 0);
+
+    QTest::keyClick(number, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(number->text(), QStringLiteral("125"));
+    QCOMPARE(beeps_, 1);
+    QVERIFY2(f.Refusal().contains(QStringLiteral("マイナス")), qPrintable(f.Refusal()));
+    QTest::keyClick(number, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(number->text(), QStringLiteral("125125"));
+    QCOMPARE(beeps_, 2);
+    number->setText("125");
+
+    // The right button opens the field's menu, whose paste is filtered too.
+    clipboard->setText("x9");
+    QTest::mouseClick(number, Qt::RightButton, {}, QPoint(number->width() - 4, 4));
+    if (!number->findChild<QMenu*>()) {  // the offscreen platform asks for no menu
+      QContextMenuEvent ask(QContextMenuEvent::Mouse, QPoint(4, 4), number->mapToGlobal(QPoint(4, 4)));
+      QApplication::sendEvent(number, &ask);
+    }
+    QVERIFY(number->findChild<QMenu*>());
+    QMenu* menu = number->findChild<QMenu*>();
+    auto* paste = menu->findChild<QAction*>("PasteAction");
+    QVERIFY(paste && paste->isEnabled());
+    paste->trigger();
+    menu->close();
+    QCOMPARE(number->text(), QStringLiteral("1259"));
+    QCOMPARE(beeps_, 3);
+
+    QCOMPARE(clipboard->text(), QStringLiteral("x9"));
+    QVERIFY(messages_.isEmpty());
+
+    // A paste of nothing the field takes leaves a selection in place.
+    number->selectAll();
+    clipboard->setText("abc");
+    QTest::keyClick(number, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(number->text(), QStringLiteral("1259"));
+    QCOMPARE(number->selectedText(), QStringLiteral("1259"));
+    // A paste beyond the limit keeps what fits.
+    number->setCursorPosition(4);
+    clipboard->setText("123456789");
+    QTest::keyClick(number, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(number->text(), QStringLiteral("12591234"));
+    QCOMPARE(beeps_, 5);
+    QCOMPARE(f.Refusal(), QStringLiteral("ここには 8 文字まで入力できます"));
+  }
+
+  // A refusal says why in words under the frames, besides the beep; the
+  // words go with the next edit.
+  void refusalsSayWhy() {
+    Fixture f("MOV");
+    f.ChooseKind(1, Kind::Number);
+    QCOMPARE(f.Refusal(), QString());
+    f.Type(1, "-");
+    QCOMPARE(f.Refusal(), QStringLiteral("マイナス記号は使えません。数字 0～9 だけを入力できます"));
+    f.Type(1, "5");
+    QCOMPARE(f.Refusal(), QString());
+    f.Type(1, ".");
+    QCOMPARE(f.Refusal(), QStringLiteral("小数点は使えません。数字 0～9 だけを入力できます"));
+    f.Type(0, "1");
+    QCOMPARE(f.Refusal(), QStringLiteral("英字 a～z だけを入力できます"));
+    f.ChooseKind(1, Kind::String);
+    QCOMPARE(f.Refusal(), QString());
+    f.Type(1, "[");
+    QCOMPARE(f.Refusal(), QStringLiteral("文字列に \" [ ] は使えません"));
+
+    // OK with an empty field names the field and puts the cursor there.
+    f.ClickOK();
+    QCOMPARE(f.Refusal(), QStringLiteral("「値を変更する変数名」を入力してください"));
+    QCOMPARE(f.dialog->focusWidget(), f.Text(0));
+    QVERIFY(f.dialog->isVisible());
+    f.Type(0, "a");
+    QCOMPARE(f.Refusal(), QString());
+    QCOMPARE(beeps_, 5);
+
+    // A file list says which file to choose; choosing one clears the words.
+    Fixture snd("SND", folder_.path());
+    snd.ClickOK();
+    QCOMPARE(snd.Refusal(), QStringLiteral("「サウンドファイル」でファイルを選んでください"));
+    snd.ChooseFile(0, "b.wav");
+    QCOMPARE(snd.Refusal(), QString());
+
+    // The words never resize the window.
+    Fixture var("VAR");
+    const QSize size = var.dialog->size();
+    var.Type(0, "1");
+    QVERIFY(!var.Refusal().isEmpty());
+    QCOMPARE(var.dialog->size(), size);
+    const QLabel* words = var.dialog->findChild<QLabel*>("RefusalLabel");
+    QVERIFY(words->isVisible());
+    QVERIFY(var.dialog->rect().contains(words->geometry()));
+  }
+
+  // A long list (INC offers 2001 amounts) opens a bounded number of rows
+  // high, not as tall as the screen.
+  void longListsOpenBounded() {
+    Fixture f("INC");
+    QComboBox* amounts = f.Control<QComboBox>("Combo", 1);
+    QCOMPARE(amounts->count(), 2001);
+    QVERIFY(amounts->maxVisibleItems() <= 20);
+    amounts->showPopup();
+    QWidget* popup = amounts->view()->window();
+    QTRY_VERIFY(popup->isVisible());
+    const int row = amounts->view()->sizeHintForRow(0);
+    QVERIFY2(popup->height() <= (amounts->maxVisibleItems() + 2) * row,
+             qPrintable(QStringLiteral("%1 rows of %2").arg(popup->height()).arg(row)));
+    QVERIFY(popup->height() < amounts->screen()->availableGeometry().height() / 2);
+    amounts->hidePopup();
   }
 
   // Choosing a kind empties the field and sets its limit: 8 for a name or a

@@ -5,14 +5,21 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextList>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -44,6 +51,21 @@ QStringList ListedPages(HelpWindow* help) {
 }
 
 QString Caption(const QString& mnemonic) { return mnemonic + "：" + FindInstruction(mnemonic)->caption; }
+
+const QString kGuideCut = QStringLiteral("使い方ガイドが長すぎるため、ここから先は表示していません。");
+
+// A guide that is damaged in every way that once slowed its page down, and
+// far longer than what is laid out: a table of many rows, a line of 200 000
+// characters, NUL bytes, and random bytes that are not UTF-8.
+QByteArray DamagedGuide() {
+  QByteArray bytes = "# 使い方ガイド\n\nはじめに\n\n|a|b|\n|-|-|\n";
+  for (int i = 0; i < 20000; ++i) bytes += "|x|y|\n";
+  bytes += "\n" + QByteArray(200000, 'w') + "\n\n";
+  bytes += QByteArray(100000, '\0');
+  QRandomGenerator random(20);
+  for (int i = 0; i < 1000000; ++i) bytes += char(random.bounded(256));
+  return bytes;
+}
 
 }  // namespace
 
@@ -180,7 +202,8 @@ class HelpTest : public QObject {
     QCOMPARE(ListedPages(&with).front(), HelpWindow::kGuidePage);
     QVERIFY(with.ShowGuide());
     QCOMPARE(with.CurrentPage(), HelpWindow::kGuidePage);
-    QVERIFY(PageText(&with).contains("はじめてのプログラム"));
+    QTRY_VERIFY(PageText(&with).contains("はじめてのプログラム"));
+    QVERIFY(!PageText(&with).contains(kGuideCut));
     with.findChild<QLineEdit*>("HelpSearch")->setText("はじめて");
     QCOMPARE(ListedPages(&with), QStringList{HelpWindow::kGuidePage});
 
@@ -189,6 +212,124 @@ class HelpTest : public QObject {
     QStringList all;
     for (const auto& info : Catalogue()) all << info.mnemonic;
     QCOMPARE(ListedPages(&without), all);
+  }
+
+  // The guide's page is laid out away from the window's thread: ShowGuide
+  // returns at once with a word that the page is coming, however damaged
+  // or long the guide, and the page shows the beginning of the guide with a
+  // note that the rest is not shown.
+  void damagedGuideShowsWithoutBlocking() {
+    QTemporaryDir dir;
+    QFile guide(dir.filePath("guide.md"));
+    QVERIFY(guide.open(QIODevice::WriteOnly));
+    QVERIFY(guide.write(DamagedGuide()) > HelpWindow::kGuideShownLength);
+    guide.close();
+
+    HelpWindow help(dir.path(), guide.fileName());
+    help.show();
+    QSignalSpy shown(&help, &HelpWindow::GuideShown);
+    QVERIFY(help.ShowGuide());
+    QCOMPARE(PageText(&help), QStringLiteral("使い方ガイドを読み込んでいます…"));
+    QVERIFY(shown.wait(120000));  // however slow the machine
+    const QString page = PageText(&help);
+    QVERIFY(page.startsWith(QStringLiteral("使い方ガイド")));
+    QVERIFY(page.contains(QStringLiteral("はじめに")));
+    QVERIFY2(page.endsWith(kGuideCut), qPrintable(page.right(80)));
+    QVERIFY(!page.contains(QChar(0)));
+    // The page still answers the search.
+    help.findChild<QLineEdit*>("HelpSearch")->setText("はじめに");
+    QCOMPARE(help.findChild<QTextBrowser*>("HelpPage")->textCursor().selectedText(), QStringLiteral("はじめに"));
+
+    // A page chosen while the guide is laid out stays; a window closed
+    // meanwhile takes nothing with it.
+    QVERIFY(help.ShowGuide());
+    help.ShowInstruction("MOV");
+    auto* closed = new HelpWindow(dir.path(), guide.fileName());
+    QVERIFY(closed->ShowGuide());
+    delete closed;
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(help.CurrentPage(), QStringLiteral("MOV"));
+    QVERIFY(PageText(&help).startsWith(Caption("MOV")));
+    QCOMPARE(shown.size(), 1);
+  }
+
+  // The guide that ships shows as one parse of the whole file shows it,
+  // though it is parsed in sections.
+  void shippedGuideShowsWhole() {
+    const QString path = FindDocument("guide.md", QCoreApplication::applicationDirPath());
+    QVERIFY(!path.isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QTextDocument whole;
+    whole.setMarkdown(QString::fromUtf8(file.readAll()));
+
+    HelpWindow help(QCoreApplication::applicationDirPath(), path);
+    QSignalSpy shown(&help, &HelpWindow::GuideShown);
+    QVERIFY(help.ShowGuide());
+    QVERIFY(shown.wait(60000));
+    const QTextDocument* page = help.findChild<QTextBrowser*>("HelpPage")->document();
+    QCOMPARE(page->toPlainText(), whole.toPlainText());
+    QCOMPARE(page->blockCount(), whole.blockCount());
+    // Headings, examples and lists as well.
+    for (QTextBlock got = page->begin(), want = whole.begin(); got.isValid(); got = got.next(), want = want.next()) {
+      QCOMPARE(got.blockFormat().headingLevel(), want.blockFormat().headingLevel());
+      QCOMPARE(got.blockFormat().hasProperty(QTextFormat::BlockCodeFence),
+               want.blockFormat().hasProperty(QTextFormat::BlockCodeFence));
+      QCOMPARE(got.textList() != nullptr, want.textList() != nullptr);
+    }
+    // Its pictures are found beside it.
+    int pictures = 0;
+    for (QTextBlock block = page->begin(); block.isValid(); block = block.next())
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        if (!format.isImageFormat()) continue;
+        const QString name = format.toImageFormat().name();
+        QVERIFY2(!page->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().isNull(), qPrintable(name));
+        ++pictures;
+      }
+    QVERIFY(pictures > 0);
+  }
+
+  // An example longer than a section of the parse stays one example.
+  void longExampleStaysAnExample() {
+    QTemporaryDir dir;
+    QFile guide(dir.filePath("guide.md"));
+    QVERIFY(guide.open(QIODevice::WriteOnly));
+    guide.write("# ガイド\n\n```\n");
+    for (int i = 0; i < 1000; ++i) guide.write(QByteArray("# line ") + QByteArray::number(i) + "\n");
+    guide.write("```\n\nafter\n");
+    guide.close();
+
+    HelpWindow help(dir.path(), guide.fileName());
+    QSignalSpy shown(&help, &HelpWindow::GuideShown);
+    QVERIFY(help.ShowGuide());
+    QVERIFY(shown.wait(60000));
+    int example_lines = 0;
+    const QTextDocument* page = help.findChild<QTextBrowser*>("HelpPage")->document();
+    for (QTextBlock block = page->begin(); block.isValid(); block = block.next()) {
+      QVERIFY2(!block.text().startsWith("```"), qPrintable(block.text()));
+      const bool example = block.blockFormat().hasProperty(QTextFormat::BlockCodeFence);
+      if (block.text().startsWith("# line ")) {
+        QVERIFY2(example, qPrintable(block.text()));
+        ++example_lines;
+      } else if (block.text() == "after") {
+        QVERIFY(!example);
+      }
+    }
+    QCOMPARE(example_lines, 1000);
+  }
+
+  // Escape closes the help window, wherever its focus is.
+  void escapeClosesTheHelp() {
+    HelpWindow* help = ShowInstructionHelp(window_.get(), QCoreApplication::applicationDirPath(), "MOV");
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    QTest::keyClick(help->findChild<QLineEdit*>("HelpSearch"), Qt::Key_Escape);
+    QTRY_VERIFY(!OpenHelp());
+    help = ShowInstructionHelp(window_.get(), QCoreApplication::applicationDirPath(), "MOV");
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    QTest::keyClick(help->findChild<QListWidget*>("HelpPages"), Qt::Key_Escape);
+    QTRY_VERIFY(!OpenHelp());
   }
 
   // Every word of the search must be on a page; headings of groups left

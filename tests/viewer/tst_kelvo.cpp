@@ -1,4 +1,5 @@
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -11,6 +12,7 @@
 
 #include "byte_character.h"
 #include "page_reader.h"
+#include "start_folder.h"
 #include "viewer_window.h"
 
 namespace {
@@ -34,6 +36,7 @@ class TestKelvo : public QObject {
   QTemporaryDir dir_;
   QStringList messages_;
   QString next_choice_;
+  QStringList start_folders_;  // where each open dialog started
 
   QString WriteFile(const QString& name, const QByteArray& bytes) {
     const QString path = dir_.filePath(name);
@@ -46,7 +49,10 @@ class TestKelvo : public QObject {
   // A window whose dialog gives next_choice_ and whose boxes are recorded.
   std::unique_ptr<ViewerWindow> MakeWindow() {
     auto window = std::make_unique<ViewerWindow>();
-    window->choose_file = [this] { return next_choice_; };
+    window->choose_file = [this](const QString& start_folder) {
+      start_folders_ << start_folder;
+      return next_choice_;
+    };
     window->show_message = [this](const QString& text) { messages_ << text; };
     window->show();
     return window;
@@ -71,7 +77,71 @@ class TestKelvo : public QObject {
   }
 
  private slots:
-  void init() { messages_.clear(); }
+  void init() {
+    messages_.clear();
+    start_folders_.clear();
+  }
+
+  // Text1 shows the whole path of the file; a path too long for it loses
+  // its middle there, and its tip holds it whole.
+  void showsTheWholePath() {
+    auto window = MakeWindow();
+    const QString shortPath = WriteFile("short.bin", "x");
+    Open(*window, shortPath);
+    QCOMPARE(window->PathBox()->text(), QDir::toNativeSeparators(shortPath));
+    QCOMPARE(window->PathBox()->toolTip(), QDir::toNativeSeparators(shortPath));
+
+    QString folder = dir_.path();
+    for (const char* part : {"とても長いフォルダの名前その一", "a-rather-long-folder-name-number-two", "three"})
+      folder += u'/' + QString::fromUtf8(part);
+    QVERIFY(QDir().mkpath(folder));
+    const QString longPath = folder + "/watched-bytes.dat";
+    QFile file(longPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    Open(*window, longPath);
+    QCOMPARE(window->ShownPath(), longPath);
+    QLineEdit* box = window->PathBox();
+    QCOMPARE(box->toolTip(), QDir::toNativeSeparators(longPath));
+    const QString shown = box->text();
+    QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY2(shown.startsWith(QDir::toNativeSeparators(dir_.path()).left(4)), qPrintable(shown));
+    QVERIFY2(shown.endsWith("watched-bytes.dat"), qPrintable(shown));
+    QVERIFY(box->fontMetrics().horizontalAdvance(shown) < box->width());
+  }
+
+  // The open dialog starts in Tavrin's folder, then in the folder of the
+  // file shown.
+  void openDialogStartsInTavrinsFolder() {
+    auto window = MakeWindow();
+    // Here, as for Tavrin in the build tree, the programs' own folder.
+    QCOMPARE(window->tavrin_folder, QCoreApplication::applicationDirPath());
+    window->tavrin_folder = dir_.path();
+    next_choice_.clear();  // cancelled
+    window->OpenAction()->trigger();
+    QVERIFY(QDir().mkpath(dir_.filePath("elsewhere")));
+    Open(*window, WriteFile("elsewhere/file.bin", "x"));
+    Open(*window, QString());
+    QCOMPARE(start_folders_, (QStringList{dir_.path(), dir_.path(), dir_.filePath("elsewhere")}));
+  }
+
+  // Kelvo finds Tavrin's folder by the layout Tavrin uses.
+  void findsTavrinsFolder() {
+    QTemporaryDir root;
+    const auto make = [&](const QString& path) { QVERIFY(QDir(root.path()).mkpath(path)); };
+    make("portable");
+    make("usr/bin");
+    make("usr/share/tavrin");
+    make("home/docs/Tavrin");
+    make("home/fresh");
+    const auto at = [&](const QString& path) { return root.filePath(path); };
+    QCOMPARE(TavrinFolderOf(at("portable"), at("home/docs")), at("portable"));
+    QCOMPARE(TavrinFolderOf(at("usr/bin"), at("home/docs")), at("home/docs/Tavrin"));
+    // Tavrin has not made its folder yet: the documents folder, and nothing made.
+    QCOMPARE(TavrinFolderOf(at("usr/bin"), at("home/fresh")), at("home/fresh"));
+    QVERIFY(!QFileInfo::exists(at("home/fresh/Tavrin")));
+    QCOMPARE(TavrinFolderOf(at("usr/bin"), QString()), QDir::homePath());
+  }
 
   void byteCharacter_data() {
     QTest::addColumn<int>("byte");
@@ -275,7 +345,7 @@ class TestKelvo : public QObject {
     Open(*window, path);
     // The file goes while the user is still choosing: the box must not pop
     // up over the dialog nor end the program from inside it.
-    window->choose_file = [&] {
+    window->choose_file = [&](const QString&) {
       QFile::remove(path);
       QTest::qWait(1500);
       return QString();
