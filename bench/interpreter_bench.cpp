@@ -16,6 +16,7 @@
 #include "interpreter/variables.h"
 #include "model/catalogue.h"
 #include "platform/event_pump.h"
+#include "platform/folder_file.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ struct Bench {
   NoKeys keys;
   NoGamePads pads;
   SilentSound sound;
+  platform::DiskFolder folder{QStringLiteral(".")};
   PadRecords pad_records;
 
   // slot 0 -> 1 -> 2 ...; the last task links to `loop_to` (-1: a joint ends it).
@@ -38,7 +40,7 @@ struct Bench {
       program.tasks[i] = TaskRecord{all[i], QString::number(i + 1 < all.size() ? i + 1 : loop_to)};
   }
   RunContext Run(Clock& clock, EventPump& pump) {
-    return RunContext(program, variables, data, RunServices{clock, pump, prompter, keys, pads, sound, "."},
+    return RunContext(program, variables, data, RunServices{clock, pump, prompter, keys, pads, sound, folder},
                       pad_records);
   }
 };

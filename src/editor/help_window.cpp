@@ -20,6 +20,7 @@
 #include "model/catalogue.h"
 #include "model/instruction_help.h"
 #include "model/prompter.h"
+#include "platform/folder_file.h"
 
 #ifndef TAVRIN_VERSION
 #define TAVRIN_VERSION "1.0"
@@ -53,9 +54,10 @@ void ShadeCodeBlocks(QTextDocument* document, const QColor& ground) {
   }
 }
 
+// Bounded, and never a FIFO or a device that would hold the editor up.
 QString ReadText(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  const Result<QByteArray> bytes = platform::ReadPickedFile(path, platform::kMaxTextBytes);
+  return bytes ? QString::fromUtf8(*bytes) : QString();
 }
 
 }  // namespace
@@ -157,8 +159,11 @@ void HelpWindow::ShowItem(QListWidgetItem* item) {
   const QString key = item->data(kPageRole).toString();
   if (key.isEmpty()) return;
   if (key == kGuidePage) {
-    // As a file, so that the guide's pictures are found beside it.
-    page_->setSource(QUrl::fromLocalFile(guide_), QTextDocument::MarkdownResource);
+    // The text read once through the checked layer; the guide's pictures
+    // are found beside it.
+    page_->setSearchPaths({QFileInfo(guide_).absolutePath()});
+    page_->document()->setBaseUrl(QUrl::fromLocalFile(guide_));
+    page_->setMarkdown(item->data(kSearchRole).toString());
   } else {
     page_->setMarkdown(item->data(kMarkdownRole).toString());
   }

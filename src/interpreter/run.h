@@ -49,7 +49,7 @@ struct RunServices {
   KeyState& keys;
   GamePads& pads;
   SoundOut& sound;
-  QString folder;  // Tavrin's own folder: where task texts find their files
+  FolderFiles& folder;  // Tavrin's own folder: where task texts find their files
 };
 
 // Everything one run works on. The variables and the data store belong to

@@ -15,15 +15,17 @@
 #include <optional>
 #include <set>
 
+#include "app/command_line.h"
 #include "interpreter/clocks.h"
 #include "interpreter/run.h"
 #include "interpreter/run_loop.h"
 #include "interpreter/screen.h"
 #include "interpreter/variables.h"
-#include "model/command_line.h"
 #include "model/program.h"
 #include "model/program_file.h"
 #include "platform/event_pump.h"
+#include "platform/folder_file.h"
+#include "platform/program_files.h"
 
 namespace {
 
@@ -140,12 +142,20 @@ int main(int argc, char* argv[]) {
   Options o;
   if (const auto error = ReadOptions(parser, o)) return Unusable(*error);
   if (o.folder.isEmpty()) o.folder = QFileInfo(o.program).absolutePath();
-  if (!QFileInfo(o.folder).isDir()) return Unusable(QStringLiteral("no such folder: ") + o.folder);
+  if (!QFileInfo(o.folder).isDir())
+    return Unusable(
+        (QFileInfo::exists(o.folder) ? QStringLiteral("not a folder: ") : QStringLiteral("no such folder: ")) +
+        o.folder);
 
   Program program;
-  if (!QFileInfo(o.program).isFile()) return Unusable(QStringLiteral("no such program file: ") + o.program);
-  if (const FileResult r = ReadProgramFile(program.tasks, o.program); !r.ok)
-    return Unusable(QString(r.message).replace(QStringLiteral("\r\n"), QStringLiteral(": ")));
+  switch (platform::OpenPickedFile(o.program, platform::FolderAccess::kRead).problem) {
+    case platform::FileProblem::kMissing: return Unusable(QStringLiteral("no such program file: ") + o.program);
+    case platform::FileProblem::kNotRegular:
+      return Unusable(QStringLiteral("not a program file (a folder, FIFO or device): ") + o.program);
+    default: break;
+  }
+  if (const Status r = ReadProgramFile(program.tasks, o.program); !r.ok())
+    return Unusable(QString(r.message()).replace(QStringLiteral("\r\n"), QStringLiteral(": ")));
   program.SetPath(o.program);
 
   // Real time unless asked otherwise: a wait sleeps on the system's clock.
@@ -166,8 +176,8 @@ int main(int argc, char* argv[]) {
   DataStore data;
   Screen screen;
 
-  RunContext run(program, variables, data,
-                 RunServices{clock, pump, prompter, keys, pads, sound, QDir(o.folder).absolutePath()}, pad_records,
+  platform::DiskFolder folder(QDir(o.folder).absolutePath());
+  RunContext run(program, variables, data, RunServices{clock, pump, prompter, keys, pads, sound, folder}, pad_records,
                  &screen);
   run.task_limit = o.max_tasks;
   RunTasks(run);
@@ -185,8 +195,8 @@ int main(int argc, char* argv[]) {
   if (!o.screen_png.isEmpty() && !screen.drawing.save(o.screen_png, "PNG"))
     return Unusable(QStringLiteral("cannot write the screen to ") + o.screen_png);
   if (!o.save.isEmpty()) {
-    if (const FileResult r = WriteProgramFile(program.tasks, o.save); !r.ok)
-      return Unusable(QString(r.message).replace(QStringLiteral("\r\n"), QStringLiteral(": ")));
+    if (const Status r = WriteProgramFile(program.tasks, o.save); !r.ok())
+      return Unusable(QString(r.message()).replace(QStringLiteral("\r\n"), QStringLiteral(": ")));
   }
   return 0;
 }

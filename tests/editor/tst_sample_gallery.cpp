@@ -13,6 +13,7 @@
 #include "model/catalogue.h"
 #include "model/program_file.h"
 #include "model/prompter.h"
+#include "platform/program_files.h"
 #include "recording_prompter.h"
 
 namespace {
@@ -101,7 +102,7 @@ class SampleGalleryTest : public QObject {
     table[2] = TaskRecord{put("none.bmp"), "3"};
     table[3] = TaskRecord{put("chick.bmp"), "4"};
     table[4] = TaskRecord{kJointText, "-1"};
-    QVERIFY(WriteProgramFile(table, f.samples + "/odd.tvr").ok);
+    QVERIFY(WriteProgramFile(table, f.samples + "/odd.tvr").ok());
     QCOMPARE(SampleFiles(f.samples, "odd.tvr"), (QStringList{"odd.tvr", "chick.bmp"}));
   }
 
@@ -173,7 +174,7 @@ class SampleGalleryTest : public QObject {
     const QString missing = f.root.filePath("no such folder");
     QCOMPARE(CopySample(f.samples, "move.tvr", missing, prompter), QString());
     QCOMPARE(prompter.boxes.size(), size_t(1));
-    QVERIFY(prompter.boxes[0].text.startsWith("サンプルをコピーできませんでした: "));
+    QVERIFY(prompter.boxes[0].text.startsWith("サンプルをコピーできませんでした\r\n"));
   }
 
   // Without samples the dialog says so and offers nothing to open.

@@ -26,6 +26,7 @@
 #include "model/catalogue.h"
 #include "model/program_file.h"
 #include "platform/fonts.h"
+#include "platform/program_files.h"
 #include "recording_prompter.h"
 #include "scripted_ui.h"
 
@@ -216,7 +217,7 @@ class WatchRunTest : public QObject {
     settings.beginGroup("breakpoints");
     QCOMPARE(settings.childKeys().size(), 1);
     QCOMPARE(settings.value(settings.childKeys().first()).toString(), QStringLiteral("2"));
-    QVERIFY(WriteProgramFile(tasks(), without).ok);  // the same table, written with no editor at all
+    QVERIFY(WriteProgramFile(tasks(), without).ok());  // the same table, written with no editor at all
     QFile a(with), b(without);
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     QCOMPARE(a.readAll(), b.readAll());

@@ -5,6 +5,7 @@
 
 #include "harness.h"
 #include "model/program_file.h"
+#include "platform/program_files.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ class Chaining : public ::testing::Test {
   void WriteProgram(const QString& name, const QStringList& texts) {
     Harness other;
     other.Chain(texts);
-    ASSERT_TRUE(WriteProgramFile(other.program.tasks, dir_.filePath(name)).ok);
+    ASSERT_TRUE(WriteProgramFile(other.program.tasks, dir_.filePath(name)).ok());
   }
   static QString Mrg(const QString& name) { return Text("MRG", "", {{"S1", name}}); }
 

@@ -11,6 +11,7 @@
 #include "interpreter/run_loop.h"
 #include "interpreter/variables.h"
 #include "model/catalogue.h"
+#include "platform/folder_file.h"
 #include "recording_prompter.h"
 
 struct Harness {
@@ -28,11 +29,13 @@ struct Harness {
   GamePads* gamepads = &no_pads;
   SoundOut* sound = &silence;
   QString folder = QStringLiteral(".");
+  platform::DiskFolder disk_folder;  // `folder` on the disk, as runs see it
   Screen* screen = nullptr;
 
   RunContext MakeRun() {
-    return RunContext(program, variables, data, RunServices{clock, pump, prompter, *keys, *gamepads, *sound, folder},
-                      pads, screen);
+    disk_folder.SetPath(folder);
+    return RunContext(program, variables, data,
+                      RunServices{clock, pump, prompter, *keys, *gamepads, *sound, disk_folder}, pads, screen);
   }
 
   // Puts a task text into a slot with its next link.

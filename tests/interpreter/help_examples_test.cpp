@@ -11,6 +11,7 @@
 #include "interpreter/screen.h"
 #include "model/instruction_help.h"
 #include "model/program_file.h"
+#include "platform/program_files.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class RestingPad : public GamePads {
 void MakeExampleFiles(const QString& folder) {
   TaskTable next;
   next.ResetToInitial();
-  ASSERT_TRUE(WriteProgramFile(next, folder + "/stage2.tvr").ok);
+  ASSERT_TRUE(WriteProgramFile(next, folder + "/stage2.tvr").ok());
   for (const char* name : {"shot.bmp", "player.bmp"}) {
     QImage image(40, 40, QImage::Format_RGB32);
     image.fill(Qt::blue);

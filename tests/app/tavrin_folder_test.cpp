@@ -1,4 +1,4 @@
-#include "model/tavrin_folder.h"
+#include "app/tavrin_folder.h"
 
 #include <gtest/gtest.h>
 
