@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <clocale>
 #include <cstdio>
 #include <memory>
@@ -128,6 +129,14 @@ std::optional<QString> ReadOptions(const QCommandLineParser& parser, Options& o)
 int main(int argc, char* argv[]) {
   // No display is needed: Qt draws off screen.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The offscreen platform asks for the per-user runtime folder; without one
+  // Qt would warn and make a folder of its own in the temporary folder. A
+  // private one lives as long as the run and goes with it.
+  std::optional<QTemporaryDir> runtime;
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    runtime.emplace();
+    if (runtime->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+  }
   QGuiApplication app(argc, argv);
   InstallFontSubstitution();
   std::setlocale(LC_NUMERIC, "C");  // task texts' numbers have a decimal point, whatever the locale
