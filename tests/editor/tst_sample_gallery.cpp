@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "editor/sample_gallery.h"
 #include "model/catalogue.h"
@@ -175,6 +177,48 @@ class SampleGalleryTest : public QObject {
     QCOMPARE(CopySample(f.samples, "move.tvr", missing, prompter), QString());
     QCOMPARE(prompter.boxes.size(), size_t(1));
     QVERIFY(prompter.boxes[0].text.startsWith("サンプルをコピーできませんでした\r\n"));
+  }
+
+  // What stands in Tavrin's folder under a sample's name and is no regular
+  // file of it (a link out of the folder, a FIFO, a folder) is refused
+  // before anything is asked or written; the link's target stays as it was.
+  // A sample that is a link out of the samples folder is not read.
+  void hostileNamesRefusedBeforeTheQuestion() {
+    struct Case {
+      const char* what;
+      std::function<void(const QString& at, const QString& outside)> make;
+    };
+    const Case cases[] = {
+        {"link out", [](const QString& at, const QString& outside) { QVERIFY(QFile::link(outside, at)); }},
+        {"fifo",
+         [](const QString& at, const QString&) { QCOMPARE(mkfifo(QFile::encodeName(at).constData(), 0600), 0); }},
+        {"folder", [](const QString& at, const QString&) { QVERIFY(QDir().mkdir(at)); }},
+    };
+    for (const Case& c : cases) {
+      Folders f;
+      const QString outside = f.root.filePath("outside.bmp");
+      Write(outside, "outside");
+      c.make(f.tavrin + "/chick.bmp", outside);
+      RecordingPrompter prompter;
+      prompter.answer = true;
+      QCOMPARE(CopySample(f.samples, "sprite.tvr", f.tavrin, prompter), QString());
+      QCOMPARE(prompter.boxes.size(), size_t(1));
+      QVERIFY2(prompter.boxes[0].text.startsWith("サンプルをコピーできませんでした\r\n"), c.what);
+      QVERIFY2(prompter.boxes[0].text.contains(f.tavrin + "/chick.bmp"), c.what);
+      QCOMPARE(Bytes(outside), QByteArray("outside"));
+      QVERIFY2(!QFile::exists(f.tavrin + "/sprite.tvr"), c.what);
+    }
+    Folders f;
+    const QString outside = f.root.filePath("outside.bmp");
+    Write(outside, "outside");
+    QVERIFY(QFile::remove(f.samples + "/chick.bmp"));
+    QVERIFY(QFile::link(outside, f.samples + "/chick.bmp"));
+    RecordingPrompter prompter;
+    QCOMPARE(CopySample(f.samples, "sprite.tvr", f.tavrin, prompter), QString());
+    QCOMPARE(prompter.boxes.size(), size_t(1));
+    QVERIFY(
+        prompter.boxes[0].text.startsWith("サンプルを読み込めませんでした\r\nフォルダの外を指すリンクは使えません"));
+    QVERIFY(!QFile::exists(f.tavrin + "/chick.bmp"));
   }
 
   // Without samples the dialog says so and offers nothing to open.
