@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -246,6 +247,22 @@ class RecoveryTest : public QObject {
     QVERIFY(!copy.Active());
     QVERIFY(RecoveryUnavailableText(copy.Folder()).contains(QDir::toNativeSeparators(Folder())));
     QFile::remove(Folder());
+
+    // A place that stops taking the copy (a folder where the copy goes).
+    Editor later;
+    RecoveryCopy active(later.document, Folder());
+    QVERIFY(active.Active());
+    QVERIFY(QDir().mkdir(active.CopyPath()));
+    QStringList said;
+    connect(&active, &RecoveryCopy::cannotWrite, this, [&said](const QString& text) { said << text; });
+    later.Edit();
+    active.WriteIfUnsaved();
+    later.Edit();
+    active.WriteIfUnsaved();
+    QCOMPARE(said, QStringList{RecoveryUnavailableText(Folder())});
+    QVERIFY(QFileInfo(active.CopyPath()).isDir());
+    QDir(active.CopyPath()).removeRecursively();
+    active.RemoveOnCleanExit();
   }
 
   // Two editors at once: two locks, two copies; neither offers the other's.
