@@ -5,6 +5,7 @@
 // UTF-8: every message box as "box: TITLE: TEXT", then "variables:" and the
 // rows of the variables panel, then "data:" and the rows of the data store.
 // A run-time error adds "error at: SLOT: TASK TEXT" before the finish box.
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -201,8 +202,15 @@ int main(int argc, char* argv[]) {
   PrintLine(QStringLiteral("data:"));
   for (int row = 0; row < data.rowCount(); ++row) PrintLine(data.data(data.index(row), Qt::DisplayRole).toString());
 
-  if (!o.screen_png.isEmpty() && !screen.drawing.save(o.screen_png, "PNG"))
-    return Unusable(QStringLiteral("cannot write the screen to ") + o.screen_png);
+  if (!o.screen_png.isEmpty()) {
+    // Through the checked writer, like --save: never onto a FIFO or a device.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!screen.drawing.save(&buffer, "PNG")) return Unusable(QStringLiteral("cannot make the screen's PNG"));
+    if (const Status r = platform::WritePickedFile(o.screen_png, png); !r.ok())
+      return Unusable(QString(r.message()).replace(QStringLiteral("\r\n"), QStringLiteral(": ")));
+  }
   if (!o.save.isEmpty()) {
     if (const Status r = WriteProgramFile(program.tasks, o.save); !r.ok())
       return Unusable(QString(r.message()).replace(QStringLiteral("\r\n"), QStringLiteral(": ")));

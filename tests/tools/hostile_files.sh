@@ -39,6 +39,8 @@ refused "保存に失敗しました" --save fifo.tvr p.tvr
 [ -p fifo.tvr ] || fail "the FIFO was replaced"
 refused "保存に失敗しました" --save folder.tvr p.tvr
 [ -d folder.tvr ] || fail "the folder was replaced"
+refused "保存に失敗しました" --screen fifo.tvr p.tvr
+[ -p fifo.tvr ] || fail "the FIFO was replaced by the screen"
 
 # Over an existing file: its permissions stay.
 echo old >kept.tvr
