@@ -1,6 +1,7 @@
 // Help in the editor: tooltips of the palette, the ヘルプ menu, Shift+F1 on
 // the task field, the help window and its search, and the "？" button of
 // the instruction dialogs as the real program wires it.
+#include <sys/stat.h>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -183,6 +184,19 @@ class HelpTest : public QObject {
     QVERIFY(PageText(&with).contains("はじめてのプログラム"));
     with.findChild<QLineEdit*>("HelpSearch")->setText("はじめて");
     QCOMPARE(ListedPages(&with), QStringList{HelpWindow::kGuidePage});
+
+    // A guide that is a FIFO, a folder or a sparse file beyond the bound is
+    // shown empty at once, never read.
+    QVERIFY(QDir(dir.path()).mkdir("folder.md"));
+    QCOMPARE(mkfifo(QFile::encodeName(dir.filePath("fifo.md")).constData(), 0600), 0);
+    QFile huge(dir.filePath("huge.md"));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 32));
+    huge.close();
+    for (const char* name : {"fifo.md", "folder.md", "huge.md"}) {
+      HelpWindow hostile(dir.path(), dir.filePath(name));
+      QVERIFY(hostile.ShowGuide());
+      QVERIFY2(PageText(&hostile).trimmed().isEmpty(), name);
+    }
 
     HelpWindow without(dir.path(), QString());
     QVERIFY(!without.ShowGuide());
