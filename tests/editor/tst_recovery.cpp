@@ -207,7 +207,8 @@ class RecoveryTest : public QObject {
   // strand its copy; a temporary file an interrupted write left goes.
   void staleLocksTakenOver() {
     const QByteArray other_host = "999999\ntavrin\nsome-other-host\n";
-    for (const QByteArray& content : {QByteArray(), other_host}) {
+    const QByteArray fifo = "(a FIFO)";
+    for (const QByteArray& content : {QByteArray(), other_host, fifo}) {
       QDir(Folder()).removeRecursively();
       QVERIFY(QDir().mkpath(Folder()));
       const QDir dir(Folder());
@@ -218,11 +219,18 @@ class RecoveryTest : public QObject {
         copy.WriteIfUnsaved();
       }
       QFile lock(dir.filePath("editor-1.lock"));
-      QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      lock.write(content);
-      lock.flush();
-      QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
-      lock.close();
+      if (content == fifo) {
+        // Reading a FIFO's lines would hang the start: it goes unread.
+        QFile::remove(lock.fileName());
+        QCOMPARE(mkfifo(QFile::encodeName(lock.fileName()).constData(), 0600), 0);
+      }
+      QVERIFY(content == fifo || lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      if (content != fifo) {
+        lock.write(content);
+        lock.flush();
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        lock.close();
+      }
       QFile temp(dir.filePath(".editor-1.tvr.tavrin-Ab12Cd"));
       QVERIFY(temp.open(QIODevice::WriteOnly));
       temp.close();
