@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 
+#include "model/program_file.h"
 #include "model/system_reason.h"
 
 namespace platform {
@@ -190,16 +191,22 @@ bool IsRandomPart(QStringView part) {
 }
 
 // What an interrupted save of a program file through the system's save file
-// left: NAME.XXXXXX holding nothing yet, or the first lines of a program.
-// A user's own file of that pattern ("game.tvr.backup") holds neither.
+// (earlier versions wrote through it) left: NAME.XXXXXX holding nothing yet,
+// or the beginning of a program cut short. A user's own file of that
+// pattern ("game.tvr.backup") is neither: it holds other bytes, or a whole
+// program of 2560 lines.
 bool IsLeftProgramSave(int dir, const QByteArray& entry) {
   const UniqueFd fd(::openat(dir, entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat st {};
-  if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxProgramFileBytes) return false;
+  CheckedFile file;
+  file.fd = UniqueFd(::dup(fd.get()));
+  file.size = st.st_size;
+  const Result<QByteArray> bytes = ReadWhole(file, kMaxProgramFileBytes);
+  if (!bytes) return false;
   const QByteArray kStart("----- ----- ----- 00000");
-  char head[32] = {};
-  const ssize_t n = ::read(fd.get(), head, kStart.size());
-  return n == 0 || (n > 0 && kStart.startsWith(QByteArray(head, int(n))));
+  const QByteArray head = bytes->left(kStart.size());
+  return kStart.startsWith(head) && bytes->count('\n') < kSlotCount * 5;
 }
 
 void RemoveLeftTemporariesIn(int dir, const QByteArray& name) {

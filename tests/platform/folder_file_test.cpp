@@ -214,12 +214,15 @@ TEST_F(HostilePaths, LeftTemporariesRemovedByTheNextWrite) {
   Spit(In(".p.tvr.tavrin-Ab12Cd"), "half");          // our own pattern
   Spit(In("p.tvr.xY34zW"), "----- ----- ----- 00");  // the system save file's, a program begun
   Spit(In("p.tvr.backup"), "the user's own");        // same pattern, not a program
+  TaskTable whole;                                   // same pattern, a whole program: the user's own too
+  ASSERT_TRUE(WriteProgramFile(whole, In("p.tvr.Backup")).ok());
   Spit(In(".q.tvr.tavrin-Ab12Cd"), "another file's");
   ASSERT_TRUE(QFile::link("plain.bin", In(".p.tvr.tavrin-Zz99Zz")));
   ASSERT_TRUE(platform::WritePickedFile(In("p.tvr"), "program").ok());
   EXPECT_FALSE(QFile::exists(In(".p.tvr.tavrin-Ab12Cd")));
   EXPECT_FALSE(QFile::exists(In("p.tvr.xY34zW")));
   EXPECT_EQ(Slurp(In("p.tvr.backup")), "the user's own");
+  EXPECT_TRUE(QFile::exists(In("p.tvr.Backup")));
   EXPECT_EQ(Slurp(In(".q.tvr.tavrin-Ab12Cd")), "another file's");
   EXPECT_EQ(Type(In(".p.tvr.tavrin-Zz99Zz")), mode_t(S_IFLNK));  // only regular files go
   EXPECT_EQ(Slurp(In("plain.bin")), "plain");
