@@ -60,6 +60,22 @@ QString ReadText(const QString& path) {
   return bytes ? QString::fromUtf8(*bytes) : QString();
 }
 
+// A browser that reads the guide, its pictures and the pages it links to
+// through the checked file layer: bounded, and never a FIFO or a device that
+// would hold the editor up.
+class CheckedBrowser : public QTextBrowser {
+ public:
+  QVariant loadResource(int type, const QUrl& name) override {
+    // A picture's name is relative to the page that shows it.
+    const QUrl url = name.isRelative() && source().isLocalFile() ? source().resolved(name) : name;
+    if (!url.isLocalFile()) return QTextBrowser::loadResource(type, name);
+    const Result<QByteArray> bytes = platform::ReadPickedFile(url.toLocalFile(), platform::kMaxTextBytes);
+    if (!bytes) return {};
+    if (type == QTextDocument::ImageResource) return *bytes;
+    return QString::fromUtf8(*bytes);
+  }
+};
+
 }  // namespace
 
 HelpWindow::HelpWindow(const QString& folder, const QString& guide, QWidget* parent)
@@ -76,7 +92,7 @@ HelpWindow::HelpWindow(const QString& folder, const QString& guide, QWidget* par
   search_->setToolTip(QStringLiteral("命令の名前や説明の言葉で、ページを絞り込みます"));
   pages_ = new QListWidget;
   pages_->setObjectName("HelpPages");
-  page_ = new QTextBrowser;
+  page_ = new CheckedBrowser;
   page_->setObjectName("HelpPage");
   page_->setOpenExternalLinks(true);
 
@@ -159,11 +175,8 @@ void HelpWindow::ShowItem(QListWidgetItem* item) {
   const QString key = item->data(kPageRole).toString();
   if (key.isEmpty()) return;
   if (key == kGuidePage) {
-    // The text read once through the checked layer; the guide's pictures
-    // are found beside it.
-    page_->setSearchPaths({QFileInfo(guide_).absolutePath()});
-    page_->document()->setBaseUrl(QUrl::fromLocalFile(guide_));
-    page_->setMarkdown(item->data(kSearchRole).toString());
+    // As a file, so that the guide's pictures are found beside it.
+    page_->setSource(QUrl::fromLocalFile(guide_), QTextDocument::MarkdownResource);
   } else {
     page_->setMarkdown(item->data(kMarkdownRole).toString());
   }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -173,8 +174,12 @@ class HelpTest : public QObject {
     QTemporaryDir dir;
     QFile guide(dir.filePath("guide.md"));
     QVERIFY(guide.open(QIODevice::WriteOnly));
-    guide.write("# 使い方ガイド\n\nはじめてのプログラム\n");
+    guide.write("# 使い方ガイド\n\nはじめてのプログラム\n\n![絵](images/pic.png)\n");
     guide.close();
+    QVERIFY(QDir(dir.path()).mkdir("images"));
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(dir.filePath("images/pic.png")));
 
     HelpWindow with(dir.path(), guide.fileName());
     QCOMPARE(ListedPages(&with).size(), 48);
@@ -182,6 +187,12 @@ class HelpTest : public QObject {
     QVERIFY(with.ShowGuide());
     QCOMPARE(with.CurrentPage(), HelpWindow::kGuidePage);
     QVERIFY(PageText(&with).contains("はじめてのプログラム"));
+    // The picture is found beside the guide.
+    const QVariant shown = with.findChild<QTextBrowser*>("HelpPage")
+                               ->document()
+                               ->resource(QTextDocument::ImageResource, QUrl("images/pic.png"));
+    const QImage image = shown.canConvert<QImage>() ? shown.value<QImage>() : QImage::fromData(shown.toByteArray());
+    QCOMPARE(image.size(), QSize(4, 3));
     with.findChild<QLineEdit*>("HelpSearch")->setText("はじめて");
     QCOMPARE(ListedPages(&with), QStringList{HelpWindow::kGuidePage});
 
