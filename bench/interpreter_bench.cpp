@@ -18,6 +18,7 @@
 #include "interpreter/variables.h"
 #include "model/catalogue.h"
 #include "platform/event_pump.h"
+#include "platform/folder_file.h"
 #include "platform/fonts.h"
 
 namespace {
@@ -31,13 +32,14 @@ struct Bench {
   NoKeys keys;
   NoGamePads pads;
   SilentSound sound;
+  platform::DiskFolder folder{QStringLiteral(".")};
   PadRecords pad_records;
 
   // slot 0 -> 1 -> 2 ...; the last task links to `loop_to` (-1: a joint ends it).
   void Lay(const QStringList& texts, int loop_to) { StartChain(program.tasks, texts, loop_to); }
   RunContext Run(Clock& clock, EventPump& pump, Screen* screen = nullptr) {
-    return RunContext(program, variables, data, RunServices{clock, pump, prompter, keys, pads, sound, ".", kGothicFace},
-                      pad_records, screen);
+    return RunContext(program, variables, data,
+                      RunServices{clock, pump, prompter, keys, pads, sound, folder, kGothicFace}, pad_records, screen);
   }
 };
 

@@ -11,14 +11,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   TaskTable table;
   table[7].text = QStringLiteral("sentinel");
-  if (!ParseProgram(bytes, table).ok) {
+  if (!ParseProgram(bytes, table).ok()) {
     if (table[7].text != QStringLiteral("sentinel")) std::abort();  // a refused read changed the table
     return 0;
   }
   QByteArray saved;
-  if (!SerializeProgram(table, saved).ok) return 0;  // a decoded text that has no single CP932 form
+  if (!SerializeProgram(table, saved).ok()) return 0;  // a decoded text that has no single CP932 form
   TaskTable again;
-  if (!ParseProgram(saved, again).ok) std::abort();
+  if (!ParseProgram(saved, again).ok()) std::abort();
   for (int i = 0; i < kSlotCount; ++i)
     if (again[i].text != table[i].text || again[i].link != table[i].link ||
         again[i].left != std::trunc(table[i].left) || again[i].top != std::trunc(table[i].top))

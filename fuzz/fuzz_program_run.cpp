@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 256 * 1024) return 0;
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   fuzz::Run& r = fuzz::World::Get().FreshRun();
-  if (!CouldBeAProgramFile(bytes) || !ParseProgram(bytes, r.program.tasks).ok) ReadPairs(bytes, r.program.tasks);
+  if (!CouldBeAProgramFile(bytes) || !ParseProgram(bytes, r.program.tasks).ok()) ReadPairs(bytes, r.program.tasks);
   r.RunToEnd(kTaskLimit);
   if (r.prompter.boxes.empty() || r.prompter.boxes.back().text != QStringLiteral("終了しました")) std::abort();
   return 0;

@@ -28,6 +28,7 @@
 #include "interpreter/run_loop.h"
 #include "interpreter/screen.h"
 #include "interpreter/variables.h"
+#include "platform/folder_file.h"
 #include "platform/fonts.h"
 
 namespace fuzz {
@@ -208,9 +209,9 @@ class World {
 };
 
 inline void Run::RunToEnd(uint64_t task_limit) {
-  RunContext run(program, variables, data,
-                 RunServices{clock, pump, prompter, keys, pads, sound, World::Get().folder(), kGothicFace}, pad_records,
-                 &screen);
+  platform::DiskFolder folder(World::Get().folder());
+  RunContext run(program, variables, data, RunServices{clock, pump, prompter, keys, pads, sound, folder, kGothicFace},
+                 pad_records, &screen);
   run.rng.seed(1);
   run.task_limit = task_limit;
   uint64_t elapsed = 0;

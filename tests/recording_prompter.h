@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 #include <vector>
 
 #include "model/prompter.h"
@@ -17,5 +18,11 @@ class RecordingPrompter : public Prompter {
   bool Ask(const QString& title, const QString& text) override {
     boxes.push_back({title, text});
     return answer;
+  }
+  // The buttons of the last choice.
+  QStringList chosen;
+  bool Choose(const QString& title, const QString& text, const QString& yes, const QString& no) override {
+    chosen = {yes, no};
+    return Ask(title, text);
   }
 };

@@ -1,6 +1,7 @@
 #include "editor/box_prompter.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -18,4 +19,16 @@ bool BoxPrompter::Ask(const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, title, Shown(text), QMessageBox::Yes | QMessageBox::No, parent_);
   box.setDefaultButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
+}
+
+bool BoxPrompter::Choose(const QString& title, const QString& text, const QString& yes, const QString& no) {
+  QMessageBox box(QMessageBox::NoIcon, title, Shown(text), QMessageBox::NoButton, parent_);
+  QPushButton* chosen = box.addButton(yes, QMessageBox::YesRole);
+  QPushButton* declined = box.addButton(no, QMessageBox::NoRole);
+  chosen->setObjectName("ChooseYes");
+  declined->setObjectName("ChooseNo");
+  box.setDefaultButton(chosen);
+  box.setEscapeButton(declined);
+  box.exec();
+  return box.clickedButton() == chosen;
 }

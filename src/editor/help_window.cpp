@@ -28,6 +28,7 @@
 #include "model/catalogue.h"
 #include "model/instruction_help.h"
 #include "model/prompter.h"
+#include "platform/folder_file.h"
 
 #ifndef TAVRIN_VERSION
 #define TAVRIN_VERSION "1.0"
@@ -185,10 +186,29 @@ std::unique_ptr<QTextDocument> BuildGuidePage(const QString& markdown, const QUr
   return document;
 }
 
+// Bounded, and never a FIFO or a device that would hold the editor up.
 QString ReadText(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  const Result<QByteArray> bytes = platform::ReadPickedFile(path, platform::kMaxTextBytes);
+  return bytes ? QString::fromUtf8(*bytes) : QString();
 }
+
+// A browser that reads the guide, its pictures and the pages it links to
+// through the checked file layer: bounded, and never a FIFO or a device that
+// would hold the editor up.
+class CheckedBrowser : public QTextBrowser {
+ public:
+  QVariant loadResource(int type, const QUrl& name) override {
+    // A picture's name is relative to the page that shows it: the page's
+    // source, or for the guide built apart the base its document names.
+    const QUrl base = source().isLocalFile() ? source() : document()->baseUrl();
+    const QUrl url = name.isRelative() && base.isLocalFile() ? base.resolved(name) : name;
+    if (!url.isLocalFile()) return QTextBrowser::loadResource(type, name);
+    const Result<QByteArray> bytes = platform::ReadPickedFile(url.toLocalFile(), platform::kMaxTextBytes);
+    if (!bytes) return {};
+    if (type == QTextDocument::ImageResource) return *bytes;
+    return QString::fromUtf8(*bytes);
+  }
+};
 
 }  // namespace
 
@@ -206,7 +226,7 @@ HelpWindow::HelpWindow(const QString& folder, const QString& guide, QWidget* par
   search_->setToolTip(QStringLiteral("命令の名前や説明の言葉で、ページを絞り込みます"));
   pages_ = new QListWidget;
   pages_->setObjectName("HelpPages");
-  page_ = new QTextBrowser;
+  page_ = new CheckedBrowser;
   page_->setObjectName("HelpPage");
   page_->setOpenExternalLinks(true);
 
@@ -335,11 +355,12 @@ void HelpWindow::ShowGuidePage(const QString& markdown) {
 
 void HelpWindow::TakeGuidePage(QTextDocument* document) {
   document->moveToThread(thread());
-  document->setParent(this);
-  // The browser deletes a document of its own that it lets go; one of
-  // ours goes here.
+  // Parented by the browser, the page asks it for its pictures, which it
+  // reads through the checked file layer. The browser deletes only the
+  // document it made itself; one of ours goes here.
+  document->setParent(page_);
   QTextDocument* before = page_->document();
-  QTextDocument* ours = before->parent() == this ? before : nullptr;
+  QTextDocument* ours = before->parent() == page_ ? before : nullptr;
   page_->setDocument(document);
   if (ours) ours->deleteLater();
   Highlight();

@@ -3,14 +3,15 @@
 #include <QCommandLineParser>
 #include <QLibraryInfo>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTimer>
 
+#include "app/command_line.h"
+#include "app/tavrin_folder.h"
 #include "editor/box_prompter.h"
 #include "editor/main_window.h"
 #include "editor/recovery_copy.h"
 #include "editor/start_up.h"
-#include "model/command_line.h"
-#include "model/tavrin_folder.h"
 
 namespace {
 
@@ -57,6 +58,13 @@ int main(int argc, char** argv) {
   window.SetTavrinFolder(folder.path);
   RecoveryCopy recovery(window.document(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                                                QStringLiteral("/recovery"));
+  // Without a copy, the status bar says so once.
+  auto tell = [&window](const QString& text) {
+    window.statusBar()->show();
+    window.statusBar()->showMessage(text);
+  };
+  if (!recovery.Active()) tell(RecoveryUnavailableText(recovery.Folder()));
+  QObject::connect(&recovery, &RecoveryCopy::cannotWrite, &window, tell);
   window.show();
   window.ShowSplash();
   // Once the window stands: a box about the folder, the offer of what an
@@ -66,7 +74,9 @@ int main(int argc, char** argv) {
   QTimer::singleShot(0, &window, [&window, &folder, &file, &recovery] {
     BoxPrompter prompter(&window);
     if (!folder.ok()) prompter.Message(kAppTitle, folder.error);
-    OfferRecovery(recovery, prompter, [&window](const QByteArray& bytes) { window.RestoreProgram(bytes); });
+    OfferRecovery(recovery, prompter, [&window](const QByteArray& bytes, const QString& path) {
+      return window.RestoreProgram(bytes, path);
+    });
     if (!file.isEmpty()) window.OpenAtStart(file);
   });
   const int status = app.exec();

@@ -331,6 +331,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::New() {
   if (!MayReplaceProgram()) return;
   document_.New();
+  variables_.Clear();  // the last run's values belong to the program that went
+  data_.Clear();
   SetSaveEnabled(false);
   SetPaletteShown(false);
   breakpoints_.Load(Program::kUntitled);
@@ -371,22 +373,25 @@ void MainWindow::OpenAtStart(const QString& path) {
   LoadProgram(QFileInfo(path).absoluteFilePath());
 }
 
-void MainWindow::RestoreProgram(const QByteArray& bytes) {
-  if (const FileResult read = document_.Restore(bytes); !read.ok) {
-    ui_->prompter().Message(kAppTitle, read.message);
-    return;
-  }
-  SetSaveEnabled(false);
+Status MainWindow::RestoreProgram(const QByteArray& bytes, const QString& path) {
+  TRY(document_.Restore(bytes, path));
+  // Save writes the file the copy was edited as.
+  SetSaveEnabled(program_.path() != Program::kUntitled);
   SetPaletteShown(false);
+  breakpoints_.Load(program_.path());
+  field()->BreakpointsChanged();
+  return Ok();
 }
 
 void MainWindow::LoadProgram(const QString& path) {
   // The file is read before anything else changes, so a refused file leaves
   // the program, its path and Save as they were.
-  if (const FileResult read = document_.Load(path); !read.ok) {
-    ui_->prompter().Message(kAppTitle, read.message);
+  if (const Status read = document_.Load(path); !read.ok()) {
+    ui_->prompter().Message(kAppTitle, read.message());
     return;
   }
+  variables_.Clear();
+  data_.Clear();
   SetSaveEnabled(true);
   SetPaletteShown(false);
   breakpoints_.Load(path);
@@ -405,20 +410,22 @@ bool MainWindow::SaveFile() {
     ui_->prompter().Message(kAppTitle, kSaveFailed);
     return false;
   }
-  if (const FileResult written = document_.SaveTo(program_.path()); !written.ok) {
-    ui_->prompter().Message(kAppTitle, written.message);
+  if (const Status written = document_.SaveTo(program_.path()); !written.ok()) {
+    ui_->prompter().Message(kAppTitle, written.message());
     return false;
   }
   return true;
 }
 
 bool MainWindow::SaveFileAs() {
-  const QString path = ui_->SaveFileName(this);
+  QString path = ui_->SaveFileName(this);
   if (path.isEmpty()) return false;
+  // A name typed without an extension gets the program files' own.
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".tvr");
   if (QFileInfo::exists(path) && !ui_->prompter().Ask(kAppTitle, kOverwrite)) return false;
   // Only a written file becomes the current program.
-  if (const FileResult written = document_.SaveTo(path); !written.ok) {
-    ui_->prompter().Message(kAppTitle, written.message);
+  if (const Status written = document_.SaveTo(path); !written.ok()) {
+    ui_->prompter().Message(kAppTitle, written.message());
     return false;
   }
   SetSaveEnabled(true);

@@ -67,8 +67,9 @@ class MainWindow : public QMainWindow {
   // Opens a program named on the command line, with Open's messages; only
   // a restored recovery copy can be unsaved then.
   void OpenAtStart(const QString& path);
-  // A recovery copy, opened as an unsaved, untitled program.
-  void RestoreProgram(const QByteArray& bytes);
+  // A recovery copy, opened as an unsaved program that belongs to `path`
+  // (untitled when empty); refused when it is no whole program.
+  Status RestoreProgram(const QByteArray& bytes, const QString& path = {});
   // ヘルプ → サンプルを開く: a copy of a sample in Tavrin's folder, opened.
   void OpenSample();
   // Shows Tavrin's folder in the desktop's file manager.

@@ -4,6 +4,7 @@
 #include <QUndoCommand>
 
 #include "model/prompter.h"
+#include "platform/program_files.h"
 
 namespace {
 
@@ -275,19 +276,19 @@ void ProgramDocument::StartAfresh() {
   Announce({});
 }
 
-FileResult ProgramDocument::Load(const QString& path) {
-  if (FileResult read = ReadProgramFile(program_.tasks, path); !read.ok) return read;
+Status ProgramDocument::Load(const QString& path) {
+  if (Status read = ReadProgramFile(program_.tasks, path); !read.ok()) return read;
   SetPath(path);
   StartAfresh();
-  return FileResult::Success();
+  return Ok();
 }
 
-FileResult ProgramDocument::Restore(const QByteArray& bytes) {
-  if (FileResult read = ParseProgram(bytes, program_.tasks); !read.ok) return read;
-  SetPath(Program::kUntitled);
+Status ProgramDocument::Restore(const QByteArray& bytes, const QString& path) {
+  if (Status read = ParseProgram(bytes, program_.tasks); !read.ok()) return read;
+  SetPath(path.isEmpty() ? Program::kUntitled : path);
   StartAfresh();
   undo_.resetClean();  // unsaved, with nothing to undo
-  return FileResult::Success();
+  return Ok();
 }
 
 void ProgramDocument::New() {
@@ -296,11 +297,11 @@ void ProgramDocument::New() {
   StartAfresh();
 }
 
-FileResult ProgramDocument::SaveTo(const QString& path) {
-  if (FileResult written = WriteProgramFile(program_.tasks, path); !written.ok) return written;
+Status ProgramDocument::SaveTo(const QString& path) {
+  if (Status written = WriteProgramFile(program_.tasks, path); !written.ok()) return written;
   if (path != program_.path()) SetPath(path);
   undo_.setClean();
-  return FileResult::Success();
+  return Ok();
 }
 
 Program& ProgramDocument::BeginRun() {

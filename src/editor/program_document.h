@@ -75,13 +75,14 @@ class ProgramDocument : public QObject {
 
   // Open: replaces the table only when the file was read whole; the stack
   // starts afresh at a clean point.
-  FileResult Load(const QString& path);
-  // A recovery copy: read like a file, but unsaved and untitled.
-  FileResult Restore(const QByteArray& bytes);
+  Status Load(const QString& path);
+  // A recovery copy: read like a file, but unsaved; it belongs to the file
+  // it was edited as (untitled when it had none).
+  Status Restore(const QByteArray& bytes, const QString& path = Program::kUntitled);
   void New();
   // Writes the program to path; on success path becomes the program's file
   // and the stack's clean point.
-  FileResult SaveTo(const QString& path);
+  Status SaveTo(const QString& path);
 
   // Start: the run's own copy of the edited program (table and path),
   // shown until EndRun. The run colours its executing task in that copy and

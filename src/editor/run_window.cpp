@@ -25,6 +25,7 @@
 #include "interpreter/variables.h"
 #include "model/task_table.h"
 #include "platform/event_pump.h"
+#include "platform/folder_file.h"
 #include "platform/fonts.h"
 #include "platform/game_pads.h"
 #include "platform/key_state.h"
@@ -199,6 +200,7 @@ struct RunWindow::Impl {
   BoxPrompter prompter;
   SystemGamePads pads;
   MixerSound sound;
+  platform::DiskFolder folder;
   Screen screen;
   RunControl control;
   std::unique_ptr<RunContext> run;
@@ -267,10 +269,11 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
     if (!impl_->task_timer.isActive()) impl_->task_timer.start();
   };
 
-  impl_->run = std::make_unique<RunContext>(
-      program, variables, data,
-      RunServices{impl_->clock, impl_->pump, impl_->prompter, keys, impl_->pads, impl_->sound, folder, kGothicFace},
-      pads, &impl_->screen);
+  impl_->folder.SetPath(folder);
+  impl_->run = std::make_unique<RunContext>(program, variables, data,
+                                            RunServices{impl_->clock, impl_->pump, impl_->prompter, keys, impl_->pads,
+                                                        impl_->sound, impl_->folder, kGothicFace},
+                                            pads, &impl_->screen);
   impl_->run->set_close_enabled = [this](bool enabled) { impl_->close_enabled = enabled; };
   impl_->run->control = &control;
   SetScale(RunScale::kSingle);

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -16,7 +15,9 @@
 #include "editor/box_prompter.h"
 #include "model/program_file.h"
 #include "model/prompter.h"
+#include "model/services.h"
 #include "model/task_text.h"
+#include "platform/folder_file.h"
 
 namespace {
 
@@ -27,10 +28,9 @@ bool BareName(const QString& name) {
   return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != u"." && name != u"..";
 }
 
-std::optional<QByteArray> ReadBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return file.readAll();
+// A file of the samples folder; a link counts only while it stays inside.
+Result<QByteArray> ReadSample(const QString& folder, const QString& name, qint64 limit = kMaxSoundFileBytes) {
+  return platform::ReadFolderFile(folder, name, limit);
 }
 
 // The names in the file fields of a program's tasks (slot n of a field "Sn").
@@ -57,7 +57,7 @@ QString FindSamplesFolder(const QString& exe_dir) {
 
 std::vector<SampleEntry> ReadSampleIndex(const QString& folder) {
   std::vector<SampleEntry> samples;
-  const auto bytes = ReadBytes(QDir(folder).filePath(kIndexName));
+  const Result<QByteArray> bytes = ReadSample(folder, kIndexName, platform::kMaxTextBytes);
   if (!bytes) return samples;
   for (const QString& line : QString::fromUtf8(*bytes).split(u'\n', Qt::SkipEmptyParts)) {
     const QStringList fields = QString(line).remove(u'\r').split(u'\t');
@@ -75,7 +75,8 @@ QStringList SampleFiles(const QString& folder, const QString& program) {
   for (qsizetype i = 0; i < files.size(); ++i) {
     if (!files[i].endsWith(QStringLiteral(".tvr"), Qt::CaseInsensitive)) continue;
     TaskTable table;
-    if (!ReadProgramFile(table, dir.filePath(files[i])).ok) continue;
+    const Result<QByteArray> bytes = ReadSample(folder, files[i], kMaxProgramFileBytes);
+    if (!bytes || !ParseProgram(*bytes, table).ok()) continue;
     for (const QString& name : NamedFiles(table))
       if (BareName(name) && !files.contains(name) && QFileInfo(dir.filePath(name)).isFile()) files << name;
   }
@@ -84,7 +85,7 @@ QStringList SampleFiles(const QString& folder, const QString& program) {
 
 QString CopySample(const QString& samples_folder, const QString& program, const QString& tavrin_folder,
                    Prompter& prompter) {
-  const QDir from(samples_folder), to(tavrin_folder);
+  const QDir to(tavrin_folder);
   struct Copy {
     QString name;
     QByteArray bytes;
@@ -93,15 +94,23 @@ QString CopySample(const QString& samples_folder, const QString& program, const 
   std::vector<Copy> copies;
   QStringList overwritten;
   for (const QString& name : SampleFiles(samples_folder, program)) {
-    const auto bytes = ReadBytes(from.filePath(name));
+    const Result<QByteArray> bytes = ReadSample(samples_folder, name);
     if (!bytes) {
-      prompter.Message(kAppTitle, QStringLiteral("サンプルを読み込めませんでした: ") + from.filePath(name));
+      prompter.Message(kAppTitle, QStringLiteral("サンプルを読み込めませんでした\r\n") + bytes.message());
       return {};
     }
-    const QString target = to.filePath(name);
-    const auto existing = QFileInfo::exists(target) ? ReadBytes(target) : std::nullopt;
-    const bool same = existing && *existing == *bytes;
-    if (QFileInfo::exists(target) && !same) overwritten << name;
+    // What stands in Tavrin's folder under that name is looked at before
+    // anything is asked: a link that leads out of the folder, a FIFO or a
+    // folder is never written.
+    platform::CheckedFile existing = platform::OpenFolderFile(tavrin_folder, name, platform::FolderAccess::kRead);
+    if (!existing && existing.problem != platform::FileProblem::kMissing) {
+      prompter.Message(kAppTitle, QStringLiteral("サンプルをコピーできませんでした\r\n") + ProblemText(existing));
+      return {};
+    }
+    const Result<QByteArray> old =
+        existing ? platform::ReadWhole(existing, kMaxSoundFileBytes) : Result<QByteArray>(Error{});
+    const bool same = old && *old == *bytes;
+    if (existing && !same) overwritten << name;
     copies.push_back({name, *bytes, !same});
   }
   if (!overwritten.isEmpty() &&
@@ -110,9 +119,8 @@ QString CopySample(const QString& samples_folder, const QString& program, const 
     return {};
   for (const Copy& c : copies) {
     if (!c.needed) continue;
-    QSaveFile file(to.filePath(c.name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(c.bytes) != c.bytes.size() || !file.commit()) {
-      prompter.Message(kAppTitle, QStringLiteral("サンプルをコピーできませんでした: ") + to.filePath(c.name));
+    if (const Status written = platform::WriteFolderFile(tavrin_folder, c.name, c.bytes); !written) {
+      prompter.Message(kAppTitle, QStringLiteral("サンプルをコピーできませんでした\r\n") + written.message());
       return {};
     }
   }

@@ -1,6 +1,4 @@
 // Conditional jumps, function calls and returns, and program chaining.
-#include <cstring>
-
 #include "interpreter/executors.h"
 #include "interpreter/numbers.h"
 #include "interpreter/operands.h"
@@ -9,7 +7,6 @@
 #include "interpreter/waits.h"
 #include "model/catalogue.h"
 #include "model/program_file.h"
-#include "model/system_reason.h"
 #include "model/task_text.h"
 
 namespace {
@@ -114,17 +111,14 @@ Status ExecRET(RunContext& run) {
 }
 
 Status ExecMRG(RunContext& run) {
-  TaskFile task_file;
-  TRY(OpenTaskFile(run, Operand(run, 1), platform::FolderAccess::kRead, task_file));
-  QFile file;
-  if (!task_file.OpenAs(file, QIODevice::ReadOnly))
-    return Error{QStringLiteral("ファイルを開けません\r\n%1\r\n%2")
-                     .arg(task_file.path, SystemReason(QString::fromLocal8Bit(strerror(task_file.opened.error))))};
+  const QString name = Operand(run, 1);
+  const Result<QByteArray> bytes = run.services.folder.Read(name, kMaxProgramFileBytes);
+  TRY(bytes);
   // A damaged file is refused whole: the running program stays as it was.
-  const FileResult r = ReadProgramFile(run.tasks(), file, task_file.path);
+  const Status read = ParseProgram(*bytes, run.tasks());
   run.readings.TableReplaced();
-  if (!r.ok) return Error{r.message};
-  run.program.SetPath(task_file.path);
+  TRY(read);
+  run.program.SetPath(run.services.folder.PathOf(name));
   run.slot = 0;
   if (run.control && run.control->on_program_replaced) run.control->on_program_replaced();
   return Ok();

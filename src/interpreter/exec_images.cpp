@@ -1,6 +1,5 @@
 // Screen refresh, and bitmap files drawn onto and saved from the screen.
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -38,14 +37,8 @@ bool HoldsItsPixels(const QByteArray& header, qint64 file_size, qint32 width, qi
 // Reads the width and height from the bitmap header (bytes 18 and 22), checks
 // them, and loads the file into the scratch surface. A file that is not a
 // whole bitmap is refused rather than half drawn.
-Status LoadScratch(Screen& screen, TaskFile& task_file) {
-  QFile file;
-  QByteArray header;
-  qint64 file_size = 0;
-  if (task_file.OpenAs(file, QIODevice::ReadOnly)) {
-    header = file.read(34);
-    file_size = file.size();
-  }
+Status LoadScratch(Screen& screen, const QByteArray& bytes) {
+  const QByteArray header = bytes.left(34);
   const QString bad_file = QStringLiteral("画像ファイルが不正です");
   if (header.size() < 26) return Error{bad_file};
   const qint32 width = qFromLittleEndian<qint32>(header.constData() + 18);
@@ -54,8 +47,11 @@ Status LoadScratch(Screen& screen, TaskFile& task_file) {
   // A negative height is a top-down bitmap; beyond that no picture fits.
   QImage image;
   if (header.size() == 34 && header.startsWith("BM") && width > 0 && height != 0 && height >= -kMaxSide &&
-      HoldsItsPixels(header, file_size, width, height) && file.seek(0)) {
-    QImageReader reader(&file, "bmp");
+      HoldsItsPixels(header, bytes.size(), width, height)) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
     image = reader.read();
   }
   if (image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide) return Error{bad_file};
@@ -71,10 +67,12 @@ Status OpenImageTask(RunContext& run, std::optional<ImageTask>& image) {
   double x = 0, y = 0;
   TRY(ResolveNumbers(run, {{at.x, x}, {at.y, y}}));
   const QString& name = Operand(run, 1);
-  TaskFile file;
-  TRY(OpenTaskFile(run, name, platform::FolderAccess::kRead, file));
+  TRY(run.services.folder.Size(name));
   if (!run.screen) return Ok();
-  TRY(LoadScratch(*run.screen, file));
+  // Unreadable, or larger than any bitmap of 1024 x 1024 can be.
+  const Result<QByteArray> bytes = run.services.folder.Read(name, kMaxBitmapFileBytes);
+  if (!bytes) return Error{QStringLiteral("画像ファイルが不正です")};
+  TRY(LoadScratch(*run.screen, *bytes));
   image = ImageTask{QPoint(PixelPosition(x), PixelPosition(y)), name};
   return Ok();
 }
@@ -119,8 +117,7 @@ Status ExecGET(RunContext& run) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!QImageWriter(&buffer, "bmp").write(screen.scratch) ||
-      !platform::ReplaceFolderFile(run.services.folder, image->name, bytes))
+  if (!QImageWriter(&buffer, "bmp").write(screen.scratch) || !run.services.folder.Replace(image->name, bytes))
     return Error{QStringLiteral("画像の保存に失敗しました")};
   return Ok();
 }

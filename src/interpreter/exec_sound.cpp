@@ -12,17 +12,21 @@ Status ExecBEP(RunContext& run) {
 // The sound device gets the bytes of the file that was checked, never a path
 // to open again.
 Status ExecMUS(RunContext& run) {
-  TaskFile file;
-  TRY(OpenTaskFile(run, Operand(run, 1), platform::FolderAccess::kRead, file));
-  run.services.sound.PlayMusic(file.path, ReadAll(file));
+  const QString& name = Operand(run, 1);
+  const Result<QByteArray> wave = run.services.folder.Read(name, kMaxSoundFileBytes);
+  TRY(wave);
+  run.services.sound.PlayMusic(run.services.folder.PathOf(name), *wave);
   return Ok();
 }
 
 Status ExecSND(RunContext& run) {
-  TaskFile file;
-  TRY(OpenTaskFile(run, Operand(run, 1), platform::FolderAccess::kRead, file));
+  const QString& name = Operand(run, 1);
+  const QString path = run.services.folder.PathOf(name);
+  TRY(run.services.folder.Size(name));
   // The effect channel takes its path unquoted, so a blank anywhere in it is refused.
-  if (file.path.contains(u' ')) return Error{QStringLiteral("パスが不正です\r\n[ ") + file.path + QStringLiteral(" ]")};
-  run.services.sound.PlayEffect(file.path, ReadAll(file));
+  if (path.contains(u' ')) return Error{QStringLiteral("パスが不正です\r\n[ ") + path + QStringLiteral(" ]")};
+  const Result<QByteArray> wave = run.services.folder.Read(name, kMaxSoundFileBytes);
+  TRY(wave);
+  run.services.sound.PlayEffect(path, *wave);
   return Ok();
 }

@@ -1,6 +1,5 @@
 #include "interpreter/operands.h"
 
-#include <cerrno>
 #include <cmath>
 
 #include "interpreter/numbers.h"
@@ -76,23 +75,4 @@ Status SetVariableValue(RunContext& run, const QString& name, const QString& val
 Status SetVariableNumber(RunContext& run, const QString& name, double value) {
   if (run.variables.SetValue(name, FormatNumber(value))) return Ok();
   return Error{kNoSuchVariable};
-}
-
-bool TaskFile::OpenAs(QFile& file, QIODevice::OpenMode mode) {
-  if (!opened.fd) return false;
-  return file.open(opened.fd.Release(), mode, QFileDevice::AutoCloseHandle);
-}
-
-Status OpenTaskFile(RunContext& run, const QString& name, platform::FolderAccess access, TaskFile& file) {
-  // The backslash is refused too: it separates folders where programs come from.
-  if (!name.contains(u'\\')) {
-    file = TaskFile{run.services.folder + u'/' + name, platform::OpenFolderFile(run.services.folder, name, access)};
-    if (file.opened.error != ENOENT) return Ok();
-  }
-  return Error{QStringLiteral("ファイルが見つかりません")};
-}
-
-QByteArray ReadAll(TaskFile& task_file) {
-  QFile file;
-  return task_file.OpenAs(file, QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <QFile>
 #include <QString>
 #include <initializer_list>
 #include <optional>
@@ -7,7 +6,6 @@
 #include "model/instruction.h"
 #include "model/result.h"
 #include "model/task_text.h"
-#include "platform/folder_file.h"
 
 struct RunContext;
 
@@ -74,19 +72,3 @@ Status ResolveString(RunContext& run, const QString& text, QString& content);
 Status SetVariableValue(RunContext& run, const QString& name, const QString& value);
 // The same with a number, stored as its text.
 Status SetVariableNumber(RunContext& run, const QString& name, double value);
-
-// A file named by a task text: a bare name inside Tavrin's own folder (a
-// name with a path separator, "." or ".." names no file), opened as a regular
-// file without following a link, so nothing outside the folder is reached.
-struct TaskFile {
-  QString path;
-  platform::FolderFile opened;  // the descriptor, or the system's reason
-  // A QFile over the descriptor (which it then owns); false when not open.
-  bool OpenAs(QFile& file, QIODevice::OpenMode mode);
-};
-// Fails with "ファイルが見つかりません" when the name is no regular file of the
-// folder; otherwise gives the file, open or with the reason it could not be
-// opened (a file without read or write permission) for the caller to report.
-Status OpenTaskFile(RunContext& run, const QString& name, platform::FolderAccess access, TaskFile& file);
-// The whole content of a file opened for reading (empty when it is not open).
-QByteArray ReadAll(TaskFile& file);

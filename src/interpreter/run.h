@@ -49,7 +49,7 @@ struct RunServices {
   KeyState& keys;
   GamePads& pads;
   SoundOut& sound;
-  QString folder;  // Tavrin's own folder: where task texts find their files
+  FolderFiles& folder;  // Tavrin's own folder: where task texts find their files
   // The face that text output names; whoever starts the run has arranged
   // which installed face stands in for it.
   QString text_face;

@@ -1,7 +1,5 @@
 #include "model/program_file.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <QStringView>
 #include <cmath>
@@ -9,14 +7,13 @@
 #include <vector>
 
 #include "model/cp932.h"
-#include "model/system_reason.h"
 
 namespace {
 
 constexpr int kLinesPerRecord = 5;
 const QString kSeparator = QStringLiteral("----- ----- ----- ");
 
-FileResult Fail(const QString& message) { return FileResult::Failure(message); }
+Status Fail(const QString& message) { return Error{message}; }
 
 bool ParsePosition(QStringView line, float& out) {
   bool ok = false;
@@ -59,7 +56,7 @@ QString NumberLine(float value) {
   return (whole < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + digits + u' ';
 }
 
-FileResult SerializeProgram(const TaskTable& table, QByteArray& out) {
+Status SerializeProgram(const TaskTable& table, QByteArray& out) {
   // The whole file in one text and one conversion: a conversion and a few
   // strings for each line made saving slow. Code page 932 has no shift
   // states, so this gives the bytes the lines give one by one.
@@ -84,7 +81,7 @@ FileResult SerializeProgram(const TaskTable& table, QByteArray& out) {
   }
   if (const auto encoded = cp932::Encode(text)) {
     out = *encoded;
-    return FileResult::Success();
+    return Ok();
   }
   // Some character has no code. The first record that holds one is found by
   // halving: the records before it convert, and with it they do not.
@@ -104,7 +101,7 @@ FileResult SerializeProgram(const TaskTable& table, QByteArray& out) {
   return Fail(QStringLiteral("タスク番号 %1 に保存できない文字が含まれています").arg(slot));  // not reached
 }
 
-FileResult ParseProgram(const QByteArray& bytes, TaskTable& table) {
+Status ParseProgram(const QByteArray& bytes, TaskTable& table) {
   const auto text = cp932::Decode(bytes);
   if (!text) return Fail(QStringLiteral("プログラムファイルの文字コードが正しくありません"));
   // The lines as views into the text; only task texts and links that differ
@@ -138,32 +135,5 @@ FileResult ParseProgram(const QByteArray& bytes, TaskTable& table) {
       return Fail(QStringLiteral("プログラムファイルの位置が数値ではありません（タスク番号 %1）").arg(slot));
   }
   table = read;
-  return FileResult::Success();
-}
-
-FileResult WriteProgramFile(const TaskTable& table, const QString& path) {
-  QByteArray bytes;
-  if (FileResult r = SerializeProgram(table, bytes); !r.ok) return r;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    return Fail(QStringLiteral("保存に失敗しました\r\n%1\r\n%2").arg(path, SystemReason(file.errorString())));
-  return FileResult::Success();
-}
-
-FileResult ReadProgramFile(TaskTable& table, const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return Fail(QStringLiteral("ファイルを開けません\r\n%1\r\n%2").arg(path, SystemReason(file.errorString())));
-  return ReadProgramFile(table, file, path);
-}
-
-FileResult ReadProgramFile(TaskTable& table, QFile& file, const QString& path) {
-  const QString too_large = QStringLiteral("ファイルが大きすぎます\r\n%1").arg(path);
-  if (file.size() > kMaxProgramFileBytes) return Fail(too_large);
-  // A device reports no size: its reading stops one byte past the bound.
-  const QByteArray bytes = file.read(kMaxProgramFileBytes + 1);
-  if (file.error() != QFileDevice::NoError)
-    return Fail(QStringLiteral("ファイルを読み込めません\r\n%1\r\n%2").arg(path, SystemReason(file.errorString())));
-  if (bytes.size() > kMaxProgramFileBytes) return Fail(too_large);
-  return ParseProgram(bytes, table);
+  return Ok();
 }

@@ -14,4 +14,10 @@ class Prompter {
   virtual void Message(const QString& title, const QString& text) = 0;
   // A Yes/No question with No as the default; true for Yes.
   virtual bool Ask(const QString& title, const QString& text) = 0;
+  // A question where going on is the safe answer: two buttons named `yes`
+  // and `no`, `yes` the default (Return) and `no` the Escape key; true for
+  // `yes`. A prompter without buttons of its own asks it as Ask does.
+  virtual bool Choose(const QString& title, const QString& text, const QString& /*yes*/, const QString& /*no*/) {
+    return Ask(title, text);
+  }
 };

@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "model/result.h"
+
 // The run loop and the executors reach the outside world only through these
 // interfaces, handed in when a run starts. The editor passes the real ones;
 // tests and the headless runner pass virtual or silent ones.
@@ -59,6 +61,32 @@ class SoundOut {
   virtual void PlayMusic(const QString& path, const QByteArray& wave) = 0;   // loops, replacing the music
   virtual void PlayEffect(const QString& path, const QByteArray& wave) = 0;  // once, replacing the effect
   virtual void StopAll() = 0;
+};
+
+// Tavrin's own folder, where task texts name files by their bare names. A
+// name that is no regular file of the folder (missing, a folder, a FIFO, a
+// link that leads out of the folder, a name with a path in it) is reported
+// as "ファイルが見つかりません"; other failures carry their own message.
+// Bounds on the files the instructions read whole.
+inline constexpr qint64 kMaxBitmapFileBytes = 16 * 1024 * 1024;  // 1024 x 1024 at 32 bits is 4 MB
+inline constexpr qint64 kMaxSoundFileBytes = 128 * 1024 * 1024;  // minutes of music
+
+class FolderFiles {
+ public:
+  virtual ~FolderFiles() = default;
+  // The folder's path, as messages and the sound device name it.
+  virtual QString Path() const = 0;
+  QString PathOf(const QString& name) const { return Path() + u'/' + name; }
+  // The length of an existing file.
+  virtual Result<qint64> Size(const QString& name) = 0;
+  // The whole content; refused when larger than `limit`.
+  virtual Result<QByteArray> Read(const QString& name, qint64 limit) = 0;
+  // Replaces an existing file whole: never half written, never created.
+  virtual Status Replace(const QString& name, const QByteArray& bytes) = 0;
+  // One byte at a 0-based offset; 0 past the end of the file.
+  virtual Result<int> ReadByte(const QString& name, qint64 offset) = 0;
+  // Writes one byte, lengthening the file with zero bytes up to `offset`.
+  virtual Status WriteByte(const QString& name, qint64 offset, int value) = 0;
 };
 
 // Stand-ins for a run without devices: no keys held, no pads, no sound.

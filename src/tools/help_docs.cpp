@@ -3,11 +3,11 @@
 // Writes docs/instructions.md from the instruction help table, or checks
 // that the committed file is what the table makes (the build runs the check,
 // so the guide and the in-program help never disagree).
-#include <QFile>
 #include <QString>
 #include <cstdio>
 
 #include "model/instruction_help.h"
+#include "platform/folder_file.h"
 
 namespace {
 
@@ -27,17 +27,15 @@ int main(int argc, char** argv) {
   const QByteArray made = InstructionDocsMarkdown().toUtf8();
 
   if (mode == QLatin1String("--write")) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(made) != made.size() || !file.flush()) {
-      Print(stderr, QStringLiteral("tavrin-help-docs: cannot write %1: %2\n").arg(path, file.errorString()));
+    if (const Status written = platform::WritePickedFile(path, made); !written) {
+      Print(stderr, QStringLiteral("tavrin-help-docs: %1\n").arg(QString(written.message()).replace("\r\n", ": ")));
       return 1;
     }
     return 0;
   }
   if (mode == QLatin1String("--check")) {
-    QFile file(path);
-    const QByteArray committed = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (committed == made) return 0;
+    const Result<QByteArray> committed = platform::ReadPickedFile(path, platform::kMaxTextBytes);
+    if (committed && *committed == made) return 0;
     Print(stderr,
           QStringLiteral("error: %1 is not what the instruction help table in src/model/instruction_help.cpp makes.\n"
                          "Regenerate it with:  cmake --build <build folder> --target update_instruction_docs\n"

@@ -5,26 +5,30 @@
 // UTF-8: every message box as "box: TITLE: TEXT", then "variables:" and the
 // rows of the variables panel, then "data:" and the rows of the data store.
 // A run-time error adds "error at: SLOT: TASK TEXT" before the finish box.
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <clocale>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <set>
 
+#include "app/command_line.h"
 #include "interpreter/clocks.h"
 #include "interpreter/run.h"
 #include "interpreter/run_loop.h"
 #include "interpreter/screen.h"
 #include "interpreter/variables.h"
-#include "model/command_line.h"
 #include "model/program.h"
 #include "model/program_file.h"
 #include "platform/event_pump.h"
+#include "platform/folder_file.h"
 #include "platform/fonts.h"
+#include "platform/program_files.h"
 
 namespace {
 
@@ -127,6 +131,14 @@ std::optional<QString> ReadOptions(const QCommandLineParser& parser, Options& o)
 int main(int argc, char* argv[]) {
   // No display is needed: Qt draws off screen.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The offscreen platform asks for the per-user runtime folder; without one
+  // Qt would warn and make a folder of its own in the temporary folder. A
+  // private one lives as long as the run and goes with it.
+  std::optional<QTemporaryDir> runtime;
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    runtime.emplace();
+    if (runtime->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+  }
   QGuiApplication app(argc, argv);
   InstallFontSubstitution();
   std::setlocale(LC_NUMERIC, "C");  // task texts' numbers have a decimal point, whatever the locale
@@ -141,12 +153,20 @@ int main(int argc, char* argv[]) {
   Options o;
   if (const auto error = ReadOptions(parser, o)) return Unusable(*error);
   if (o.folder.isEmpty()) o.folder = QFileInfo(o.program).absolutePath();
-  if (!QFileInfo(o.folder).isDir()) return Unusable(QStringLiteral("no such folder: ") + o.folder);
+  if (!QFileInfo(o.folder).isDir())
+    return Unusable(
+        (QFileInfo::exists(o.folder) ? QStringLiteral("not a folder: ") : QStringLiteral("no such folder: ")) +
+        o.folder);
 
   Program program;
-  if (!QFileInfo(o.program).isFile()) return Unusable(QStringLiteral("no such program file: ") + o.program);
-  if (const FileResult r = ReadProgramFile(program.tasks, o.program); !r.ok)
-    return Unusable(QString(r.message).replace(QStringLiteral("\r\n"), QStringLiteral(": ")));
+  switch (platform::OpenPickedFile(o.program, platform::FolderAccess::kRead).problem) {
+    case platform::FileProblem::kMissing: return Unusable(QStringLiteral("no such program file: ") + o.program);
+    case platform::FileProblem::kNotRegular:
+      return Unusable(QStringLiteral("not a program file (a folder, FIFO or device): ") + o.program);
+    default: break;
+  }
+  if (const Status r = ReadProgramFile(program.tasks, o.program); !r.ok())
+    return Unusable(QString(r.message()).replace(QStringLiteral("\r\n"), QStringLiteral(": ")));
   program.SetPath(o.program);
 
   // Real time unless asked otherwise: a wait sleeps on the system's clock.
@@ -167,8 +187,8 @@ int main(int argc, char* argv[]) {
   DataStore data;
   Screen screen;
 
-  RunContext run(program, variables, data,
-                 RunServices{clock, pump, prompter, keys, pads, sound, QDir(o.folder).absolutePath(), kGothicFace},
+  platform::DiskFolder folder(QDir(o.folder).absolutePath());
+  RunContext run(program, variables, data, RunServices{clock, pump, prompter, keys, pads, sound, folder, kGothicFace},
                  pad_records, &screen);
   run.task_limit = o.max_tasks;
   RunTasks(run);
@@ -183,12 +203,19 @@ int main(int argc, char* argv[]) {
   PrintLine(QStringLiteral("data:"));
   for (int row = 0; row < data.rowCount(); ++row) PrintLine(data.data(data.index(row), Qt::DisplayRole).toString());
 
-  if (!o.screen_png.isEmpty() && !screen.drawing.save(o.screen_png, "PNG"))
-    return Unusable(QStringLiteral("cannot write the screen to ") + o.screen_png);
+  if (!o.screen_png.isEmpty()) {
+    // Through the checked writer, like --save: never onto a FIFO or a device.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!screen.drawing.save(&buffer, "PNG")) return Unusable(QStringLiteral("cannot make the screen's PNG"));
+    if (const Status r = platform::WritePickedFile(o.screen_png, png); !r.ok())
+      return Unusable(QString(r.message()).replace(QStringLiteral("\r\n"), QStringLiteral(": ")));
+  }
   if (!o.save.isEmpty()) {
     // The run's program as the run left it: after a merge, the chained one.
-    if (const FileResult r = WriteProgramFile(run.program.tasks, o.save); !r.ok)
-      return Unusable(QString(r.message).replace(QStringLiteral("\r\n"), QStringLiteral(": ")));
+    if (const Status r = WriteProgramFile(run.program.tasks, o.save); !r.ok())
+      return Unusable(QString(r.message()).replace(QStringLiteral("\r\n"), QStringLiteral(": ")));
   }
   return 0;
 }

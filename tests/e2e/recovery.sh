@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The recovery copy with the real tavrin: an unsaved program is copied
 # before a run; an editor killed outright leaves the copy, the next one
-# offers it, restores it as an unsaved untitled program, and a clean exit
+# offers it, Return restores it as an unsaved untitled program, and a clean exit
 # takes the copy away.
 #   recovery.sh TAVRIN
 set -uo pipefail
@@ -42,7 +42,7 @@ pid=$!
 main=$(wait_window "$untitled" 20) || fail "no main window"
 question=$(wait_window "Tavrin" 10) || fail "no offer of the copy"
 focus "$question"
-xdotool key alt+y  # はい
+xdotool key Return  # 復元する is the default: a reflex restores
 wait_gone "Tavrin" 5 || fail "the offer stays open"
 [ -f "$copies/editor-1.tvr" ] || fail "the restored program lost its copy"
 close_splash 2>/dev/null || true

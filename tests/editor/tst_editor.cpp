@@ -39,6 +39,7 @@
 #include "model/catalogue.h"
 #include "model/program_file.h"
 #include "platform/fonts.h"
+#include "platform/program_files.h"
 #include "program_builder.h"
 #include "recording_prompter.h"
 #include "scripted_ui.h"
@@ -387,7 +388,7 @@ class EditorTest : public QObject {
     TaskTable saved;
     QVERIFY(saved.AddTask());
     saved[2].left = 123;
-    QVERIFY(WriteProgramFile(saved, path).ok);
+    QVERIFY(WriteProgramFile(saved, path).ok());
 
     // Cancelled dialog: nothing.
     window_->Action("L2_Open")->trigger();
@@ -500,7 +501,7 @@ class EditorTest : public QObject {
     window_->AddTask();
     window_->Action("Tool_Save")->trigger();
     TaskTable read;
-    QVERIFY(ReadProgramFile(read, path).ok);
+    QVERIFY(ReadProgramFile(read, path).ok());
     QCOMPARE(read[2].text, kNopText);
 
     // The file was deleted behind our back.
@@ -538,7 +539,7 @@ class EditorTest : public QObject {
   // The program as Save would write it.
   QByteArray Saved() {
     QByteArray bytes;
-    if (!SerializeProgram(tasks(), bytes).ok) qFatal("program not serialisable");
+    if (!SerializeProgram(tasks(), bytes).ok()) qFatal("program not serialisable");
     return bytes;
   }
 
@@ -619,7 +620,7 @@ class EditorTest : public QObject {
   void stackClearedByLoads() {
     QTemporaryDir dir;
     const QString path = dir.filePath("p.tvr");
-    QVERIFY(WriteProgramFile(TaskTable{}, path).ok);
+    QVERIFY(WriteProgramFile(TaskTable{}, path).ok());
     ProgramDocument& document = window_->document();
     window_->AddTask();
     const QByteArray edited = Saved();
@@ -666,10 +667,11 @@ class EditorTest : public QObject {
     QFETCH(bool, save_fails);
     QTemporaryDir dir;
     const QString other = dir.filePath("other.tvr");
-    QVERIFY(WriteProgramFile(TaskTable{}, other).ok);
+    QVERIFY(WriteProgramFile(TaskTable{}, other).ok());
     const QString saved = dir.filePath("saved.tvr");
     // A save that fails: the chosen name is a folder.
-    ui_->save_names = {save_fails ? dir.path() : saved};
+    QVERIFY(QDir(dir.path()).mkdir("folder.tvr"));
+    ui_->save_names = {save_fails ? dir.filePath("folder.tvr") : saved};
     ui_->open_names = {other};
     ui_->save_answer = SaveAnswer(answer);
     window_->AddTask();
@@ -961,7 +963,7 @@ class EditorTest : public QObject {
     // Save writes the positions the field shows.
     QVERIFY(window_->SaveFile());
     TaskTable saved;
-    QVERIFY(ReadProgramFile(saved, dir.filePath("p.tvr")).ok);
+    QVERIFY(ReadProgramFile(saved, dir.filePath("p.tvr")).ok());
     QCOMPARE(saved[2].left, t[2].left);
   }
 

@@ -1,6 +1,7 @@
 // Saving through the editor when the disk says no: a folder that refuses
 // writes and a full file system. The old file stays byte for byte and the
 // user is told.
+#include <sys/stat.h>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -61,6 +62,65 @@ class EditorFaultTest : public QObject {
     window_ = std::make_unique<MainWindow>(std::move(ui));
   }
   void cleanup() { window_.reset(); }
+
+  // Open, the command line and Save As against a FIFO, a folder and a link:
+  // the FIFO never freezes the editor and is never replaced, the message
+  // names the path, and nothing of the program changes.
+  void hostileProgramPaths() {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.tvr"), folder = dir.filePath("folder.tvr");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(QDir(dir.path()).mkdir("folder.tvr"));
+    window_->AddTask();
+    const QString title = window_->windowTitle();
+    for (const QString& path : {fifo, folder}) {
+      ui_->prompts.boxes.clear();
+      ui_->open_names = {path};
+      ui_->save_answer = SaveAnswer::Discard;
+      window_->Open();
+      QCOMPARE(ui_->prompts.boxes.size(), size_t(1));
+      QVERIFY2(ui_->prompts.boxes[0].text.contains(path), qPrintable(ui_->prompts.boxes[0].text));
+      QVERIFY(ui_->prompts.boxes[0].text.contains(QStringLiteral("通常のファイルではありません")));
+      QCOMPARE(window_->windowTitle(), title);
+      ui_->prompts.boxes.clear();
+      window_->OpenAtStart(path);
+      QCOMPARE(ui_->prompts.boxes.size(), size_t(1));
+      QCOMPARE(window_->windowTitle(), title);
+
+      ui_->prompts.boxes.clear();
+      ui_->save_names = {path};
+      ui_->prompts.answer = true;  // overwrite: yes
+      QVERIFY(!window_->SaveFileAs());
+      QVERIFY(ui_->prompts.boxes.back().text.startsWith(QStringLiteral("保存に失敗しました\r\n") + path));
+      QCOMPARE(window_->windowTitle(), title);
+    }
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile() && !QFileInfo(fifo).isDir());
+    QVERIFY(QFileInfo(folder).isDir());
+  }
+
+  // Save As adds .tvr to a name without an extension; New and Open empty
+  // the variables and data panels of the last run.
+  void saveAsAddsTheExtensionAndPanelsClear() {
+    QTemporaryDir dir;
+    ui_->save_names = {dir.filePath("game")};
+    QVERIFY(window_->SaveFileAs());
+    QCOMPARE(window_->program().path(), dir.filePath("game.tvr"));
+    QVERIFY(QFile::exists(dir.filePath("game.tvr")));
+    QVERIFY(!QFile::exists(dir.filePath("game")));
+
+    for (const char* command : {"new", "open"}) {
+      window_->variables().Append("a", "1");
+      window_->data().Append("2");
+      ui_->prompts.answer = true;
+      ui_->open_names = {dir.filePath("game.tvr")};
+      if (QString(command) == "new")
+        window_->New();
+      else
+        window_->Open();
+      QCOMPARE(window_->variables().rowCount(), 0);
+      QCOMPARE(window_->data().rowCount(), 0);
+    }
+  }
 
   void saveIntoReadOnlyFolder() {
     QTemporaryDir dir;

@@ -1,6 +1,7 @@
 // Help in the editor: tooltips of the palette, the ヘルプ menu, Shift+F1 on
 // the task field, the help window and its search, and the "？" button of
 // the instruction dialogs as the real program wires it.
+#include <sys/stat.h>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -194,8 +195,12 @@ class HelpTest : public QObject {
     QTemporaryDir dir;
     QFile guide(dir.filePath("guide.md"));
     QVERIFY(guide.open(QIODevice::WriteOnly));
-    guide.write("# 使い方ガイド\n\nはじめてのプログラム\n");
+    guide.write("# 使い方ガイド\n\nはじめてのプログラム\n\n![絵](images/pic.png)\n");
     guide.close();
+    QVERIFY(QDir(dir.path()).mkdir("images"));
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(dir.filePath("images/pic.png")));
 
     HelpWindow with(dir.path(), guide.fileName());
     QCOMPARE(ListedPages(&with).size(), 48);
@@ -204,8 +209,27 @@ class HelpTest : public QObject {
     QCOMPARE(with.CurrentPage(), HelpWindow::kGuidePage);
     QTRY_VERIFY(PageText(&with).contains("はじめてのプログラム"));
     QVERIFY(!PageText(&with).contains(kGuideCut));
+    // The picture is found beside the guide.
+    const QVariant shown = with.findChild<QTextBrowser*>("HelpPage")
+                               ->document()
+                               ->resource(QTextDocument::ImageResource, QUrl("images/pic.png"));
+    const QImage image = shown.canConvert<QImage>() ? shown.value<QImage>() : QImage::fromData(shown.toByteArray());
+    QCOMPARE(image.size(), QSize(4, 3));
     with.findChild<QLineEdit*>("HelpSearch")->setText("はじめて");
     QCOMPARE(ListedPages(&with), QStringList{HelpWindow::kGuidePage});
+
+    // A guide that is a FIFO, a folder or a sparse file beyond the bound is
+    // shown empty at once, never read.
+    QVERIFY(QDir(dir.path()).mkdir("folder.md"));
+    QCOMPARE(mkfifo(QFile::encodeName(dir.filePath("fifo.md")).constData(), 0600), 0);
+    QFile huge(dir.filePath("huge.md"));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 32));
+    huge.close();
+    for (const char* name : {"fifo.md", "folder.md", "huge.md"}) {
+      HelpWindow hostile(dir.path(), dir.filePath(name));
+      QVERIFY(hostile.ShowGuide());
+      QTRY_VERIFY2(PageText(&hostile).trimmed().isEmpty(), name);
+    }
 
     HelpWindow without(dir.path(), QString());
     QVERIFY(!without.ShowGuide());

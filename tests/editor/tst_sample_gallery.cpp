@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,11 +9,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "editor/sample_gallery.h"
 #include "model/catalogue.h"
 #include "model/program_file.h"
 #include "model/prompter.h"
+#include "platform/program_files.h"
 #include "program_builder.h"
 #include "recording_prompter.h"
 
@@ -102,7 +105,7 @@ class SampleGalleryTest : public QObject {
     table[2] = TaskRecord{put("none.bmp"), "3"};
     table[3] = TaskRecord{put("chick.bmp"), "4"};
     table[4] = TaskRecord{kJointText, "-1"};
-    QVERIFY(WriteProgramFile(table, f.samples + "/odd.tvr").ok);
+    QVERIFY(WriteProgramFile(table, f.samples + "/odd.tvr").ok());
     QCOMPARE(SampleFiles(f.samples, "odd.tvr"), (QStringList{"odd.tvr", "chick.bmp"}));
   }
 
@@ -174,7 +177,49 @@ class SampleGalleryTest : public QObject {
     const QString missing = f.root.filePath("no such folder");
     QCOMPARE(CopySample(f.samples, "move.tvr", missing, prompter), QString());
     QCOMPARE(prompter.boxes.size(), size_t(1));
-    QVERIFY(prompter.boxes[0].text.startsWith("サンプルをコピーできませんでした: "));
+    QVERIFY(prompter.boxes[0].text.startsWith("サンプルをコピーできませんでした\r\n"));
+  }
+
+  // What stands in Tavrin's folder under a sample's name and is no regular
+  // file of it (a link out of the folder, a FIFO, a folder) is refused
+  // before anything is asked or written; the link's target stays as it was.
+  // A sample that is a link out of the samples folder is not read.
+  void hostileNamesRefusedBeforeTheQuestion() {
+    struct Case {
+      const char* what;
+      std::function<void(const QString& at, const QString& outside)> make;
+    };
+    const Case cases[] = {
+        {"link out", [](const QString& at, const QString& outside) { QVERIFY(QFile::link(outside, at)); }},
+        {"fifo",
+         [](const QString& at, const QString&) { QCOMPARE(mkfifo(QFile::encodeName(at).constData(), 0600), 0); }},
+        {"folder", [](const QString& at, const QString&) { QVERIFY(QDir().mkdir(at)); }},
+    };
+    for (const Case& c : cases) {
+      Folders f;
+      const QString outside = f.root.filePath("outside.bmp");
+      Write(outside, "outside");
+      c.make(f.tavrin + "/chick.bmp", outside);
+      RecordingPrompter prompter;
+      prompter.answer = true;
+      QCOMPARE(CopySample(f.samples, "sprite.tvr", f.tavrin, prompter), QString());
+      QCOMPARE(prompter.boxes.size(), size_t(1));
+      QVERIFY2(prompter.boxes[0].text.startsWith("サンプルをコピーできませんでした\r\n"), c.what);
+      QVERIFY2(prompter.boxes[0].text.contains(f.tavrin + "/chick.bmp"), c.what);
+      QCOMPARE(Bytes(outside), QByteArray("outside"));
+      QVERIFY2(!QFile::exists(f.tavrin + "/sprite.tvr"), c.what);
+    }
+    Folders f;
+    const QString outside = f.root.filePath("outside.bmp");
+    Write(outside, "outside");
+    QVERIFY(QFile::remove(f.samples + "/chick.bmp"));
+    QVERIFY(QFile::link(outside, f.samples + "/chick.bmp"));
+    RecordingPrompter prompter;
+    QCOMPARE(CopySample(f.samples, "sprite.tvr", f.tavrin, prompter), QString());
+    QCOMPARE(prompter.boxes.size(), size_t(1));
+    QVERIFY(
+        prompter.boxes[0].text.startsWith("サンプルを読み込めませんでした\r\nフォルダの外を指すリンクは使えません"));
+    QVERIFY(!QFile::exists(f.tavrin + "/chick.bmp"));
   }
 
   // Without samples the dialog says so and offers nothing to open.

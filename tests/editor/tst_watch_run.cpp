@@ -28,6 +28,7 @@
 #include "model/catalogue.h"
 #include "model/program_file.h"
 #include "platform/fonts.h"
+#include "platform/program_files.h"
 #include "program_builder.h"
 #include "recording_prompter.h"
 #include "scripted_ui.h"
@@ -213,7 +214,7 @@ class WatchRunTest : public QObject {
     settings.beginGroup("breakpoints");
     QCOMPARE(settings.childKeys().size(), 1);
     QCOMPARE(settings.value(settings.childKeys().first()).toString(), QStringLiteral("2"));
-    QVERIFY(WriteProgramFile(tasks(), without).ok);  // the same table, written with no editor at all
+    QVERIFY(WriteProgramFile(tasks(), without).ok());  // the same table, written with no editor at all
     QFile a(with), b(without);
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     QCOMPARE(a.readAll(), b.readAll());
@@ -336,7 +337,7 @@ class WatchRunTest : public QObject {
       TaskTable chained;
       Chain(chained, {TaskText("VAR", {{"S1", "b"}}), kNopText, kNopText});
       for (int i = 0; i < 5; ++i) chained[i].left = 300;  // apart from the first program's boxes
-      QVERIFY(WriteProgramFile(chained, second).ok);
+      QVERIFY(WriteProgramFile(chained, second).ok());
       Breakpoints marks;
       marks.Load(second);
       marks.Toggle(2);  // pauses before the NOP after VAR
@@ -352,7 +353,7 @@ class WatchRunTest : public QObject {
     window_->document().Select(2);
     QUndoStack& stack = window_->document().undoStack();
     QByteArray edited;
-    QVERIFY(SerializeProgram(tasks(), edited).ok);
+    QVERIFY(SerializeProgram(tasks(), edited).ok());
     const int count = stack.count(), index = stack.index();
     QStringList step_texts;
     for (int i = 0; i < count; ++i) step_texts << stack.text(i);
@@ -380,7 +381,7 @@ class WatchRunTest : public QObject {
         in_manager = manager->CellText(1, TaskTableModel::kText) == TaskText("VAR", {{"S1", "b"}}) &&
                      manager->CellRed(2) && !manager->CellRed(1);
         QByteArray now;
-        edited_kept = SerializeProgram(tasks(), now).ok && now == edited && tasks().Selected() == 2;
+        edited_kept = SerializeProgram(tasks(), now).ok() && now == edited && tasks().Selected() == 2;
         // Edits go nowhere while the run goes.
         window_->AddTask();
         window_->document().SetText(1, kNopText);
@@ -400,7 +401,7 @@ class WatchRunTest : public QObject {
       QCOMPARE(window_->variables().Count(), 2);
 
       QByteArray after;
-      QVERIFY(SerializeProgram(tasks(), after).ok);
+      QVERIFY(SerializeProgram(tasks(), after).ok());
       QVERIFY(after == edited);
       QCOMPARE(window_->program().path(), first);
       QCOMPARE(window_->windowTitle(), title);
@@ -429,7 +430,7 @@ class WatchRunTest : public QObject {
     window_->SetTavrinFolder(dir.path());
     TaskTable chained;
     Chain(chained, {kNopText, TaskText("MOV", {{"S1", "zz"}, {"S2", "1"}}, "number")});
-    QVERIFY(WriteProgramFile(chained, dir.filePath("bad.tvr")).ok);
+    QVERIFY(WriteProgramFile(chained, dir.filePath("bad.tvr")).ok());
     Chain(tasks(), {TaskText("MRG", {{"S1", "bad.tvr"}}), kNopText, kNopText});
     Run();
     QCOMPARE(boxes_, (QStringList{"変数が見つかりません", "終了しました"}));

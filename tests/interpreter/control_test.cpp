@@ -6,6 +6,7 @@
 #include "harness.h"
 #include "interpreter/run_control.h"
 #include "model/program_file.h"
+#include "platform/program_files.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ class Chaining : public ::testing::Test {
   void WriteProgram(const QString& name, const QStringList& texts) {
     Harness other;
     other.Chain(texts);
-    ASSERT_TRUE(WriteProgramFile(other.program.tasks, dir_.filePath(name)).ok);
+    ASSERT_TRUE(WriteProgramFile(other.program.tasks, dir_.filePath(name)).ok());
   }
   static QString Mrg(const QString& name) { return TaskText("MRG", {{"S1", name}}); }
 

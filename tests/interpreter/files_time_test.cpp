@@ -56,6 +56,12 @@ TEST_F(ByteFiles, PastTheEnd) {
   h_.variables.Append("b", "9");
   EXPECT_EQ(Run(Read("data.bin", "100")), "");
   EXPECT_EQ(h_.variables.GetVariableValue("b"), "0");
+  // Whatever the address: beyond 2^31 and beyond any file size too.
+  for (const char* far : {"2147483648", "4294967297", "1E+30"}) {
+    h_.variables.SetValue("b", "9");
+    EXPECT_EQ(Run(Read("data.bin", far)), "") << far;
+    EXPECT_EQ(h_.variables.GetVariableValue("b"), "0") << far;
+  }
   EXPECT_EQ(QFileInfo(dir_.filePath("data.bin")).size(), 3);  // reading never lengthens
   EXPECT_EQ(Run(Write("data.bin", "6", "7")), "");
   EXPECT_EQ(Bytes(), QByteArray("\x01\x02\x03\x00\x00\x07", 6));
@@ -71,7 +77,7 @@ TEST_F(ByteFiles, Refusals) {
        {Case{Write("data.bin", "1", "256"), "書き込む値が不正です"},
         Case{Write("data.bin", "1", "255.4"), "書き込む値が不正です"},
         Case{Write("data.bin", "0", "1"), "番地指定が不正です"}, Case{Read("data.bin", "-3"), "番地指定が不正です"},
-        Case{Read("data.bin", ".5"), "番地指定が不正です"}, Case{Read("data.bin", "1E+30"), "番地指定が不正です"},
+        Case{Read("data.bin", ".5"), "番地指定が不正です"}, Case{Write("data.bin", "1E+30", "1"), "番地指定が不正です"},
         Case{Read("data.bin", "s"), "文字列は使えません"}, Case{Write("data.bin", "1", "s"), "文字列は使えません"},
         Case{Read("data.bin", "1", "nope"), "変数が見つかりません"},
         Case{Read("missing.bin", "1"), "ファイルが見つかりません"},

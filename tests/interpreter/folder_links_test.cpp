@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "harness.h"
@@ -101,3 +102,46 @@ TEST(FolderLinks, GetWritesANewFileInTheFolder) {
 }
 
 }  // namespace
+
+// A link inside the folder whose target stays inside is a file of the
+// folder: BIN reads and writes its target, MRG and PUT read it, and the
+// link stays a link. A file too large for its kind is refused unread.
+TEST(FolderLinks, LinksInsideTheFolderAreFilesOfIt) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath("sub");
+  const QString folder = dir.path();
+  {
+    QFile f(folder + "/sub/data.bin");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("AB");
+  }
+  QFile::copy(QString(TAVRIN_PROGRAMS) + "/road.tvr", folder + "/sub/road.tvr");
+  QFile::copy(QString(TAVRIN_FIXTURES) + "/white32.bmp", folder + "/sub/pic.bmp");
+  ASSERT_TRUE(QFile::link("sub/data.bin", folder + "/data.bin"));
+  ASSERT_TRUE(QFile::link(folder + "/sub/road.tvr", folder + "/road.tvr"));  // absolute, still inside
+  ASSERT_TRUE(QFile::link("sub/pic.bmp", folder + "/pic.bmp"));
+  {
+    QFile huge(folder + "/huge.tvr");
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(1) << 32));  // sparse
+  }
+
+  Harness h;
+  Screen screen;
+  h.screen = &screen;
+  h.folder = folder;
+  h.variables.Append("v", "0");
+  RunContext run = h.MakeRun();
+  EXPECT_TRUE(h.Exec(TaskText("BIN", {{"S1", "data.bin"}, {"S2", "2"}, {"S3", "v"}}, "read"), run));
+  EXPECT_EQ(h.variables.GetVariableValue("v"), "66");
+  EXPECT_TRUE(h.Exec(TaskText("BIN", {{"S1", "data.bin"}, {"S2", "3"}, {"S3", "67"}}, "write-number"), run));
+  EXPECT_EQ(Slurp(folder + "/sub/data.bin"), "ABC");
+  EXPECT_TRUE(QFileInfo(folder + "/data.bin").isSymLink());
+  EXPECT_TRUE(h.Exec(TaskText("PUT", {{"X", "0"}, {"Y", "0"}, {"S1", "pic.bmp"}, {"S2", "COPY"}}), run));
+  EXPECT_EQ(screen.drawing.pixel(0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(h.BoxTexts(), QStringList{});
+  EXPECT_FALSE(h.Exec(TaskText("MRG", {{"S1", "huge.tvr"}}), run));
+  EXPECT_EQ(h.BoxTexts(), QStringList{"ファイルが大きすぎます\r\n" + QDir::toNativeSeparators(folder + "/huge.tvr")});
+  EXPECT_TRUE(h.Exec(TaskText("MRG", {{"S1", "road.tvr"}}), run));
+  EXPECT_EQ(h.program.path(), folder + "/road.tvr");
+}

@@ -12,6 +12,7 @@
 #include "interpreter/variables.h"
 #include "interpreter/waits.h"
 #include "model/catalogue.h"
+#include "platform/folder_file.h"
 #include "platform/fonts.h"
 #include "program_builder.h"
 #include "recording_prompter.h"
@@ -32,11 +33,14 @@ struct Harness {
   SoundOut* sound = &silence;
   QString folder = QStringLiteral(".");
   QString text_face = kGothicFace;
+  platform::DiskFolder disk_folder;  // `folder` on the disk, as runs see it
   Screen* screen = nullptr;
 
   RunContext MakeRun() {
+    disk_folder.SetPath(folder);
     return RunContext(program, variables, data,
-                      RunServices{clock, pump, prompter, *keys, *gamepads, *sound, folder, text_face}, pads, screen);
+                      RunServices{clock, pump, prompter, *keys, *gamepads, *sound, disk_folder, text_face}, pads,
+                      screen);
   }
 
   // Puts a task text into a slot with its next link.

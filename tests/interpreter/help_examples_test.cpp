@@ -8,6 +8,7 @@
 
 #include "model/instruction_help.h"
 #include "model/program_file.h"
+#include "platform/program_files.h"
 #include "program_builder.h"
 #include "tavrin_run.h"
 
@@ -80,7 +81,7 @@ TEST_P(HelpExample, RunsWithTheShippedFilesAndShowsWhatItsNoteSays) {
   ASSERT_NE(help, nullptr);
   SampleCopy folder;
   const QString program = folder.Path("help_example.tvr");
-  ASSERT_TRUE(WriteProgramFile(ExampleProgram(*help), program).ok);
+  ASSERT_TRUE(WriteProgramFile(ExampleProgram(*help), program).ok());
   // Space held down for the whole run, for the examples that wait for it.
   const RunOutput out = RunTavrinRun(
       {"--virtual-time", "--max-tasks", "10000", "--hold-key", "20", "--folder", folder.dir.path(), program});

@@ -162,7 +162,7 @@ TEST(RunLoop, WaitsBeyondTheCounterRangeEnd) {
   Harness h;
   WaitingPump pump(h.clock);
   RunContext run(h.program, h.variables, h.data,
-                 RunServices{h.clock, pump, h.prompter, h.no_keys, h.no_pads, h.silence, h.folder, h.text_face},
+                 RunServices{h.clock, pump, h.prompter, h.no_keys, h.no_pads, h.silence, h.disk_folder, h.text_face},
                  h.pads);
   uint64_t advanced = 0;
   uint32_t last = h.clock.now;

@@ -9,6 +9,7 @@
 #include "harness.h"
 #include "interpreter/screen.h"
 #include "model/program_file.h"
+#include "platform/program_files.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST(ShapesProgram, IsWhatTheCatalogueWrites) {
   h.Chain(ShapesTasks());  // in a column down the canvas
   QTemporaryDir dir;
   const QString fresh = dir.filePath("shapes.tvr");
-  ASSERT_TRUE(WriteProgramFile(h.program.tasks, fresh).ok);
+  ASSERT_TRUE(WriteProgramFile(h.program.tasks, fresh).ok());
   if (qEnvironmentVariable("TAVRIN_WRITE_PROGRAMS") == "1") {
     QFile::remove(kShapesFile);
     ASSERT_TRUE(QFile::copy(fresh, kShapesFile));
@@ -63,7 +64,7 @@ TEST(ShapesProgram, DrawsEveryColour) {
   Harness h;
   Screen screen;
   h.screen = &screen;
-  ASSERT_TRUE(ReadProgramFile(h.program.tasks, kShapesFile).ok);
+  ASSERT_TRUE(ReadProgramFile(h.program.tasks, kShapesFile).ok());
   RunContext run = h.MakeRun();
   RunLoop(run);
   EXPECT_EQ(h.BoxTexts(), QStringList{"終了しました"});

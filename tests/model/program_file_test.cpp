@@ -1,14 +1,7 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
-#include "../faults.h"
 #include "model/program.h"
 #include "model/program_file.h"
 
@@ -18,12 +11,6 @@ QByteArray Slurp(const QString& path) {
   QFile f(path);
   EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
   return f.readAll();
-}
-
-void Spit(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
 }
 
 bool SameTable(const TaskTable& a, const TaskTable& b) {
@@ -43,7 +30,7 @@ TaskTable Edited() {
 // The fixture was made with `iconv -f UTF-8 -t CP932` from initial.utf8.txt.
 TEST(ProgramFile, InitialProgramMatchesTheFixtureByteForByte) {
   QByteArray bytes;
-  ASSERT_TRUE(SerializeProgram(TaskTable{}, bytes).ok);
+  ASSERT_TRUE(SerializeProgram(TaskTable{}, bytes).ok());
   EXPECT_EQ(bytes, Slurp(FIXTURES "/initial.tvr"));
   EXPECT_EQ(bytes.count("\r\n"), 2560);
 }
@@ -58,36 +45,19 @@ TEST(ProgramFile, NumberLines) {
     EXPECT_EQ(NumberLine(c.value), c.line) << c.value;
 }
 
-TEST(ProgramFile, RoundTripTruncatesPositions) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("p.tvr");
-  TaskTable t = Edited();
-  t[2].left = -3.7f;
-  t[2].top = 250.9f;
-  t[9] = TaskRecord{"MSG：文字列 [ \"－～①㈱ｱ\" ] をメッセージ表示する", "not a link", 1, 2};
-  ASSERT_TRUE(WriteProgramFile(t, path).ok);
-  TaskTable back;
-  ASSERT_TRUE(ReadProgramFile(back, path).ok);
-  EXPECT_EQ(back[2].left, -3);
-  EXPECT_EQ(back[2].top, 250);
-  EXPECT_EQ(back[9].text, t[9].text);
-  EXPECT_EQ(back[9].link, "not a link");  // links are kept verbatim
-  EXPECT_EQ(back[2].text, t[2].text);
-}
-
 TEST(ProgramFile, ReadIgnoresSeparatorNumbersAndAcceptsLfLines) {
   QByteArray bytes = Slurp(FIXTURES "/initial.tvr");
   bytes.replace("----- ----- ----- 00000", "----- ----- ----- 00042");
   bytes.replace("----- ----- ----- 00001", "garbage");
   bytes.replace("\r\n", "\n");
   TaskTable t = Edited();
-  ASSERT_TRUE(ParseProgram(bytes, t).ok);
+  ASSERT_TRUE(ParseProgram(bytes, t).ok());
   EXPECT_TRUE(SameTable(t, TaskTable{}));
 }
 
 TEST(ProgramFile, RejectedFilesLeaveTheTableUnchanged) {
   QByteArray good;
-  ASSERT_TRUE(SerializeProgram(TaskTable{}, good).ok);
+  ASSERT_TRUE(SerializeProgram(TaskTable{}, good).ok());
   const qsizetype last_record = good.lastIndexOf("-----");
   QByteArray bad_position = good;
   bad_position.replace(good.indexOf(" 0 \r\n"), 3, "abc");
@@ -107,49 +77,14 @@ TEST(ProgramFile, RejectedFilesLeaveTheTableUnchanged) {
         Case{"not code page 932", QByteArray("\x81\x20") + good}, Case{"position not a number", bad_position},
         Case{"empty position", empty_position}, Case{"position out of range", huge_position}}) {
     TaskTable t = Edited();
-    const FileResult r = ParseProgram(c.bytes, t);
-    EXPECT_FALSE(r.ok) << c.what;
-    EXPECT_FALSE(r.message.isEmpty()) << c.what;
+    const Status r = ParseProgram(c.bytes, t);
+    EXPECT_FALSE(r.ok()) << c.what;
+    EXPECT_FALSE(r.message().isEmpty()) << c.what;
     EXPECT_TRUE(SameTable(t, Edited())) << c.what;
   }
-  TaskTable t = Edited();
-  EXPECT_FALSE(ReadProgramFile(t, "/nonexistent/x.tvr").ok);
-  QTemporaryDir dir;
-  EXPECT_FALSE(ReadProgramFile(t, dir.path()).ok);  // a folder
-  EXPECT_TRUE(SameTable(t, Edited()));
   // The last line may lack its CR LF.
-  EXPECT_TRUE(ParseProgram(good.left(good.size() - 2), t).ok);
-}
-
-// A file far larger than any program is refused by its size, before a byte
-// is read (the file here is sparse: it takes no disk space).
-TEST(ProgramFile, OversizedFileRefusedUnread) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("huge.tvr");
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(file.resize(qint64(1) << 40));  // a terabyte
-  file.close();
   TaskTable t = Edited();
-  const FileResult r = ReadProgramFile(t, path);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, "ファイルが大きすぎます\r\n" + path);
-  EXPECT_TRUE(SameTable(t, Edited()));
-  // Just past the bound is refused; a real program is far below it.
-  ASSERT_TRUE(file.resize(kMaxProgramFileBytes + 1));
-  EXPECT_EQ(ReadProgramFile(t, path).message, "ファイルが大きすぎます\r\n" + path);
-}
-
-TEST(ProgramFile, UnencodableCharacterRefusesTheSaveAndNamesTheSlot) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("p.tvr");
-  Spit(path, "old");
-  TaskTable t;
-  t[37].text = QString::fromUtf8("MSG：文字列 [ \"😀\" ] をメッセージ表示する");
-  const FileResult r = WriteProgramFile(t, path);
-  EXPECT_FALSE(r.ok);
-  EXPECT_TRUE(r.message.contains("37")) << r.message.toStdString();
-  EXPECT_EQ(Slurp(path), "old");
+  EXPECT_TRUE(ParseProgram(good.left(good.size() - 2), t).ok());
 }
 
 // The message names the first slot and line that hold a character without
@@ -173,46 +108,13 @@ TEST(ProgramFile, UnencodableCharacterNamesTheFirstSlotAndLine) {
       (p.in_link ? t[p.slot].link : t[p.slot].text) = QString::fromUtf8("x😀") + QString::number(p.slot);
     const QString& line = c.named.in_link ? t[c.named.slot].link : t[c.named.slot].text;
     QByteArray bytes = "untouched";
-    const FileResult r = SerializeProgram(t, bytes);
-    EXPECT_FALSE(r.ok) << c.what;
-    EXPECT_EQ(r.message,
+    const Status r = SerializeProgram(t, bytes);
+    EXPECT_FALSE(r.ok()) << c.what;
+    EXPECT_EQ(r.message(),
               QStringLiteral("タスク番号 %1 に保存できない文字が含まれています\r\n%2").arg(c.named.slot).arg(line))
         << c.what;
     EXPECT_EQ(bytes, "untouched") << c.what;
   }
-}
-
-TEST(ProgramFile, FailedWriteLeavesTheOldFile) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("p.tvr");
-  Spit(path, "old contents");
-  // A file size limit makes the write fail half way, for root as well.
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const FileResult r = WriteProgramFile(TaskTable{}, path);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  EXPECT_FALSE(r.ok);
-  EXPECT_TRUE(r.message.startsWith("保存に失敗しました"));
-  EXPECT_EQ(Slurp(path), "old contents");
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // no temporary left behind
-}
-
-TEST(ProgramFile, SaveIntoReadOnlyFolderLeavesTheOldFile) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("p.tvr");
-  Spit(path, "old contents");
-  FileResult r = FileResult::Success();
-  {
-    faults::WriteProtected guard(dir.path());
-    if (!guard.ok()) GTEST_SKIP() << guard.why_not().toStdString();
-    r = WriteProgramFile(TaskTable{}, path);
-  }
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(Slurp(path), "old contents");
 }
 
 }  // namespace

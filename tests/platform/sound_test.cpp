@@ -107,8 +107,10 @@ TEST_F(Sound, RunKeepsPlayingUntilTheFinishMessageIsClosed) {
   h.sound = &sound;
   WatchingPrompter prompter(sound);
   h.Chain({TaskText("MUS", {{"S1", "tone.wav"}}), TaskText("SND", {{"S1", "tone.wav"}})});
+  h.disk_folder.SetPath(h.folder);
   RunContext run(h.program, h.variables, h.data,
-                 RunServices{h.clock, h.pump, prompter, *h.keys, *h.gamepads, sound, h.folder, h.text_face}, h.pads);
+                 RunServices{h.clock, h.pump, prompter, *h.keys, *h.gamepads, sound, h.disk_folder, h.text_face},
+                 h.pads);
   RunLoop(run);
   EXPECT_EQ(prompter.heard, QStringList{"tone.wav|tone.wav"});
   EXPECT_EQ(sound.MusicPlaying(), QString());

@@ -17,6 +17,7 @@
 #include "model/catalogue.h"
 #include "model/program_file.h"
 #include "model/task_text.h"
+#include "platform/program_files.h"
 #include "program_builder.h"
 
 namespace {
@@ -577,7 +578,7 @@ int main(int argc, char* argv[]) {
   std::set<QString> named;
   for (const Sample& s : Samples()) {
     const TaskTable table = s.build();
-    if (const FileResult r = WriteProgramFile(table, dir.filePath(s.file)); !r.ok) Fail(r.message);
+    if (const Status r = WriteProgramFile(table, dir.filePath(s.file)); !r.ok()) Fail(r.message());
     if (s.listed) index += (s.file + u'\t' + s.title + u'\t' + s.description + u'\n').toUtf8();
     named.merge(NamedFiles(table));
   }

@@ -15,6 +15,7 @@
 #include "../interpreter/harness.h"
 #include "interpreter/screen.h"
 #include "model/program_file.h"
+#include "platform/program_files.h"
 #include "tavrin_run.h"
 
 namespace {
@@ -296,7 +297,7 @@ struct InProcess {
   explicit InProcess(const QString& program) {
     h.folder = copy.dir.path();
     h.screen = &screen;
-    EXPECT_TRUE(ReadProgramFile(h.program.tasks, copy.Path(program)).ok);
+    EXPECT_TRUE(ReadProgramFile(h.program.tasks, copy.Path(program)).ok());
   }
   void Run(uint64_t tasks) {
     RunContext run = h.MakeRun();

@@ -8,6 +8,7 @@
 
 #include "model/catalogue.h"
 #include "model/program_file.h"
+#include "platform/program_files.h"
 #include "program_builder.h"
 
 namespace {
@@ -44,9 +45,9 @@ QByteArray WhiteBitmap() {
 }
 
 bool Write(const QDir& dir, const QString& name, const TaskTable& table) {
-  const FileResult r = WriteProgramFile(table, dir.filePath(name));
-  if (!r.ok) std::fprintf(stderr, "%s\n", r.message.toUtf8().constData());
-  return r.ok;
+  const Status r = WriteProgramFile(table, dir.filePath(name));
+  if (!r.ok()) std::fprintf(stderr, "%s\n", r.message().toUtf8().constData());
+  return r.ok();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "model/tavrin_folder.h"
+#include "app/tavrin_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -157,3 +157,19 @@ TEST(TavrinFolder, InstalledDataBesideTheExecutable) {
 }
 
 }  // namespace
+
+// --folder names what is wrong: a file is not a folder, nothing is missing.
+TEST(TavrinFolder, ChosenFolderProblemsSaySo) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  QFile file(root.filePath("notes.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  ASSERT_TRUE(QFile::link("nowhere", root.filePath("dangling")));
+  EXPECT_EQ(FolderProblem(root.path()), QString());
+  EXPECT_EQ(FolderProblem(root.filePath("notes.txt")), "フォルダではありません: " + root.filePath("notes.txt"));
+  EXPECT_EQ(FolderProblem(root.filePath("dangling")), "フォルダではありません: " + root.filePath("dangling"));
+  EXPECT_EQ(FolderProblem(root.filePath("none")), "フォルダがありません: " + root.filePath("none"));
+  EXPECT_EQ(FindTavrinFolder(root.path(), {}, root.filePath("notes.txt")).error,
+            "フォルダではありません: " + root.filePath("notes.txt"));
+}

@@ -9,6 +9,10 @@ struct TavrinFolder {
   bool ok() const { return error.isEmpty(); }
 };
 
+// Why `path` cannot be Tavrin's folder ("フォルダではありません: " for a
+// file, "フォルダがありません: " for nothing at all); empty when it can.
+QString FolderProblem(const QString& path);
+
 // The read-only data of an installed copy ("../share/tavrin" beside the
 // executable's folder, where the samples are), or an empty text when the
 // executable does not run from an installed layout (the build tree, a

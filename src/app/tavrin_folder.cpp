@@ -1,9 +1,17 @@
-#include "model/tavrin_folder.h"
+#include "app/tavrin_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+QString FolderProblem(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isDir()) return {};
+  const QString shown = QDir::toNativeSeparators(path);
+  if (info.exists() || info.isSymLink()) return QStringLiteral("フォルダではありません: ") + shown;
+  return QStringLiteral("フォルダがありません: ") + shown;
+}
 
 QString InstalledDataFolder(const QString& executable_folder) {
   const QString data = QDir::cleanPath(executable_folder + QStringLiteral("/../share/tavrin"));
@@ -14,8 +22,7 @@ TavrinFolder FindTavrinFolder(const QString& executable_folder, const QString& d
                               const QString& chosen) {
   if (!chosen.isEmpty()) {
     const QString path = QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
-    if (!QFileInfo(path).isDir())
-      return {path, QStringLiteral("フォルダがありません: ") + QDir::toNativeSeparators(path)};
+    if (const QString problem = FolderProblem(path); !problem.isEmpty()) return {path, problem};
     return {path, {}};
   }
   if (InstalledDataFolder(executable_folder).isEmpty()) return {QDir::cleanPath(executable_folder), {}};
