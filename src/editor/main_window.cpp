@@ -563,10 +563,10 @@ void MainWindow::Start() {
   document_.EndRun();
   start_action_->setEnabled(true);
   field()->BreakpointsChanged();
-  if (outcome.failed_slot >= 0)
-    ShowRunError(outcome.failed_slot, outcome.failure, chained_file);
-  else if (const int selected = document_.Selected(); selected >= 0)
-    ShowPaletteFor(selected);  // the selection outlives the run
+  // After a run no task is selected, unless the run failed in one of the
+  // edited program's tasks (ShowRunError selects it).
+  document_.Select(-1);
+  if (outcome.failed_slot >= 0) ShowRunError(outcome.failed_slot, outcome.failure, chained_file);
 }
 
 const Breakpoints& MainWindow::ShownBreakpoints() {

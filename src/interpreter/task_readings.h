@@ -74,6 +74,6 @@ class TaskReadings {
   // of the 512 slots.
   std::vector<std::unique_ptr<Reading>> slots_;
   uint64_t table_generation_ = 1;
-  const QString none_;            // operand slots beyond the templates' three
-  const CoordinatePair no_pair_;  // pairs beyond the templates' two
+  const QString none_{};            // operand slots beyond the templates' three
+  const CoordinatePair no_pair_{};  // pairs beyond the templates' two
 };

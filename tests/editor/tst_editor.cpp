@@ -1126,9 +1126,9 @@ class EditorTest : public QObject {
     QVERIFY(!start_enabled_during_run);
     QVERIFY(!palette_during_run);
     QVERIFY(window_->Action("L2_Start")->isEnabled());
-    // The run coloured its own copy: the selection is the editor's, as before.
-    QCOMPARE(tasks().Selected(), 2);
-    QVERIFY(window_->PaletteShown());
+    // After a run no task is selected and the palette is hidden.
+    QCOMPARE(tasks().Selected(), -1);
+    QVERIFY(!window_->PaletteShown());
     RunPanel* variables = window_->variablePanel();
     RunPanel* data = window_->dataPanel();
     QVERIFY(variables && data);

@@ -364,6 +364,7 @@ class WatchRunTest : public QObject {
     QVERIFY(manager);
 
     for (int round = 0; round < 2; ++round) {
+      window_->document().Select(2);  // a run ends with none
       bool paused = false, red_in_field = false, shows_second = false, edited_kept = false, refused = false,
            in_manager = false;
       QString status;
@@ -409,10 +410,10 @@ class WatchRunTest : public QObject {
       QCOMPARE(stack.count(), count);
       QCOMPARE(stack.index(), index);
       for (int i = 0; i < count; ++i) QCOMPARE(stack.text(i), step_texts[i]);
-      QCOMPARE(tasks().Selected(), 2);
+      QCOMPARE(tasks().Selected(), -1);  // after a run no task is selected
       QCOMPARE(&window_->document().shown(), &window_->document().tasks());
       QCOMPARE(manager->CellText(1, TaskTableModel::kText), TaskText("VAR", {{"S1", "a"}}));
-      QVERIFY(manager->CellRed(2) && !manager->CellRed(3));  // the selection again
+      QVERIFY(!manager->CellRed(2) && !manager->CellRed(3));
       QCOMPARE(window_->RunProgramText(), QString());
       QVERIFY(window_->breakpoints().empty());  // the first program's own set
     }
