@@ -55,3 +55,19 @@ inline void StartChain(TaskTable& tasks, const QStringList& texts, int last_link
 inline void Chain(TaskTable& tasks, const QStringList& texts) {
   StartChain(tasks, texts + QStringList{kJointText}, -1);
 }
+
+// Whether two tables hold the same program as the file keeps it (texts,
+// links, positions).
+inline bool SameTable(const TaskTable& a, const TaskTable& b) {
+  for (int i = 0; i < kSlotCount; ++i)
+    if (a[i].text != b[i].text || a[i].link != b[i].link || a[i].left != b[i].left || a[i].top != b[i].top)
+      return false;
+  return true;
+}
+
+// A table that differs from the initial program, to see that a refused read leaves it.
+inline TaskTable EditedTable() {
+  TaskTable t;
+  t[2] = TaskRecord{"MOV：変数 [ a ] の値を、数値 [ 12 ] に変更する", "3", 5, 6};
+  return t;
+}

@@ -4,6 +4,7 @@
 
 #include "model/program.h"
 #include "model/program_file.h"
+#include "program_builder.h"
 
 namespace {
 
@@ -11,20 +12,6 @@ QByteArray Slurp(const QString& path) {
   QFile f(path);
   EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
   return f.readAll();
-}
-
-bool SameTable(const TaskTable& a, const TaskTable& b) {
-  for (int i = 0; i < kSlotCount; ++i)
-    if (a[i].text != b[i].text || a[i].link != b[i].link || a[i].left != b[i].left || a[i].top != b[i].top)
-      return false;
-  return true;
-}
-
-// A table that differs from the initial program, to see that a refused read leaves it.
-TaskTable Edited() {
-  TaskTable t;
-  t[2] = TaskRecord{"MOV：変数 [ a ] の値を、数値 [ 12 ] に変更する", "3", 5, 6};
-  return t;
 }
 
 // The fixture was made with `iconv -f UTF-8 -t CP932` from initial.utf8.txt.
@@ -50,7 +37,7 @@ TEST(ProgramFile, ReadIgnoresSeparatorNumbersAndAcceptsLfLines) {
   bytes.replace("----- ----- ----- 00000", "----- ----- ----- 00042");
   bytes.replace("----- ----- ----- 00001", "garbage");
   bytes.replace("\r\n", "\n");
-  TaskTable t = Edited();
+  TaskTable t = EditedTable();
   ASSERT_TRUE(ParseProgram(bytes, t).ok());
   EXPECT_TRUE(SameTable(t, TaskTable{}));
 }
@@ -76,14 +63,14 @@ TEST(ProgramFile, RejectedFilesLeaveTheTableUnchanged) {
         Case{"cut inside a record", good.left(good.size() - 8)},
         Case{"not code page 932", QByteArray("\x81\x20") + good}, Case{"position not a number", bad_position},
         Case{"empty position", empty_position}, Case{"position out of range", huge_position}}) {
-    TaskTable t = Edited();
+    TaskTable t = EditedTable();
     const Status r = ParseProgram(c.bytes, t);
     EXPECT_FALSE(r.ok()) << c.what;
     EXPECT_FALSE(r.message().isEmpty()) << c.what;
-    EXPECT_TRUE(SameTable(t, Edited())) << c.what;
+    EXPECT_TRUE(SameTable(t, EditedTable())) << c.what;
   }
   // The last line may lack its CR LF.
-  TaskTable t = Edited();
+  TaskTable t = EditedTable();
   EXPECT_TRUE(ParseProgram(good.left(good.size() - 2), t).ok());
 }
 

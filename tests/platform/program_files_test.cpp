@@ -12,6 +12,7 @@
 #include "../faults.h"
 #include "model/program_file.h"
 #include "platform/program_files.h"
+#include "program_builder.h"
 
 namespace {
 
@@ -27,24 +28,10 @@ void Spit(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
 }
 
-bool SameTable(const TaskTable& a, const TaskTable& b) {
-  for (int i = 0; i < kSlotCount; ++i)
-    if (a[i].text != b[i].text || a[i].link != b[i].link || a[i].left != b[i].left || a[i].top != b[i].top)
-      return false;
-  return true;
-}
-
-// A table that differs from the initial program, to see that a refused read leaves it.
-TaskTable Edited() {
-  TaskTable t;
-  t[2] = TaskRecord{"MOV：変数 [ a ] の値を、数値 [ 12 ] に変更する", "3", 5, 6};
-  return t;
-}
-
 TEST(ProgramFile, RoundTripTruncatesPositions) {
   QTemporaryDir dir;
   const QString path = dir.filePath("p.tvr");
-  TaskTable t = Edited();
+  TaskTable t = EditedTable();
   t[2].left = -3.7f;
   t[2].top = 250.9f;
   t[9] = TaskRecord{"MSG：文字列 [ \"－～①㈱ｱ\" ] をメッセージ表示する", "not a link", 1, 2};
@@ -67,11 +54,11 @@ TEST(ProgramFile, OversizedFileRefusedUnread) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   ASSERT_TRUE(file.resize(qint64(1) << 40));  // a terabyte
   file.close();
-  TaskTable t = Edited();
+  TaskTable t = EditedTable();
   const Status r = ReadProgramFile(t, path);
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.message(), "ファイルが大きすぎます\r\n" + path);
-  EXPECT_TRUE(SameTable(t, Edited()));
+  EXPECT_TRUE(SameTable(t, EditedTable()));
   // Just past the bound is refused; a real program is far below it.
   ASSERT_TRUE(file.resize(kMaxProgramFileBytes + 1));
   EXPECT_EQ(ReadProgramFile(t, path).message(), "ファイルが大きすぎます\r\n" + path);
@@ -123,11 +110,11 @@ TEST(ProgramFile, SaveIntoReadOnlyFolderLeavesTheOldFile) {
 }
 
 TEST(ProgramFile, MissingFileAndFolderRefused) {
-  TaskTable t = Edited();
+  TaskTable t = EditedTable();
   EXPECT_FALSE(ReadProgramFile(t, "/nonexistent/x.tvr").ok());
   QTemporaryDir dir;
   EXPECT_FALSE(ReadProgramFile(t, dir.path()).ok());  // a folder
-  EXPECT_TRUE(SameTable(t, Edited()));
+  EXPECT_TRUE(SameTable(t, EditedTable()));
 }
 
 }  // namespace
