@@ -384,10 +384,12 @@ void RemoveLeftTemporaries(const QString& folder, const QString& name) {
 
 namespace {
 
+const QString kNoSuchTaskFile = QStringLiteral("ファイルが見つかりません");
+
 // Every name that is no regular file of the folder reads as missing.
 Status TaskFileProblem(const CheckedFile& file) {
   if (file.problem == FileProblem::kSystem) return Error{ProblemText(file)};
-  return Error{QStringLiteral("ファイルが見つかりません")};
+  return Error{kNoSuchTaskFile};
 }
 
 }  // namespace
@@ -418,7 +420,7 @@ Result<int> DiskFolder::ReadByte(const QString& name, qint64 offset) {
   const CheckedFile file = OpenFolderFile(path_, name, FolderAccess::kRead);
   if (!file) {
     if (file.problem == FileProblem::kSystem) return Error{QStringLiteral("ファイルを読み込めません")};
-    return Error{QStringLiteral("ファイルが見つかりません")};
+    return Error{kNoSuchTaskFile};
   }
   if (offset < 0 || offset >= file.size) return 0;
   unsigned char byte = 0;
@@ -434,7 +436,7 @@ Status DiskFolder::WriteByte(const QString& name, qint64 offset, int value) {
   const CheckedFile file = OpenFolderFile(path_, name, FolderAccess::kReadWrite);
   if (!file) {
     if (file.problem == FileProblem::kSystem) return Error{QStringLiteral("ファイルに書き込めません")};
-    return Error{QStringLiteral("ファイルが見つかりません")};
+    return Error{kNoSuchTaskFile};
   }
   const unsigned char byte = static_cast<unsigned char>(value);
   // pwrite lengthens the file; the bytes in between read as 0.
