@@ -80,12 +80,12 @@ void BM_DrawingLoop(benchmark::State& state) {
   for (auto _ : state) {
     Bench b;
     Screen screen;
-    b.Lay({T("VAR", {{"S1", "i"}}), T("VAR", {{"S1", "c"}}), T("MOV", {{"S1", "i"}, {"S2", "0"}}, "number"),
-           T("LBL", {{"S1", "top"}}), T("INC", {{"S1", "i"}, {"S2", "1"}}),
-           T("DOT", {{"X", "i"}, {"Y", "240"}, {"S1", "7"}}),
-           T("LIN", {{"X1", "0"}, {"Y1", "i"}, {"X2", "10"}, {"Y2", "i"}, {"S1", "-255"}, {"S2", "直線"}}),
-           T("PNT", {{"X", "i"}, {"Y", "240"}, {"S1", "c"}}), T("KEY", {{"S1", "c"}, {"S2", "0x41 : A"}}),
-           T("CMP", {{"L", "i"}, {"OP", "＜"}, {"R", QString::number(rounds)}, {"S2", "top"}}), kJointText},
+    b.Lay({TaskText("VAR", {{"S1", "i"}}), TaskText("VAR", {{"S1", "c"}}),
+           TaskText("MOV", {{"S1", "i"}, {"S2", "0"}}, "number"), TaskText("LBL", {{"S1", "top"}}),
+           TaskText("INC", {{"S1", "i"}, {"S2", "1"}}), TaskText("DOT", {{"X", "i"}, {"Y", "240"}, {"S1", "7"}}),
+           TaskText("LIN", {{"X1", "0"}, {"Y1", "i"}, {"X2", "10"}, {"Y2", "i"}, {"S1", "-255"}, {"S2", "直線"}}),
+           TaskText("PNT", {{"X", "i"}, {"Y", "240"}, {"S1", "c"}}), TaskText("KEY", {{"S1", "c"}, {"S2", "0x41 : A"}}),
+           TaskText("CMP", {{"L", "i"}, {"OP", "＜"}, {"R", QString::number(rounds)}, {"S2", "top"}}), kJointText},
           -1);
     VirtualClock clock;
     VirtualPump pump(clock);
