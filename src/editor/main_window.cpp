@@ -165,6 +165,8 @@ void MainWindow::BuildMenus() {
        &MainWindow::AddTaskAfter},
       {nullptr, nullptr, "L2_StateDEL", "命令を削除する(&D)", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
        &MainWindow::DeleteTask},
+      {nullptr, nullptr, "L2_DeleteAndJoin", "削除してつなぐ(&J)", QKeySequence(Qt::CTRL | Qt::Key_Delete),
+       &MainWindow::DeleteAndJoin},
       {nullptr, nullptr, "L2_JointOFF", "ｼﾞｮｲﾝﾄを外す(&R)", QKeySequence(Qt::Key_Delete), &MainWindow::RemoveJoint},
       {"L1_View", "表示(&V)", "L2_ShowAll", "全体を表示(&H)", QKeySequence(Qt::Key_Home), &MainWindow::ShowAll},
       {"L1_Panel", "ﾊﾟﾈﾙ(&P)", "L2_TaskMap", "ﾀｽｸﾏｯﾌﾟ(&M)", QKeySequence(Qt::Key_F3), &MainWindow::OpenTaskMap},
@@ -194,6 +196,19 @@ void MainWindow::BuildMenus() {
   }
   connect(exit_action_, &QAction::triggered, this, &QWidget::close);
   redo_action_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  // The usual desktop keys beside the program's own, which the menu shows.
+  const struct {
+    const char* name;
+    QKeySequence extra;
+  } extra_keys[] = {
+      {"L2_Open", QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {"L2_Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {"L2_SaveAS", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+  };
+  for (const auto& key : extra_keys) {
+    QAction* action = menuBar()->findChild<QAction*>(key.name);
+    action->setShortcuts({action->shortcut(), key.extra});
+  }
   auto_refresh_action_->setCheckable(true);
   auto_refresh_action_->setChecked(true);
   AddHelpMenu(
@@ -229,6 +244,8 @@ void MainWindow::BuildToolbar() {
       {"Tool_Undo", "undo", "元に戻す", &MainWindow::Undo, &MainWindow::undo_tool_},
       {"Tool_Redo", "redo", "やり直し", &MainWindow::Redo, &MainWindow::redo_tool_},
       {nullptr, nullptr, nullptr, nullptr},
+      {"Tool_Start", "start", "開始", &MainWindow::Start},
+      {nullptr, nullptr, nullptr, nullptr},
       {"Tool_TaskMap", "task_map", "ﾀｽｸﾏｯﾌﾟ", nullptr, &MainWindow::task_map_tool_},
       {"Tool_TaskManager", "task_manager", "ﾀｽｸ管理", nullptr, &MainWindow::task_manager_tool_},
   };
@@ -243,6 +260,8 @@ void MainWindow::BuildToolbar() {
     if (b.command) connect(action, &QAction::triggered, this, b.command);
     if (b.kept) this->*b.kept = action;
   }
+  // Not to be pressed while a run goes, like the menu's 開始.
+  connect(start_action_, &QAction::enabledChanged, Action("Tool_Start"), &QAction::setEnabled);
   // Two-state buttons: the button has already toggled when its click arrives.
   task_map_tool_->setCheckable(true);
   connect(task_map_tool_, &QAction::triggered, this, [this](bool pressed) {
@@ -462,6 +481,10 @@ void MainWindow::AddTaskAfter() {
 
 void MainWindow::DeleteTask() {
   if (document_.Delete(ui_->prompter())) SetPaletteShown(false);
+}
+
+void MainWindow::DeleteAndJoin() {
+  if (document_.DeleteAndJoin(ui_->prompter())) SetPaletteShown(false);
 }
 
 void MainWindow::RemoveJoint() { document_.Detach(ui_->prompter()); }

@@ -80,6 +80,7 @@ class MainWindow : public QMainWindow {
   void AddTask();
   void AddTaskAfter();
   void DeleteTask();
+  void DeleteAndJoin();
   void RemoveJoint();
   // Double-click on a box: its instruction's dialog, filled from its text.
   void EditTask(int slot);

@@ -166,6 +166,13 @@ bool ProgramDocument::Delete(Prompter& prompter) {
   return deleted.ok() && *deleted;
 }
 
+bool ProgramDocument::DeleteAndJoin(Prompter& prompter) {
+  Result<bool> deleted = false;
+  Edit(QStringLiteral("削除してつなぐ"), [&](TaskTable& t) { deleted = t.DeleteAndJoinSelected(); });
+  Tell(prompter, deleted.status());
+  return deleted.ok() && *deleted;
+}
+
 void ProgramDocument::Detach(Prompter& prompter) {
   Status done = Ok();
   Edit(QStringLiteral("ジョイントを外す"), [&](TaskTable& t) { done = t.DetachSelected(); });

@@ -50,6 +50,8 @@ class ProgramDocument : public QObject {
   Result<int> AddAfter(int slot, Prompter& prompter);
   // True when a task was deleted.
   bool Delete(Prompter& prompter);
+  // 削除してつなぐ: true when the selected task left its chain.
+  bool DeleteAndJoin(Prompter& prompter);
   void Detach(Prompter& prompter);
   void SetText(int slot, const QString& text);
 

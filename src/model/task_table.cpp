@@ -11,6 +11,9 @@ const QString kNoSpace = QStringLiteral("タスクの空きスペースがあり
 const QString kLinkedTo =
     QStringLiteral("削除できません\r\n\r\n[理由]\r\n他の命令から接続されている\r\nまたはジョイントである");
 const QString kLinksOn = QStringLiteral("削除できません\r\n\r\n[理由]\r\n他の命令に接続している");
+const QString kIsJoint = QStringLiteral("削除できません\r\n\r\n[理由]\r\nジョイントである");
+const QString kNoSuccessor = QStringLiteral("削除できません\r\n\r\n[理由]\r\nつなぐ先の命令がない");
+const QString kWouldLoop = QStringLiteral("削除できません\r\n\r\n[理由]\r\nつなぐと命令が自分自身か互いに接続される");
 
 }  // namespace
 
@@ -125,17 +128,75 @@ Status TaskTable::DetachSelected() {
     const int next = Next(i);
     if (next >= 0 && slots_[size_t(next)].IsJoint()) continue;  // already ends in a joint
     if (FreeSlotCount() == 0) return Error{kNoSpace};
-    const int n = FirstFreeSlot();
-    r.link = QString::number(n);
-    BringToFront(i);
-    TaskRecord& joint = slots_[size_t(n)];
-    joint.left = float(std::nearbyint(r.left));
-    joint.top = float(std::nearbyint(r.top));
-    joint.text = kJointText;
-    joint.link = QStringLiteral("-1");
-    joint.highlighted = false;
+    GiveJoint(i);
   }
   return Ok();
+}
+
+void TaskTable::GiveJoint(int slot) {
+  const int n = FirstFreeSlot();
+  TaskRecord& r = slots_[size_t(slot)];
+  r.link = QString::number(n);
+  BringToFront(slot);
+  TaskRecord& joint = slots_[size_t(n)];
+  joint.left = float(std::nearbyint(r.left));
+  joint.top = float(std::nearbyint(r.top));
+  joint.text = kJointText;
+  joint.link = QStringLiteral("-1");
+  joint.highlighted = false;
+}
+
+// The rules of 削除してつなぐ, for the selected task T:
+// - Without a selection, and for the start task (slot 0 is never deleted),
+//   nothing happens and nothing is said, as with 命令を削除する.
+// - A joint is refused: it is the end of a chain, there is nothing to join.
+// - T's link must lead to a task (a hand-edited file may break it), else
+//   refused.
+// - T's successor is a task: every task that links to T (there may be
+//   several, or none when T heads a chain) links to that task instead. It is
+//   refused when that would link a task to itself or two tasks to each other
+//   (T in a loop of two or three tasks).
+// - T's successor is its joint: T's first predecessor takes the joint over;
+//   every further predecessor ends in a fresh joint of its own, as
+//   ｼﾞｮｲﾝﾄを外す gives it (a joint has one predecessor only), refused when
+//   there are not enough free slots counting T's. Without predecessors the
+//   joint goes with T, as with 命令を削除する.
+// T is freed as 命令を削除する frees a task (its text emptied, its box red
+// until the refresh), except that its link is cut at once: a freed slot
+// must not count as a predecessor of the task that followed it.
+Result<bool> TaskTable::DeleteAndJoinSelected() {
+  const int slot = Selected();
+  if (slot <= 0) return false;
+  TaskRecord& task = slots_[size_t(slot)];
+  if (task.Free()) return false;
+  if (task.IsJoint()) return Error{kIsJoint};
+  const int next = Next(slot);
+  if (next <= 0 || next == slot || slots_[size_t(next)].Free()) return Error{kNoSuccessor};
+  std::vector<int> before;
+  for (int i = 0; i < kSlotCount; ++i)
+    if (i != slot && Next(i) == slot && !slots_[size_t(i)].Free()) before.push_back(i);
+
+  auto free_task = [&] {
+    task.text.clear();
+    task.link = QStringLiteral("-1");
+  };
+  if (!slots_[size_t(next)].IsJoint()) {
+    for (int i : before)
+      if (i == next || Next(next) == i) return Error{kWouldLoop};
+    for (int i : before) slots_[size_t(i)].link = QString::number(next);
+    free_task();
+    return true;
+  }
+  if (before.empty()) {
+    free_task();
+    slots_[size_t(next)].text.clear();
+    return true;
+  }
+  if (FreeSlotCount() + 1 < int(before.size()) - 1) return Error{kNoSpace};
+  slots_[size_t(before.front())].link = QString::number(next);
+  free_task();
+  for (size_t k = 1; k < before.size(); ++k) GiveJoint(before[k]);
+  return true;
 }
 
 int TaskTable::AttachingTask(int joint, int target) const {

@@ -87,6 +87,10 @@ class TaskTable {
   Status AddTask();
   // Frees the selected task with its joint; false when nothing was selected.
   Result<bool> DeleteSelected();
+  // Frees the selected task from inside its chain and links every task
+  // before it to the task after it; false when nothing was selected or the
+  // start task was (see the rules in the definition).
+  Result<bool> DeleteAndJoinSelected();
   // Gives every selected task that links elsewhere a joint of its own.
   Status DetachSelected();
   // Attaches the chain ending in joint to target; false when refused.
@@ -99,6 +103,9 @@ class TaskTable {
   Result<int> AddAfter(int slot);
 
  private:
+  // Ends slot's chain in a fresh joint in the lowest free slot, under its box.
+  void GiveJoint(int slot);
+
   std::array<TaskRecord, kSlotCount> slots_;
   std::vector<int> order_;
 };

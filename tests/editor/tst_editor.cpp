@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -159,6 +160,7 @@ class EditorTest : public QObject {
         {"L2_StateADD", "命令の追加(&A)", QKeySequence("Shift+Ins")},
         {"L2_StateADDAfter", "選択したタスクの後に追加(&I)", QKeySequence("Ins")},
         {"L2_StateDEL", "命令を削除する(&D)", QKeySequence("Shift+Del")},
+        {"L2_DeleteAndJoin", "削除してつなぐ(&J)", QKeySequence("Ctrl+Del")},
         {"L2_JointOFF", "ｼﾞｮｲﾝﾄを外す(&R)", QKeySequence("Del")},
         {"L2_ShowAll", "全体を表示(&H)", QKeySequence("Home")},
         {"L2_TaskMap", "ﾀｽｸﾏｯﾌﾟ(&M)", QKeySequence("F3")},
@@ -177,9 +179,29 @@ class EditorTest : public QObject {
       keys << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
     QCOMPARE(keys,
              QStringList({"Tool_New", "Tool_Open", "Tool_Save", "|", "Tool_StateADD", "Tool_StateDEL", "Tool_JointOFF",
-                          "|", "Tool_Undo", "Tool_Redo", "|", "Tool_TaskMap", "Tool_TaskManager"}));
-    QCOMPARE(window_->Action("L2_Redo")->shortcuts(),
-             QList<QKeySequence>({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+                          "|", "Tool_Undo", "Tool_Redo", "|", "Tool_Start", "|", "Tool_TaskMap", "Tool_TaskManager"}));
+    QCOMPARE(window_->Action("Tool_Start")->toolTip(), QStringLiteral("開始"));
+    QVERIFY(!window_->Action("Tool_Start")->icon().isNull());
+    // The button is out of reach whenever the menu's 開始 is (while a run goes).
+    window_->Action("L2_Start")->setEnabled(false);
+    QVERIFY(!window_->Action("Tool_Start")->isEnabled());
+    window_->Action("L2_Start")->setEnabled(true);
+    QVERIFY(window_->Action("Tool_Start")->isEnabled());
+    // The usual desktop keys come second, so the menus still show the program's own.
+    const std::pair<const char*, QList<QKeySequence>> all_keys[] = {
+        {"L2_Redo", {QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}},
+        {"L2_Open", {QKeySequence("F1"), QKeySequence("Ctrl+O")}},
+        {"L2_Save", {QKeySequence("F6"), QKeySequence("Ctrl+S")}},
+        {"L2_SaveAS", {QKeySequence("F12"), QKeySequence("Ctrl+Shift+S")}},
+    };
+    for (const auto& [name, keys] : all_keys) QCOMPARE(window_->Action(name)->shortcuts(), keys);
+    // No key is taken twice.
+    QSet<QKeySequence> taken;
+    for (QAction* action : window_->findChildren<QAction*>())
+      for (const QKeySequence& key : action->shortcuts()) {
+        QVERIFY2(!taken.contains(key), qPrintable(key.toString()));
+        taken.insert(key);
+      }
     QVERIFY(window_->Action("Tool_TaskMap")->isCheckable());
     QVERIFY(window_->Action("Tool_TaskManager")->isCheckable());
 
@@ -819,6 +841,119 @@ class EditorTest : public QObject {
     window_->AddTaskAfter();
     QCOMPARE(ui_->Texts(), QStringList{"タスクの空きスペースがありません"});
     QCOMPARE(ui_->beeps, 2);
+  }
+
+  // 削除してつなぐ on the program document: what each case leaves, the
+  // refusals that change nothing, and undo giving back the very same program.
+  void deleteAndJoin() {
+    const QString joint_refusal = "削除できません\r\n\r\n[理由]\r\nジョイントである";
+    const QString loop_refusal = "削除できません\r\n\r\n[理由]\r\nつなぐと命令が自分自身か互いに接続される";
+    const QString no_successor = "削除できません\r\n\r\n[理由]\r\nつなぐ先の命令がない";
+    constexpr int kFree = -2, kJoint = -1;
+    struct Row {
+      const char* name;
+      std::vector<std::pair<int, int>> links;  // slot and its link; -1 makes a joint
+      int selected;
+      bool deletes;
+      QString message;                         // the refusal shown, if any
+      std::vector<std::pair<int, int>> after;  // slot and its link, kFree or kJoint
+    };
+    const Row rows[] = {
+        {"middle of a chain",
+         {{0, 2}, {2, 3}, {3, 4}, {4, 1}, {1, -1}},
+         3,
+         true,
+         {},
+         {{0, 2}, {2, 4}, {3, kFree}, {4, 1}, {1, kJoint}}},
+        {"successor is its joint", {{0, 2}, {2, 3}, {3, -1}}, 2, true, {}, {{0, 3}, {2, kFree}, {3, kJoint}}},
+        {"two predecessors",
+         {{0, 2}, {2, 4}, {3, 4}, {4, 5}, {5, 1}, {1, -1}},
+         4,
+         true,
+         {},
+         {{2, 5}, {3, 5}, {4, kFree}, {5, 1}}},
+        // The first predecessor takes the joint, the other a fresh one (the
+        // lowest free slot: the one just freed).
+        {"two predecessors, successor is its joint",
+         {{0, 2}, {2, 4}, {3, 4}, {4, 1}, {1, -1}},
+         4,
+         true,
+         {},
+         {{2, 1}, {1, kJoint}, {3, 4}, {4, kJoint}}},
+        {"heads a chain", {{0, 1}, {1, -1}, {2, 3}, {3, -1}}, 2, true, {}, {{0, 1}, {2, kFree}, {3, kFree}}},
+        {"start task", {{0, 2}, {2, 1}, {1, -1}}, 0, false, {}, {}},
+        {"joint", {{0, 2}, {2, 1}, {1, -1}}, 1, false, joint_refusal, {}},
+        {"no selection", {{0, 2}, {2, 1}, {1, -1}}, -1, false, {}, {}},
+        {"loop of three", {{0, 2}, {2, 3}, {3, 4}, {4, 2}}, 3, false, loop_refusal, {}},
+        {"link to a free slot", {{0, 2}, {2, 7}}, 2, false, no_successor, {}},
+    };
+    for (const Row& row : rows) {
+      Program program;
+      ProgramDocument document{program};
+      RecordingPrompter prompts;
+      TaskTable& t = program.tasks;
+      t.Clear();
+      for (const auto& [slot, link] : row.links) {
+        TaskRecord& r = t[slot];
+        r.text = slot == 0 ? kStartText : link < 0 ? kJointText : TaskText("VAR", {{"S1", QString("v%1").arg(slot)}});
+        r.link = QString::number(link);
+        r.left = 20.5f + 230 * float(slot % 2);
+        r.top = 20 + 60 * float(slot);
+      }
+      document.AnnounceReset();
+      document.Select(row.selected);
+      QByteArray before;
+      QVERIFY(SerializeProgram(t, before).ok());
+
+      QCOMPARE(document.DeleteAndJoin(prompts), row.deletes);
+      QByteArray after;
+      QVERIFY(SerializeProgram(t, after).ok());
+      const std::vector<RecordingPrompter::Box> told =
+          row.message.isEmpty() ? std::vector<RecordingPrompter::Box>{}
+                                : std::vector<RecordingPrompter::Box>{{QStringLiteral("Tavrin"), row.message}};
+      QVERIFY2(prompts.boxes == told, row.name);
+      if (!row.deletes) {
+        QVERIFY2(after == before, row.name);
+        QVERIFY2(!document.undoStack().canUndo(), row.name);
+        continue;
+      }
+      for (const auto& [slot, link] : row.after) {
+        const TaskRecord& r = t[slot];
+        if (link == kFree)
+          QVERIFY2(r.Free(), qPrintable(QString("%1: slot %2 not free").arg(row.name).arg(slot)));
+        else if (link == kJoint)
+          QVERIFY2(r.IsJoint() && r.link == "-1", qPrintable(QString("%1: slot %2 no joint").arg(row.name).arg(slot)));
+        else
+          QVERIFY2(!r.Free() && r.link == QString::number(link),
+                   qPrintable(QString("%1: slot %2 links to %3").arg(row.name).arg(slot).arg(r.link)));
+      }
+      QCOMPARE(document.undoStack().count(), 1);
+      QCOMPARE(document.undoStack().undoText(), QStringLiteral("削除してつなぐ"));
+      document.undoStack().undo();
+      QByteArray undone;
+      QVERIFY(SerializeProgram(t, undone).ok());
+      QVERIFY2(undone == before, row.name);
+      document.undoStack().redo();
+      QByteArray redone;
+      QVERIFY(SerializeProgram(t, redone).ok());
+      QVERIFY2(redone == after, row.name);
+    }
+  }
+
+  // Ctrl+Delete deletes and joins; the palette goes with the selection.
+  void deleteAndJoinByKey() {
+    TaskTable& t = tasks();
+    Chain(t, {TaskText("VAR", {{"S1", "a"}}), TaskText("VAR", {{"S1", "b"}})});  // 0 -> 1 -> 2 -> 3 (joint)
+    window_->document().AnnounceReset();
+    window_->document().Select(1);
+    window_->ShowPaletteFor(1);
+    QVERIFY(window_->PaletteShown());
+    window_->activateWindow();
+    QTest::keyClick(window_.get(), Qt::Key_Delete, Qt::ControlModifier);
+    QVERIFY(t[1].Free());
+    QCOMPARE(t[0].link, QStringLiteral("2"));
+    QVERIFY(!window_->PaletteShown());
+    QVERIFY(ui_->prompts.boxes.empty());
   }
 
   // A double-click opens the box's own dialog filled from its text; the

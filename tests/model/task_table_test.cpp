@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "model/task_table.h"
 
 namespace {
@@ -267,6 +269,59 @@ TEST(TaskTable, SelectKeepsOneRedSlot) {
   EXPECT_FALSE(t[7].highlighted);
   t.ClearHighlight();
   EXPECT_EQ(t.Selected(), -1);
+}
+
+// Three tasks lead to a task that ends in its joint: the first takes the
+// joint over, the other two need a fresh joint each, one of them in the
+// slot just freed.
+TEST(TaskTable, DeleteAndJoinGivesFurtherPredecessorsJoints) {
+  for (int free : {0, 1}) {
+    TaskTable t;
+    t.Clear();
+    t[0] = TaskRecord{kStartText, "4"};
+    t[1] = TaskRecord{kNopText, "4", 300.4f, 50.6f};
+    t[2] = TaskRecord{kNopText, "4", 600, 50};
+    t[4] = TaskRecord{kNopText, "5"};
+    t[5] = TaskRecord{kJointText, "-1"};
+    for (int i = 0; i < kSlotCount; ++i)
+      if (t[i].Free() && !(free == 1 && i == 3)) t[i].text = kNopText;
+    ASSERT_EQ(t.FreeSlotCount(), free);
+    t.Select(4);
+    const Result<bool> deleted = t.DeleteAndJoinSelected();
+    if (free == 0) {
+      EXPECT_EQ(deleted.message(), kNoSpace);
+      EXPECT_EQ(t[4].text, kNopText);
+      EXPECT_EQ(t[1].link, "4");
+      continue;
+    }
+    ASSERT_TRUE(deleted.ok()) << deleted.message().toStdString();
+    EXPECT_EQ(t[0].link, "5");
+    for (int p : {1, 2}) {
+      const int joint = t.Next(p);
+      ASSERT_GE(joint, 0);
+      EXPECT_TRUE(joint == 3 || joint == 4) << joint;
+      EXPECT_EQ(t[joint].text, kJointText);
+      EXPECT_EQ(t[joint].left, std::nearbyint(t[p].left));
+      EXPECT_EQ(t[joint].top, std::nearbyint(t[p].top));
+      EXPECT_FALSE(t[joint].highlighted);
+    }
+    EXPECT_EQ(t.FreeSlotCount(), 0);
+  }
+}
+
+// The freed task no longer counts as linking to the task after it.
+TEST(TaskTable, DeleteAndJoinLeavesNoStaleLink) {
+  TaskTable t;
+  t[2] = TaskRecord{kNopText, "3"};
+  t[3] = TaskRecord{kNopText, "4"};
+  t[4] = TaskRecord{kJointText, "-1"};
+  t.Select(2);
+  ASSERT_TRUE(t.DeleteAndJoinSelected().ok());
+  EXPECT_TRUE(t[2].Free());
+  t.Select(3);
+  const Result<bool> deleted = t.DeleteSelected();
+  ASSERT_TRUE(deleted.ok()) << deleted.message().toStdString();
+  EXPECT_TRUE(t[3].Free() && t[4].Free());
 }
 
 }  // namespace
