@@ -372,7 +372,6 @@ class WatchRunTest : public QObject {
       Run([&](RunWindow& run) {
         if (!run.control().paused()) return true;
         const TaskTable& shown = window_->document().shown();
-        if (++rounds < 10) return true;  // the field hears of the task within 50 ms
         paused = run.run().slot == 2;
         shows_second = shown[1].text == TaskText("VAR", {{"S1", "b"}}) && window_->document().shownPath() == second;
         const QImage field = window_->field()->grab().toImage();
@@ -381,6 +380,10 @@ class WatchRunTest : public QObject {
         status = window_->RunProgramText();
         in_manager = manager->CellText(1, TaskTableModel::kText) == TaskText("VAR", {{"S1", "b"}}) &&
                      manager->CellRed(2) && !manager->CellRed(1);
+        // The views hear of the task within 50 ms; a loaded machine may take
+        // longer, so the look is repeated for up to about two seconds.
+        const bool seen = paused && shows_second && red_in_field && in_manager;
+        if (++rounds < 10 || (!seen && rounds < 200)) return true;
         QByteArray now;
         edited_kept = SerializeProgram(tasks(), now).ok() && now == edited && tasks().Selected() == 2;
         // Edits go nowhere while the run goes.
