@@ -14,7 +14,7 @@
 #include <QTimer>
 
 #include "editor/help_window.h"
-#include "platform/fonts.h"
+#include "widget_bench_main.h"
 
 namespace {
 
@@ -94,11 +94,4 @@ BENCHMARK(BM_GuidePage)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  InstallFontSubstitution();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -10,7 +10,7 @@
 #include "editor/program_document.h"
 #include "editor/task_field.h"
 #include "model/catalogue.h"
-#include "platform/fonts.h"
+#include "widget_bench_main.h"
 
 namespace {
 
@@ -78,11 +78,4 @@ BENCHMARK(BM_TaskFieldRedrawAll512)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  InstallFontSubstitution();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

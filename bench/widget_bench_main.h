@@ -1,0 +1,16 @@
+#pragma once
+// The main of the benchmarks that build widgets: off screen, with the
+// Japanese face the program shows.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include "platform/fonts.h"
+
+inline int RunWidgetBenchmarks(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  InstallFontSubstitution();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
