@@ -1,8 +1,8 @@
 #pragma once
 // The main of the benchmarks that build widgets: off screen, with the
 // Japanese face the program shows.
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <QApplication>
 
 #include "platform/fonts.h"
 
