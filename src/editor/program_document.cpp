@@ -88,7 +88,7 @@ ProgramDocument::ProgramDocument(Program& program, QObject* parent) : QObject(pa
   connect(&running_task_timer_, &QTimer::timeout, this, [this] {
     if (running_) emit runningTaskChanged(running_slot_);
   });
-  selected_ = Selected();
+  selected_ = program_.tasks.SelectedSlots();
 }
 
 ProgramDocument::~ProgramDocument() = default;
@@ -131,10 +131,10 @@ bool ProgramDocument::Edit(const QString& name, EditFn edit) {
 
 void ProgramDocument::Announce(const QList<int>& changed) {
   emit slotsChanged(changed);
-  const int now = Selected();
+  std::vector<int> now = program_.tasks.SelectedSlots();
   if (now != selected_) {
-    selected_ = now;
-    emit selectionChanged(now);
+    selected_ = std::move(now);
+    emit selectionChanged(Selected());
   }
 }
 
@@ -255,6 +255,30 @@ void ProgramDocument::EndGesture() {
 void ProgramDocument::Select(int slot) {
   if (running_) return;
   program_.tasks.Select(slot);
+  Announce({});
+}
+
+QList<int> ProgramDocument::SelectedSlots() const {
+  const std::vector<int> selected = program_.tasks.SelectedSlots();
+  return QList<int>(selected.begin(), selected.end());
+}
+
+void ProgramDocument::SelectSlots(const QList<int>& chosen) {
+  if (running_) return;
+  program_.tasks.ClearHighlight();
+  for (int slot : chosen) program_.tasks.SetSelected(slot, true);
+  Announce({});
+}
+
+void ProgramDocument::SetSelected(int slot, bool selected) {
+  if (running_) return;
+  program_.tasks.SetSelected(slot, selected);
+  Announce({});
+}
+
+void ProgramDocument::SelectAll() {
+  if (running_) return;
+  for (int i = 0; i < kSlotCount; ++i) program_.tasks.SetSelected(i, true);
   Announce({});
 }
 

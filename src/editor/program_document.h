@@ -41,7 +41,9 @@ class ProgramDocument : public QObject {
   QUndoStack& undoStack() { return undo_; }
   // Unsaved: the undo stack is away from the point of the last save or load.
   bool Modified() const { return !undo_.isClean(); }
+  // The lowest selected slot, -1 when none; the whole selection.
   int Selected() const { return program_.tasks.Selected(); }
+  QList<int> SelectedSlots() const;
 
   // ---- Edits: one undo step each when something changed ----
   void Add(Prompter& prompter);
@@ -71,7 +73,14 @@ class ProgramDocument : public QObject {
   bool InGesture() const { return gesture_.has_value(); }
 
   // ---- Outside the undo stack ----
+  // Selects just slot (none for -1).
   void Select(int slot);
+  // Selects exactly these slots (free ones are skipped).
+  void SelectSlots(const QList<int>& chosen);
+  // Adds slot to the selection or takes it out (Ctrl+click).
+  void SetSelected(int slot, bool selected);
+  // Every used slot.
+  void SelectAll();
   // The task field's periodic reset of free slots.
   void ResetFreeSlots();
 
@@ -110,6 +119,7 @@ class ProgramDocument : public QObject {
   void slotsChanged(const QList<int>& changed);
   // Anything may have changed: read the whole table again.
   void tableReset();
+  // The selection changed; slot is its lowest slot (-1 when empty).
   void selectionChanged(int slot);
   void pathChanged(const QString& path);
   void modifiedChanged(bool modified);
@@ -150,5 +160,5 @@ class ProgramDocument : public QObject {
   bool chained_ = false;
   int running_slot_ = 0;
   QTimer running_task_timer_;  // one announcement for a burst of tasks
-  int selected_ = -1;          // as last announced
+  std::vector<int> selected_;  // as last announced
 };

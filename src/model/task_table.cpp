@@ -50,6 +50,19 @@ int TaskTable::Selected() const {
   return -1;
 }
 
+std::vector<int> TaskTable::SelectedSlots() const {
+  std::vector<int> selected;
+  for (int i = 0; i < kSlotCount; ++i)
+    if (slots_[size_t(i)].highlighted) selected.push_back(i);
+  return selected;
+}
+
+void TaskTable::SetSelected(int slot, bool selected) {
+  if (slot < 0 || slot >= kSlotCount) return;
+  TaskRecord& r = slots_[size_t(slot)];
+  r.highlighted = selected && !r.Free();
+}
+
 void TaskTable::ClearHighlight() {
   for (auto& r : slots_) r.highlighted = false;
 }

@@ -63,8 +63,13 @@ class TaskTable {
 
   // The lowest red slot, -1 when none.
   int Selected() const;
+  // Every red slot, lowest first: the selection (several tasks may be
+  // selected at once).
+  std::vector<int> SelectedSlots() const;
   // Clears every highlight, then makes slot red.
   void Select(int slot);
+  // Adds slot to the selection or takes it out; free slots are never selected.
+  void SetSelected(int slot, bool selected);
   void ClearHighlight();
 
   // Slots from the bottom of the stack to the top.
