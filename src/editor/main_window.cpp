@@ -91,6 +91,7 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   SetSaveEnabled(false);
   SetPaletteShown(false);
   connect(&document_, &ProgramDocument::pathChanged, this, &MainWindow::TitleRefresh);
+  connect(&document_, &ProgramDocument::modifiedChanged, this, &QWidget::setWindowModified);
   connect(&document_, &ProgramDocument::shownProgramChanged, this, &MainWindow::ShowRunProgram);
   QUndoStack& undo = document_.undoStack();
   // An edit ends the shown run-time error; a stack started afresh (Open,
@@ -117,7 +118,14 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   TitleRefresh();
 }
 
-void MainWindow::TitleRefresh() { setWindowTitle(QStringLiteral("Quobble【 Tavrin 】 - ") + program_.path()); }
+// The title ends in Qt's unsaved mark: "*" while the program is unsaved. A
+// "[*]" inside the path itself is doubled, which Qt shows as it stands.
+void MainWindow::TitleRefresh() {
+  QString path = program_.path();
+  path.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  setWindowTitle(QStringLiteral("Quobble【 Tavrin 】 - ") + path + QStringLiteral("[*]"));
+  setWindowModified(document_.Modified());
+}
 
 // The windows that show the program go before the program itself.
 MainWindow::~MainWindow() {

@@ -92,6 +92,7 @@ xdotool type 20
 text_box 2 $dx $dy
 xdotool type a
 confirm "点の描画"
+[ -n "$(window_named "Quobble【 Tavrin 】 - 無題.tvr*")" ] || fail "the title shows no unsaved mark"
 
 step "run"
 focus "$main"

@@ -101,7 +101,7 @@ class EditorTest : public QObject {
     QVERIFY(!window_->PaletteShown());
     QVERIFY(!window_->Action("L2_Save")->isEnabled());
     QVERIFY(!window_->Action("Tool_Save")->isEnabled());
-    QCOMPARE(window_->windowTitle(), kTitleStart + "無題.tvr");
+    QCOMPARE(window_->windowTitle(), kTitleStart + "無題.tvr" + "[*]");
     QVERIFY(window_->AutoRefresh());
     QCOMPARE(window_->fieldWindow()->windowTitle(), QStringLiteral("ﾀｽｸﾌｨｰﾙﾄﾞ"));
     QCOMPARE(window_->toolBarArea(window_->instructionPalette()), Qt::BottomToolBarArea);
@@ -398,7 +398,7 @@ class EditorTest : public QObject {
     QVERIFY(ui_->prompts.boxes.empty());
     QVERIFY(tasks()[2].Free());
     QCOMPARE(tasks()[0].link, QStringLiteral("1"));
-    QCOMPARE(window_->windowTitle(), kTitleStart + "無題.tvr");
+    QCOMPARE(window_->windowTitle(), kTitleStart + "無題.tvr" + "[*]");
     QVERIFY(!window_->Action("L2_Save")->isEnabled());
     QVERIFY(!window_->document().Modified());
     QVERIFY(!window_->Action("L2_Undo")->isEnabled());
@@ -449,7 +449,7 @@ class EditorTest : public QObject {
     ui_->open_names = {path};
     window_->Action("Tool_Open")->trigger();
     QCOMPARE(tasks()[2].left, 123.f);
-    QCOMPARE(window_->windowTitle(), kTitleStart + path);
+    QCOMPARE(window_->windowTitle(), kTitleStart + path + "[*]");
     QVERIFY(window_->Action("L2_Save")->isEnabled());
     QVERIFY(window_->Action("Tool_Save")->isEnabled());
     QVERIFY(!window_->PaletteShown());
@@ -472,7 +472,7 @@ class EditorTest : public QObject {
     QCOMPARE(ui_->prompts.boxes[0].title, QStringLiteral("Tavrin"));
     QVERIFY(!ui_->prompts.boxes[0].text.isEmpty());
     QCOMPARE(tasks()[2].text, kNopText);
-    QCOMPARE(window_->windowTitle(), kTitleStart + "無題.tvr");
+    QCOMPARE(window_->windowTitle(), kTitleStart + "無題.tvr" + "[*]");
     QVERIFY(!window_->Action("L2_Save")->isEnabled());
   }
 
@@ -488,7 +488,7 @@ class EditorTest : public QObject {
     window_->SaveAs();
     QVERIFY(ui_->prompts.boxes.empty());  // a new file needs no question
     QVERIFY(QFile::exists(path));
-    QCOMPARE(window_->windowTitle(), kTitleStart + path);
+    QCOMPARE(window_->windowTitle(), kTitleStart + path + "[*]");
     QVERIFY(window_->Action("L2_Save")->isEnabled());
     QVERIFY(window_->Action("Tool_Save")->isEnabled());
 
@@ -505,14 +505,14 @@ class EditorTest : public QObject {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("keep"));
     file.close();
-    QCOMPARE(window_->windowTitle(), kTitleStart + path);
+    QCOMPARE(window_->windowTitle(), kTitleStart + path + "[*]");
 
     // Yes overwrites.
     ui_->save_names = {other};
     ui_->prompts.answer = true;
     window_->SaveAs();
     QCOMPARE(QFileInfo(other).size(), QFileInfo(path).size());
-    QCOMPARE(window_->windowTitle(), kTitleStart + other);
+    QCOMPARE(window_->windowTitle(), kTitleStart + other + "[*]");
   }
 
   void save() {
@@ -553,7 +553,7 @@ class EditorTest : public QObject {
     window_->SaveAs();
     QCOMPARE(ui_->prompts.boxes.size(), size_t(2));
     QVERIFY(!QFile::exists(other));
-    QCOMPARE(window_->windowTitle(), kTitleStart + path);
+    QCOMPARE(window_->windowTitle(), kTitleStart + path + "[*]");
   }
 
   // ---- Undo, redo and the save question ----
@@ -610,11 +610,13 @@ class EditorTest : public QObject {
     QVERIFY2(after != before, "the edit changed nothing");
     QCOMPARE(stack.count(), 1);  // one step, however many moves
     QVERIFY(window_->document().Modified());
+    QVERIFY(window_->isWindowModified());  // the title's "*"
     QVERIFY(window_->Action("L2_Undo")->isEnabled() && window_->Action("Tool_Undo")->isEnabled());
     QVERIFY(!window_->Action("L2_Redo")->isEnabled());
     window_->Action("L2_Undo")->trigger();
     QVERIFY(Saved() == before);
     QVERIFY(!window_->document().Modified());
+    QVERIFY(!window_->isWindowModified());
     QVERIFY(!window_->Action("L2_Undo")->isEnabled());
     QVERIFY(window_->Action("Tool_Redo")->isEnabled());
     window_->Action("L2_Redo")->trigger();
@@ -657,7 +659,7 @@ class EditorTest : public QObject {
     QVERIFY(document.undoStack().canUndo() && document.Modified());
     QVERIFY(Saved() == edited);
     QCOMPARE(document.shownPath(), Program::kUntitled);
-    QCOMPARE(window_->windowTitle(), kTitleStart + Program::kUntitled);
+    QCOMPARE(window_->windowTitle(), kTitleStart + Program::kUntitled + "[*]");
 
     window_->AddTask();
     ui_->open_names = {path};

@@ -64,7 +64,7 @@ class TavrinFolderTest : public QObject {
     closer.stop();
 
     QCOMPARE(shown, QStringList({first.path(), second.path()}));
-    QCOMPARE(window.windowTitle(), kTitleStart + "無題.tvr");  // both cancelled
+    QCOMPARE(window.windowTitle(), kTitleStart + "無題.tvr" + "[*]");  // both cancelled
   }
 
   // tavrin FILE: read as Open reads it, without the question (there is
@@ -94,7 +94,7 @@ class TavrinFolderTest : public QObject {
       const RecordingPrompter& prompts = ui->prompts;
       MainWindow window(std::move(ui));
       window.OpenAtStart(c.argument);
-      QVERIFY2(window.windowTitle() == c.title, c.name);
+      QVERIFY2(window.windowTitle() == c.title + "[*]", c.name);
       const bool refused = QString(c.name) != "read";
       QVERIFY2(prompts.boxes.size() == (refused ? 1u : 0u), c.name);
       QCOMPARE(window.Action("L2_Save")->isEnabled(), !refused);
@@ -108,7 +108,7 @@ class TavrinFolderTest : public QObject {
     MainWindow window(std::make_unique<ScriptedUi>());
     window.OpenAtStart("count.tvr");
     QDir::setCurrent(before);
-    QCOMPARE(window.windowTitle(), kTitleStart + dir.filePath("count.tvr"));
+    QCOMPARE(window.windowTitle(), kTitleStart + dir.filePath("count.tvr") + "[*]");
   }
 
   // ファイル → Tavrinフォルダを開く hands the folder to the desktop.
