@@ -684,7 +684,10 @@ void MainWindow::OpenTaskMap() {
 void MainWindow::OpenTaskManager() {
   if (!task_manager_) {
     task_manager_ = new TaskManager(document_, this);
-    task_manager_->on_select = [this](int slot) { ShowPaletteFor(slot); };
+    task_manager_->on_select = [this](int slot) {
+      field()->ShowTask(slot);  // the row's task comes into view
+      ShowPaletteFor(slot);
+    };
     connect(task_manager_, &TaskManager::closed, this, [this] { task_manager_tool_->setChecked(false); });
     PlaceBeside(task_manager_, this, 220);
   }

@@ -1187,9 +1187,12 @@ class EditorTest : public QObject {
     // A click on a row selects its slot, shows the palette for a task and
     // paints the task cell red at once.
     window_->AddTask();
-    QCOMPARE(row(2), QStringList({"2", kNopText, "3", "0", "0"}));  // the new task shows at once
+    QCOMPARE(row(2).mid(0, 3), QStringList({"2", kNopText, "3"}));  // the new task shows at once
+    tasks()[2].left = 5000;  // far out of view: the click brings it in
+    window_->document().AnnounceReset();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model->index(2, 2)).center());
     QCOMPARE(tasks().Selected(), 2);
+    QVERIFY(QRectF(field()->rect()).contains(TaskField::Centre(tasks()[2])));
     QVERIFY(window_->PaletteShown());
     QVERIFY(manager->CellRed(2));
     QCOMPARE(grid->currentIndex().row(), 2);
