@@ -5,6 +5,8 @@
 #include "bench_helpers.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QTemporaryDir>
 #include <ctime>
 #include <limits>
 
@@ -102,6 +104,38 @@ void BM_DrawingLoop(benchmark::State& state) {
   state.counters["tasks/s"] = benchmark::Counter(double(tasks), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DrawingLoop)->Unit(benchmark::kMillisecond);
+
+// A game that paints a full-screen background every frame: 1000 rounds of
+// PUT of a 640 x 480 bitmap, on virtual time. The picture is decoded once
+// while its file stays unchanged.
+void BM_FullScreenPut(benchmark::State& state) {
+  QTemporaryDir dir;
+  QImage background(Screen::kWidth, Screen::kHeight, QImage::Format_RGB888);
+  background.fill(QColor(40, 90, 160));
+  if (!background.save(dir.filePath("back.bmp"), "BMP")) {
+    state.SkipWithError("no bitmap to draw");
+    return;
+  }
+  uint64_t tasks = 0;
+  for (auto _ : state) {
+    Bench b;
+    b.folder.SetPath(dir.path());
+    Screen screen;
+    b.Lay({TaskText("PUT", {{"X", "0"}, {"Y", "0"}, {"S1", "back.bmp"}, {"S2", "COPY"}})}, 1);
+    VirtualClock clock;
+    VirtualPump pump(clock);
+    RunContext run = b.Run(clock, pump, &screen);
+    run.task_limit = 1001;  // the start task and 1000 rounds
+    RunTasks(run);
+    if (!b.prompter.boxes.empty() || screen.drawing.pixel(639, 479) != qRgb(40, 90, 160)) {
+      state.SkipWithError("the background was not drawn");
+      return;
+    }
+    tasks += run.tasks_done;
+  }
+  state.counters["tasks/s"] = benchmark::Counter(double(tasks), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FullScreenPut)->Unit(benchmark::kMillisecond);
 
 // Declaring and drawing random numbers: VAR reseeds the generator from the
 // clock every time, RND draws from it. 1000 rounds of VAR x, RND x.

@@ -43,6 +43,7 @@ Status ExecBIN(RunContext& run) {
     double value = 0;
     TRY(ResolveNumber(run, target, value));
     if (value < 0 || value > 255) return Error{QStringLiteral("書き込む値が不正です")};
+    run.bitmaps.Forget(name);  // a picture of the file is stale from now
     TRY(folder.WriteByte(name, qint64(whole) - 1, int(RoundHalfEven(value))));
   }
   return Ok();

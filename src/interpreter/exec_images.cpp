@@ -69,10 +69,16 @@ Status OpenImageTask(RunContext& run, std::optional<ImageTask>& image) {
   const QString& name = Operand(run, 1);
   TRY(run.services.folder.Size(name));
   if (!run.screen) return Ok();
-  // Unreadable, or larger than any bitmap of 1024 x 1024 can be.
-  const Result<QByteArray> bytes = run.services.folder.Read(name, kMaxBitmapFileBytes);
-  if (!bytes) return Error{QStringLiteral("画像ファイルが不正です")};
-  TRY(LoadScratch(*run.screen, *bytes));
+  const Result<FileStamp> stamp = run.services.folder.Stamp(name);
+  if (const QImage* kept = stamp ? run.bitmaps.Find(name, *stamp) : nullptr) {
+    run.screen->scratch = *kept;
+  } else {
+    // Unreadable, or larger than any bitmap of 1024 x 1024 can be.
+    const Result<QByteArray> bytes = run.services.folder.Read(name, kMaxBitmapFileBytes);
+    if (!bytes) return Error{QStringLiteral("画像ファイルが不正です")};
+    TRY(LoadScratch(*run.screen, *bytes));
+    if (stamp) run.bitmaps.Keep(name, *stamp, run.screen->scratch);
+  }
   image = ImageTask{QPoint(PixelPosition(x), PixelPosition(y)), name};
   return Ok();
 }
@@ -117,6 +123,7 @@ Status ExecGET(RunContext& run) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
+  run.bitmaps.Forget(image->name);
   if (!QImageWriter(&buffer, "bmp").write(screen.scratch) || !run.services.folder.Replace(image->name, bytes))
     return Error{QStringLiteral("画像の保存に失敗しました")};
   return Ok();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "interpreter/bitmap_cache.h"
 #include "interpreter/task_readings.h"
 #include "model/program.h"
 #include "model/prompter.h"
@@ -78,6 +79,7 @@ struct RunContext {
   QString data_line = QStringLiteral("1");
   RandomGenerator rng;
   TaskReadings readings;  // what the executors read from the task texts
+  BitmapCache bitmaps;    // pictures PUT and GET have decoded
 
   // Headless runs may stop after a number of tasks (0: no limit).
   uint64_t task_limit = 0;

@@ -71,6 +71,15 @@ class SoundOut {
 inline constexpr qint64 kMaxBitmapFileBytes = 16 * 1024 * 1024;  // 1024 x 1024 at 32 bits is 4 MB
 inline constexpr qint64 kMaxSoundFileBytes = 128 * 1024 * 1024;  // minutes of music
 
+// What tells one state of a file from another: a write in place changes
+// its times, a replacement its inode.
+struct FileStamp {
+  quint64 device = 0, inode = 0;
+  qint64 size = 0;
+  qint64 modified_ns = 0, changed_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 class FolderFiles {
  public:
   virtual ~FolderFiles() = default;
@@ -79,6 +88,8 @@ class FolderFiles {
   QString PathOf(const QString& name) const { return Path() + u'/' + name; }
   // The length of an existing file.
   virtual Result<qint64> Size(const QString& name) = 0;
+  // The state of an existing file, as it stands now.
+  virtual Result<FileStamp> Stamp(const QString& name) = 0;
   // The whole content; refused when larger than `limit`.
   virtual Result<QByteArray> Read(const QString& name, qint64 limit) = 0;
   // Replaces an existing file whole: never half written, never created.

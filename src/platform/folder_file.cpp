@@ -406,6 +406,17 @@ Result<qint64> DiskFolder::Size(const QString& name) {
   return file.size;
 }
 
+Result<FileStamp> DiskFolder::Stamp(const QString& name) {
+  const CheckedFile file = OpenFolderFile(path_, name, FolderAccess::kRead);
+  struct stat st {};
+  if (!file) return Error{TaskFileProblem(file).message()};
+  if (::fstat(file.fd.get(), &st) != 0) return Error{ProblemText(FileProblem::kSystem, errno, file.path)};
+  constexpr qint64 kNs = 1000 * 1000 * 1000;
+  return FileStamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                   qint64(st.st_mtim.tv_sec) * kNs + st.st_mtim.tv_nsec,
+                   qint64(st.st_ctim.tv_sec) * kNs + st.st_ctim.tv_nsec};
+}
+
 Result<QByteArray> DiskFolder::Read(const QString& name, qint64 limit) {
   CheckedFile file = OpenFolderFile(path_, name, FolderAccess::kRead);
   if (!file) return Error{TaskFileProblem(file).message()};

@@ -111,6 +111,7 @@ class DiskFolder : public FolderFiles {
 
   QString Path() const override { return path_; }
   Result<qint64> Size(const QString& name) override;
+  Result<FileStamp> Stamp(const QString& name) override;
   Result<QByteArray> Read(const QString& name, qint64 limit) override;
   Status Replace(const QString& name, const QByteArray& bytes) override;
   Result<int> ReadByte(const QString& name, qint64 offset) override;

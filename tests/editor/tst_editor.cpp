@@ -1188,7 +1188,7 @@ class EditorTest : public QObject {
     // paints the task cell red at once.
     window_->AddTask();
     QCOMPARE(row(2).mid(0, 3), QStringList({"2", kNopText, "3"}));  // the new task shows at once
-    tasks()[2].left = 5000;  // far out of view: the click brings it in
+    tasks()[2].left = 5000;                                         // far out of view: the click brings it in
     window_->document().AnnounceReset();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model->index(2, 2)).center());
     QCOMPARE(tasks().Selected(), 2);

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "harness.h"
+#include "interpreter/bitmap_cache.h"
 #include "interpreter/screen.h"
 
 namespace {
@@ -125,6 +127,65 @@ TEST(Get, PixelsOffTheSurfaceComeOutBlack) {
   EXPECT_EQ(ValueFromColour(saved.pixel(19, 9)), 0xFFFFFFu);
   EXPECT_EQ(ValueFromColour(saved.pixel(20, 9)), 0u);
   EXPECT_EQ(ValueFromColour(saved.pixel(19, 10)), 0u);
+}
+
+// A picture is decoded once while its file stays as it was, and every way
+// the file can change makes PUT read it again.
+TEST(Put, AKeptPictureNeverOutlivesAChangeOfItsFile) {
+  struct Case {
+    const char* name;
+    std::function<void(ImageRun&)> change;  // turns white32.bmp black
+  };
+  const auto write_in_place = [](ImageRun& s) {
+    QFile black(s.dir.filePath("black32.bmp")), white(s.dir.filePath("white32.bmp"));
+    ASSERT_TRUE(black.open(QIODevice::ReadOnly) && white.open(QIODevice::ReadWrite));  // same size, same inode
+    white.write(black.readAll());
+  };
+  const auto replace = [](ImageRun& s) {
+    QFile::remove(s.dir.filePath("white32.bmp"));
+    QFile::copy(s.dir.filePath("black32.bmp"), s.dir.filePath("white32.bmp"));
+  };
+  const auto get_over_it = [](ImageRun& s) {
+    s.screen.drawing.fill(Qt::black);
+    ASSERT_TRUE(s.Exec(Get(0, 0, "white32.bmp")));
+  };
+  for (const Case& c : {Case{"written in place from outside", write_in_place}, Case{"replaced from outside", replace},
+                        Case{"a GET over it", get_over_it}}) {
+    ImageRun s;
+    ASSERT_TRUE(s.Exec(Put(0, 0, "white32.bmp", "COPY")));
+    ASSERT_EQ(s.At(5, 5), 0xFFFFFFu);
+    EXPECT_GT(s.run.bitmaps.HeldBytes(), 0) << c.name;
+    c.change(s);
+    s.screen.drawing.fill(ColourFromValue(0x123456));
+    ASSERT_TRUE(s.Exec(Put(0, 0, "white32.bmp", "COPY")));
+    EXPECT_EQ(s.At(5, 5), 0u) << c.name;
+  }
+  // A byte written by BIN into the pixel rows shows at the next PUT.
+  ImageRun s;
+  ASSERT_TRUE(s.Exec(Put(0, 0, "white32.bmp", "COPY")));
+  const int first_pixel = QFile(s.dir.filePath("white32.bmp")).size() - 32 * 32 * 3 + 1;  // bottom row, blue
+  ASSERT_TRUE(s.Exec(
+      TaskText("BIN", {{"S1", "white32.bmp"}, {"S2", QString::number(first_pixel)}, {"S3", "0"}}, "write-number")));
+  ASSERT_TRUE(s.Exec(Put(0, 0, "white32.bmp", "COPY")));
+  EXPECT_EQ(s.At(0, 31), 0x00FFFFu);  // colour values hold blue in their high byte
+}
+
+TEST(BitmapCache, KeepsTheMostRecentlyDrawnWithinItsBound) {
+  BitmapCache cache;
+  const QImage big(1024, 1024, QImage::Format_RGB32);  // 4 MiB
+  const FileStamp stamp{1, 1, 10, 1, 1};
+  const int fit = int(BitmapCache::kBoundBytes / big.sizeInBytes());
+  for (int i = 0; i <= fit; ++i) {
+    cache.Keep(QString::number(i), stamp, big);
+    if (i == 0) continue;
+    ASSERT_TRUE(cache.Find("0", stamp));  // drawn again: stays the most recent
+  }
+  EXPECT_LE(cache.HeldBytes(), BitmapCache::kBoundBytes);
+  EXPECT_TRUE(cache.Find("0", stamp));
+  EXPECT_FALSE(cache.Find("1", stamp));  // the least recently drawn went
+  EXPECT_TRUE(cache.Find(QString::number(fit), stamp));
+  EXPECT_FALSE(cache.Find("0", FileStamp{1, 1, 10, 2, 2}));  // another state of the file
+  EXPECT_FALSE(cache.Find("0", stamp));                      // and the stale entry is gone
 }
 
 TEST(Images, SizeChecksAndRefusedFiles) {
