@@ -1,7 +1,17 @@
 #pragma once
+#include <QPoint>
+#include <QRect>
+#include <functional>
+#include <optional>
+
 #include "model/prompter.h"
 
 class QWidget;
+
+// Where a box of `size` stands beside `avoid` without covering it, inside
+// `available` (the screen's free area): right of it, else left, else below,
+// else above, as near to it as can be; none when no side has room.
+std::optional<QPoint> PlaceBeside(QSize size, const QRect& avoid, const QRect& available);
 
 // Real message boxes: no icon, OK only; questions with Yes and No, No the
 // default; choices with their own two buttons, the first the default.
@@ -12,6 +22,11 @@ class BoxPrompter : public Prompter {
   bool Ask(const QString& title, const QString& text) override;
   bool Choose(const QString& title, const QString& text, const QString& yes, const QString& no) override;
 
+  // What the boxes keep clear of, in screen coordinates (a run's picture):
+  // a box opens beside it where the screen has room.
+  std::function<QRect()> keep_clear;
+
  private:
+  int Show(class QMessageBox& box);
   QWidget* parent_;
 };

@@ -238,6 +238,8 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
   // for the whole run, and only REF changes what the user sees.
   display->setVisible(!auto_refresh);
   display->raise();
+  // Messages of the run open beside its picture, not over it.
+  impl_->prompter.keep_clear = [drawing] { return QRect(drawing->mapToGlobal(QPoint(0, 0)), drawing->size()); };
   impl_->screen.changed = [drawing, display] {
     drawing->update();
     display->update();

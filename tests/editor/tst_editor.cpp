@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QTableView>
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 
 #include "editor/box_prompter.h"
 #include "editor/main_window.h"
@@ -141,6 +143,43 @@ class EditorTest : public QObject {
     QStringList pushed;
     for (const QPushButton* button : dialog.findChildren<QPushButton*>()) pushed << plain(button->text());
     QVERIFY2(pushed.contains("保存") && pushed.contains("キャンセル"), qPrintable(pushed.join(", ")));
+  }
+
+  // A run's messages open beside its picture where the screen has room.
+  void boxesBesideThePicture() {
+    const QRect screen(0, 0, 1280, 800);
+    const QSize box(300, 120);
+    struct Case {
+      const char* name;
+      QRect avoid;
+      std::optional<QPoint> at;
+    };
+    const Case cases[] = {
+        {"right", QRect(100, 100, 640, 480), QPoint(748, 100)}, {"left", QRect(600, 100, 640, 480), QPoint(292, 100)},
+        {"below", QRect(100, 0, 1100, 480), QPoint(100, 488)},  {"above", QRect(0, 300, 1280, 500), QPoint(0, 172)},
+        {"nowhere", QRect(0, 0, 1280, 800), std::nullopt},
+    };
+    for (const Case& c : cases) QVERIFY2(PlaceBeside(box, c.avoid, screen) == c.at, c.name);
+
+    // A real box: not over the picture, although it stands where the box
+    // would open by itself (over the middle of its window).
+    QRect picture(QPoint(), QSize(160, 120));
+    picture.moveCenter(window_->frameGeometry().center());
+    QRect shown;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+      if (auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown = message->frameGeometry();
+        message->accept();
+      }
+    });
+    closer.start(20);
+    BoxPrompter prompter(window_.get());
+    prompter.keep_clear = [&] { return picture; };
+    prompter.Message(kAppTitle, QStringLiteral("こんにちは"));
+    closer.stop();
+    QVERIFY(shown.isValid());
+    QVERIFY2(!shown.intersects(picture), qPrintable(QStringLiteral("%1,%2").arg(shown.x()).arg(shown.y())));
   }
 
   void menusAndToolbar() {
