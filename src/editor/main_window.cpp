@@ -586,6 +586,7 @@ void MainWindow::Start() {
   hooks.is_breakpoint = [this](int slot) { return ShownBreakpoints().Contains(slot); };
   hooks.follow = [this](int slot) { field()->ShowTask(slot); };
   hooks.task = [this](int slot) { document_.RunReached(slot); };
+  hooks.auto_refresh_changed = [this](bool on) { auto_refresh_action_->setChecked(on); };
   hooks.program_replaced = [this] { document_.RunProgramReplaced(); };
   const RunOutcome outcome =
       OpenRunWindow(run_program, variables_, data_, pad_records_, keys_, AutoRefresh(), tavrin_folder_, this, hooks);

@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
@@ -19,6 +20,7 @@
 #include "editor/box_prompter.h"
 #include "editor/panels.h"
 #include "interpreter/clocks.h"
+#include "interpreter/presenter.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_loop.h"
 #include "interpreter/screen.h"
@@ -194,7 +196,12 @@ class RunInputGate : public QObject {
 }  // namespace
 
 struct RunWindow::Impl {
-  explicit Impl(QWidget* owner) : prompter(owner), sound([] { QApplication::beep(); }), control(pump) {}
+  Impl(QWidget* owner, bool auto_refresh)
+      : prompter(owner),
+        sound([] { QApplication::beep(); }),
+        control(pump),
+        presenter(screen, clock, auto_refresh),
+        presenting(prompter, presenter) {}
   SystemClock clock;
   QtEventPump pump;
   BoxPrompter prompter;
@@ -203,6 +210,9 @@ struct RunWindow::Impl {
   platform::DiskFolder folder;
   Screen screen;
   RunControl control;
+  Presenter presenter;
+  PresentingPrompter presenting;  // a box shows the picture first
+  QCheckBox* auto_refresh = nullptr;
   std::unique_ptr<RunContext> run;
   bool started = false;
   bool close_enabled = true;
@@ -224,25 +234,29 @@ struct RunWindow::Impl {
 RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, KeyState& keys,
                      bool auto_refresh, const QString& folder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      impl_(new Impl(this)) {
+      impl_(new Impl(this, auto_refresh)) {
   setObjectName("DialogRUN");
   setWindowTitle(kTitle);
   setFocusPolicy(Qt::StrongFocus);
 
   impl_->area = new ScreenArea(this);
-  auto* drawing = new SurfaceView(impl_->screen.drawing, "Picture1", impl_->area);
+  auto* drawing = new SurfaceView(impl_->presenter.frame(), "Picture1", impl_->area);
   auto* display = new SurfaceView(impl_->screen.display, "Picture2", impl_->area);
   impl_->area->Add(drawing);
   impl_->area->Add(display);
-  // Without automatic refresh the display copy covers the drawing surface
-  // for the whole run, and only REF changes what the user sees.
+  // The drawing surface as the presenter last showed it; without automatic
+  // refresh the display copy covers it, and only REF changes what the user
+  // sees.
   display->setVisible(!auto_refresh);
   display->raise();
   // Messages of the run open beside its picture, not over it.
   impl_->prompter.keep_clear = [drawing] { return QRect(drawing->mapToGlobal(QPoint(0, 0)), drawing->size()); };
-  impl_->screen.changed = [drawing, display] {
-    drawing->update();
-    display->update();
+  Presenter& presenter = impl_->presenter;
+  impl_->screen.changed = [&presenter] { presenter.Changed(); };
+  impl_->screen.refreshed = [&presenter] { presenter.Refreshed(); };
+  presenter.show = [&presenter, drawing, display] {
+    display->setVisible(!presenter.auto_refresh());
+    (presenter.auto_refresh() ? drawing : display)->update();
   };
 
   auto* column = new QVBoxLayout(this);
@@ -259,6 +273,11 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
       control.Pause();
   });
   connect(impl_->step, &QPushButton::clicked, this, [&control] { control.Step(); });
+  impl_->auto_refresh->setChecked(auto_refresh);
+  connect(impl_->auto_refresh, &QCheckBox::toggled, this, [this](bool on) {
+    impl_->presenter.SetAutoRefresh(on);
+    emit autoRefreshChanged(on);
+  });
   connect(impl_->speed, &QComboBox::currentIndexChanged, this,
           [&control](int index) { control.SetSpeed(RunSpeed(std::clamp(index, 0, 2))); });
   control.on_paused = [this](bool) { ShowState(); };
@@ -273,11 +292,12 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
 
   impl_->folder.SetPath(folder);
   impl_->run = std::make_unique<RunContext>(program, variables, data,
-                                            RunServices{impl_->clock, impl_->pump, impl_->prompter, keys, impl_->pads,
+                                            RunServices{impl_->clock, impl_->pump, impl_->presenting, keys, impl_->pads,
                                                         impl_->sound, impl_->folder, kGothicFace},
                                             pads, &impl_->screen);
   impl_->run->set_close_enabled = [this](bool enabled) { impl_->close_enabled = enabled; };
   impl_->run->control = &control;
+  impl_->run->presenter = &impl_->presenter;
   SetScale(RunScale::kSingle);
   ShowState();
   QTimer::singleShot(10, this, &RunWindow::Start);
@@ -318,11 +338,16 @@ QWidget* RunWindow::BuildControlBar() {
   impl_->scale_actions[2]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Enter));
   impl_->scale_actions[2]->setShortcutContext(Qt::WidgetShortcut);
   impl_->view->setMenu(impl_->view_menu);
+  impl_->auto_refresh = new QCheckBox(QStringLiteral("画面の自動更新"), bar);
+  impl_->auto_refresh->setObjectName("AutoRefreshBox");
+  impl_->auto_refresh->setToolTip(
+      QStringLiteral("オンのときは待つたびに絵を表示します。オフのときは REF で表示した絵だけが見えます"));
   impl_->task = new QLabel(bar);
   impl_->task->setObjectName("CurrentTask");
   impl_->task->setMinimumWidth(80);
   impl_->task->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  for (QWidget* w : std::initializer_list<QWidget*>{impl_->pause, impl_->step, impl_->speed, impl_->view})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{impl_->pause, impl_->step, impl_->speed, impl_->view, impl_->auto_refresh})
     w->setFocusPolicy(Qt::NoFocus);
   // Enter belongs to the program, not to a default button of the dialog.
   for (QPushButton* button : {impl_->pause, impl_->step, impl_->view}) {
@@ -335,6 +360,7 @@ QWidget* RunWindow::BuildControlBar() {
   row->addWidget(speed_label);
   row->addWidget(impl_->speed);
   row->addWidget(impl_->view);
+  row->addWidget(impl_->auto_refresh);
   row->addSpacing(6);
   row->addWidget(impl_->task, 1);
   return bar;
@@ -418,6 +444,7 @@ void RunWindow::Start() {
       return true;
     });
     RunTasks(run);
+    impl_->presenter.Waiting();  // the last picture, whatever ends the run
     impl_->task_timer.stop();
     ShowCurrentTask();
   }
@@ -473,6 +500,8 @@ RunOutcome OpenRunWindow(Program& program, VariableTable& variables, DataStore& 
   control.is_breakpoint = hooks.is_breakpoint;
   control.on_follow = hooks.follow;
   control.on_program_replaced = hooks.program_replaced;
+  if (hooks.auto_refresh_changed)
+    QObject::connect(&window, &RunWindow::autoRefreshChanged, &window, hooks.auto_refresh_changed);
   if (hooks.task)
     control.on_task = [shown = std::move(control.on_task), task = hooks.task](int slot) {
       if (shown) shown(slot);

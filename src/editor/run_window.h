@@ -19,7 +19,7 @@ enum class RunScale { kSingle, kDouble, kFullScreen };
 // surface, or the display copy in front of it when the screen is not
 // refreshed automatically, and below it a control bar: pause and resume
 // (F8), one step (F10), the speed, the view size (Alt+Enter for the whole
-// screen) and the task being executed. Its 10 ms timer starts the run loop
+// screen), 画面の自動更新 and the task being executed. Its 10 ms timer starts the run loop
 // once; closing it clears the run flag, except during a pause of HLT.
 class RunWindow : public QDialog {
   Q_OBJECT
@@ -37,6 +37,10 @@ class RunWindow : public QDialog {
 
   RunScale scale() const;
   void SetScale(RunScale scale);
+
+ signals:
+  // The user changed 画面の自動更新 in the control bar.
+  void autoRefreshChanged(bool on);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -67,6 +71,7 @@ struct RunHooks {
   std::function<void(int slot)> follow;
   std::function<void(int slot)> task;
   std::function<void()> program_replaced;
+  std::function<void(bool on)> auto_refresh_changed;
 };
 
 // How a run ended: the task that reported a run-time error (-1 for none),

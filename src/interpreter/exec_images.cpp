@@ -103,7 +103,7 @@ bool HasModeWord(const QString& slot, const QString& word, const QStringList& al
 Status ExecREF(RunContext& run) {
   if (!run.screen) return Ok();
   run.screen->display = run.screen->drawing.copy();
-  run.screen->Changed();
+  run.screen->Refreshed();
   return Ok();
 }
 

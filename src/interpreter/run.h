@@ -61,6 +61,8 @@ struct RunServices {
 // The variables and the data store belong to the main window's panels and
 // outlive the run; the call stack, the data line and the screen live as long
 // as the run.
+class Presenter;
+
 struct RunContext {
   RunContext(Program& program, VariableTable& variables, DataStore& data, RunServices services, PadRecords& pads,
              Screen* screen = nullptr);
@@ -94,6 +96,8 @@ struct RunContext {
 
   // Pause, step, breakpoints and slow motion, when a user watches the run.
   RunControl* control = nullptr;
+  // When a window shows the run's picture: told of every task and wait.
+  Presenter* presenter = nullptr;
 
   // The task whose routine reported a run-time error, its text and the
   // message; failed_slot is -1 while none has.

@@ -1,5 +1,6 @@
 #include "interpreter/run_control.h"
 
+#include "interpreter/presenter.h"
 #include "interpreter/run.h"
 #include "interpreter/waits.h"
 
@@ -62,6 +63,7 @@ void RunControl::BeforeTask(RunContext& run) {
   if (on_task) on_task(run.slot);
   if (on_follow && Following(run)) on_follow(run.slot);
   if (!paused_) return;
+  if (run.presenter) run.presenter->Waiting();
   if (on_paused) on_paused(true);
   WaitWhilePaused(run);
   if (on_paused) on_paused(false);

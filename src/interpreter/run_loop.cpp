@@ -1,6 +1,7 @@
 #include "interpreter/run_loop.h"
 
 #include "interpreter/executors.h"
+#include "interpreter/presenter.h"
 #include "interpreter/run.h"
 #include "interpreter/run_control.h"
 #include "interpreter/waits.h"
@@ -41,6 +42,7 @@ void RunTasks(RunContext& run) {
       }
     }
     ExecuteTask(run);
+    if (run.presenter) run.presenter->TaskDone();
     tasks[run.slot].highlighted = true;  // the routine may have moved to another task
     WaitMillisecondsWhile(run, run.line_wait, [&] {
       if (!run.running) run.line_wait = 0;

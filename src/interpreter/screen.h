@@ -31,10 +31,14 @@ class Screen {
   double font_size = 9;
   QPointF position;
 
-  // Called after every change that the user should see.
-  std::function<void()> changed;
+  // Called after every change of the drawing surface, and after REF has
+  // filled the display copy.
+  std::function<void()> changed, refreshed;
   void Changed() const {
     if (changed) changed();
+  }
+  void Refreshed() const {
+    if (refreshed) refreshed();
   }
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "interpreter/presenter.h"
 #include "interpreter/run.h"
 
 // The timed waits of a run: the line wait after every task, the pause of a
@@ -22,6 +23,7 @@ void WaitMilliseconds(RunContext& run, double ms);
 // is left at once, so even a wait of 1e68 ms ends in a few steps.
 template <typename KeepWaiting>
 void WaitMillisecondsWhile(RunContext& run, double ms, KeepWaiting keep_waiting) {
+  if (run.presenter && ms > 0) run.presenter->Waiting();  // a wait of the program shows its picture
   Clock& clock = run.services.clock;
   uint32_t last = clock.Now();
   double elapsed = 0;

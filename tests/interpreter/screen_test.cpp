@@ -245,12 +245,14 @@ TEST(Text, NumbersShowAsWritten) {
 
 TEST(Drawing, EveryChangeIsAnnounced) {
   ScreenRun s;
-  int changes = 0;
+  int changes = 0, refreshes = 0;
   s.screen.changed = [&] { ++changes; };
+  s.screen.refreshed = [&] { ++refreshes; };
   for (const QString& text : {Dot("1", "1", "7"), Lin(0, 0, 5, 5, "7", "直線"), Arc("3", "7"), TaskText("CLS"),
                               Pos("number", "1", "9", "白色"), TaskText("REF")})
     ASSERT_TRUE(s.Exec(text));
-  EXPECT_EQ(changes, 6);
+  EXPECT_EQ(changes, 5);
+  EXPECT_EQ(refreshes, 1);
 }
 
 }  // namespace

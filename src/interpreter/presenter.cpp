@@ -1,0 +1,29 @@
+#include "interpreter/presenter.h"
+
+#include "interpreter/screen.h"
+
+Presenter::Presenter(const Screen& screen, Clock& clock, bool auto_refresh)
+    : screen_(screen), clock_(clock), auto_refresh_(auto_refresh), frame_(screen.drawing), last_(clock.Now()) {}
+
+void Presenter::SetAutoRefresh(bool on) {
+  auto_refresh_ = on;
+  changed_ = refreshed_ = true;  // the other surface comes into view
+  Present();
+}
+
+void Presenter::Waiting() {
+  if (auto_refresh_ ? changed_ : refreshed_) Present();
+}
+
+void Presenter::TaskDone() {
+  if (auto_refresh_ ? changed_ && uint32_t(clock_.Now() - last_) >= kFrameMs : refreshed_) Present();
+}
+
+void Presenter::Present() {
+  // A shared copy: the next drawing detaches the surface from the frame.
+  if (auto_refresh_) frame_ = screen_.drawing;
+  changed_ = refreshed_ = false;
+  last_ = clock_.Now();
+  ++frames_;
+  if (show) show();
+}

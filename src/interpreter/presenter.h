@@ -1,0 +1,73 @@
+#pragma once
+#include <QImage>
+#include <cstdint>
+#include <functional>
+
+#include "model/prompter.h"
+#include "model/services.h"
+
+class Screen;
+
+// When the user sees the drawing surface. A frame is never shown between two
+// tasks of a picture being drawn, only when the program waits (a timed wait,
+// a message box, a pause, the end of the run) or, while it draws without
+// waiting, when the last frame is kFrameMs old. Without automatic refresh the
+// display copy that REF fills is shown instead, as soon as REF has filled it.
+class Presenter {
+ public:
+  static constexpr uint32_t kFrameMs = 33;
+
+  Presenter(const Screen& screen, Clock& clock, bool auto_refresh);
+
+  // Called with each new frame: the views paint frame() (or the display copy).
+  std::function<void()> show;
+  // The drawing surface as last presented.
+  const QImage& frame() const { return frame_; }
+  bool auto_refresh() const { return auto_refresh_; }
+  // Switches between the drawing surface and the display copy, at once.
+  void SetAutoRefresh(bool on);
+
+  // Something was drawn.
+  void Changed() { changed_ = true; }
+  // REF filled the display copy.
+  void Refreshed() { refreshed_ = true; }
+  // The program waits: what it drew is shown now.
+  void Waiting();
+  // A task ended without waiting.
+  void TaskDone();
+  // Frames shown so far.
+  int frames() const { return frames_; }
+
+ private:
+  void Present();
+
+  const Screen& screen_;
+  Clock& clock_;
+  bool auto_refresh_;
+  QImage frame_;
+  bool changed_ = false, refreshed_ = false;
+  uint32_t last_ = 0;
+  int frames_ = 0;
+};
+
+// The run's message boxes: a box is a wait, so the picture is shown first.
+class PresentingPrompter : public Prompter {
+ public:
+  PresentingPrompter(Prompter& inner, Presenter& presenter) : inner_(inner), presenter_(presenter) {}
+  void Message(const QString& title, const QString& text) override {
+    presenter_.Waiting();
+    inner_.Message(title, text);
+  }
+  bool Ask(const QString& title, const QString& text) override {
+    presenter_.Waiting();
+    return inner_.Ask(title, text);
+  }
+  bool Choose(const QString& title, const QString& text, const QString& yes, const QString& no) override {
+    presenter_.Waiting();
+    return inner_.Choose(title, text, yes, no);
+  }
+
+ private:
+  Prompter& inner_;
+  Presenter& presenter_;
+};
