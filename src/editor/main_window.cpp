@@ -560,7 +560,7 @@ void MainWindow::FollowPaste(const Result<QList<int>>& pasted) {
       ui_->prompter().Message(kAppTitle, pasted.message());
     return;
   }
-  ShowPaletteFor(document_.Selected());
+  if (document_.Selected() >= 0) ShowPaletteFor(document_.Selected());
   field()->ShowTask(pasted->front());
 }
 

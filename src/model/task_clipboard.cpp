@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/cp932.h"
 #include "model/program_file.h"
 
 namespace {
@@ -26,6 +27,10 @@ Error BadLine(qsizetype line) {
 
 Error StartTaskAt(qsizetype line) {
   return Error{QStringLiteral("開始の命令は貼り付けられません（%1 行目）").arg(line)};
+}
+
+Error Unsavable(qsizetype line) {
+  return Error{QStringLiteral("クリップボードのタスクに保存できない文字が含まれています（%1 行目）").arg(line)};
 }
 
 bool IsStartTask(int slot, const TaskRecord& r) { return slot == 0 || r.text == kStartText; }
@@ -121,7 +126,10 @@ Result<TaskClip> ReadClipText(const QString& text) {
     if (!IsRecordSeparator(lines[base])) return BadLine(line_number(0));
     ClipTask& c = clip[k];
     c.text = lines[base + 1].toString();
-    if (c.text.isEmpty()) return BadLine(line_number(1));
+    // One line of characters a program file can hold.
+    const bool control = std::any_of(c.text.cbegin(), c.text.cend(), [](QChar ch) { return ch.unicode() < 0x20; });
+    if (c.text.isEmpty() || control) return BadLine(line_number(1));
+    if (!cp932::Encode(c.text)) return Unsavable(line_number(1));
     if (c.text == kStartText) return StartTaskAt(line_number(1));
     const QStringView link = lines[base + 2];
     if (link != QLatin1String("-1")) {
