@@ -186,6 +186,7 @@ void ProgramDocument::SetText(int slot, const QString& text) {
 }
 
 QString ProgramDocument::CopyText() const {
+  if (running_) return {};  // the field shows the run's program, not the selection
   const TaskClip clip = CopyTasks(program_.tasks, program_.tasks.SelectedSlots());
   return clip.empty() ? QString() : ClipText(clip);
 }

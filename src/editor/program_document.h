@@ -60,7 +60,8 @@ class ProgramDocument : public QObject {
 
   // ---- Clipboard (the text form is task_clipboard.h's) ----
   // The selection as clipboard text; empty when it holds nothing to copy
-  // (the start task is never copied, nor a joint without its task).
+  // (the start task is never copied, nor a joint without its task), and
+  // while a run goes.
   QString CopyText() const;
   // Clipboard text pasted with its group's top-left corner at `where`, or
   // further down where it would lie on other boxes; the pasted tasks (with

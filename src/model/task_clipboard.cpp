@@ -257,9 +257,13 @@ Status RemoveTasks(TaskTable& table, const std::vector<int>& chosen) {
       after[i].text.clear();
       after[i].highlighted = false;
     }
-  if (after.FreeSlotCount() < int(needs_joint.size())) return Error{kNoSpace};
+  // Slot 0 is the start task's, even when a hand-edited file left it free.
+  int free_left = 0;
+  for (int i = 1; i < kSlotCount; ++i) free_left += after[i].Free() ? 1 : 0;
+  if (free_left < int(needs_joint.size())) return Error{kNoSpace};
+  int n = 1;
   for (int i : needs_joint) {
-    const int n = after.FirstFreeSlot();
+    while (!after[n].Free()) ++n;
     after[i].link = QString::number(n);
     after.BringToFront(i);
     TaskRecord& joint = after[n];

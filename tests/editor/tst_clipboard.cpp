@@ -145,6 +145,8 @@ class ClipboardTest : public QObject {
     QVERIFY(!during_run.ok());
     QVERIFY(during_run.message().isEmpty());
     QVERIFY(!document.Cut().ok());
+    QVERIFY(!document.Duplicate().ok());
+    QVERIFY(document.CopyText().isEmpty());
     document.EndRun();
     QVERIFY(document.Paste(text, {400, 20}).ok());
   }
