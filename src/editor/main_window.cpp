@@ -1,14 +1,18 @@
 #include "editor/main_window.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -166,6 +170,12 @@ void MainWindow::BuildMenus() {
        &MainWindow::undo_action_},
       {nullptr, nullptr, "L2_Redo", "やり直し(&Y)", QKeySequence(Qt::CTRL | Qt::Key_Y), &MainWindow::Redo,
        &MainWindow::redo_action_},
+      {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
+      {nullptr, nullptr, "L2_Cut", "切り取り(&T)", QKeySequence(Qt::CTRL | Qt::Key_X), &MainWindow::Cut},
+      {nullptr, nullptr, "L2_Copy", "コピー(&C)", QKeySequence(Qt::CTRL | Qt::Key_C), &MainWindow::Copy},
+      {nullptr, nullptr, "L2_Paste", "貼り付け(&P)", QKeySequence(Qt::CTRL | Qt::Key_V), &MainWindow::Paste},
+      {nullptr, nullptr, "L2_Duplicate", "複製(&L)", QKeySequence(Qt::CTRL | Qt::Key_D), &MainWindow::Duplicate},
+      {nullptr, nullptr, "L2_SelectChains", "チェーンを選択(&H)", {}, &MainWindow::SelectChains},
       {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
       {nullptr, nullptr, "L2_StateADD", "命令の追加(&A)", QKeySequence(Qt::SHIFT | Qt::Key_Insert),
        &MainWindow::AddTask},
@@ -496,6 +506,73 @@ void MainWindow::DeleteAndJoin() {
 }
 
 void MainWindow::RemoveJoint() { document_.Detach(ui_->prompter()); }
+
+// ---- Clipboard ----
+
+namespace {
+// Beside the plain text, the same text under a type of Tavrin's own.
+const QString kTasksMime = QStringLiteral("application/x-tavrin-tasks");
+
+void PutOnClipboard(const QString& text) {
+  auto* mime = new QMimeData;
+  mime->setText(text);
+  mime->setData(kTasksMime, text.toUtf8());
+  QGuiApplication::clipboard()->setMimeData(mime);
+}
+}  // namespace
+
+void MainWindow::Copy() {
+  const QString text = document_.CopyText();
+  if (text.isEmpty()) {
+    ui_->Beep();  // nothing selected, or only the start task or a joint
+    return;
+  }
+  PutOnClipboard(text);
+}
+
+void MainWindow::Cut() {
+  const Result<QString> cut = document_.Cut();
+  if (!cut) {
+    if (cut.message().isEmpty())
+      ui_->Beep();
+    else
+      ui_->prompter().Message(kAppTitle, cut.message());
+    return;
+  }
+  PutOnClipboard(*cut);
+  if (document_.Selected() < 0) SetPaletteShown(false);
+}
+
+void MainWindow::Paste() {
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  QString text;
+  if (mime) text = mime->hasFormat(kTasksMime) ? QString::fromUtf8(mime->data(kTasksMime)) : mime->text();
+  QPointF where;
+  if (const std::optional<QPointF> below = document_.BelowSelection()) {
+    where = *below;
+  } else {
+    const QPoint pointer = field()->mapFromGlobal(QCursor::pos());
+    where = field()->rect().contains(pointer) ? QPointF(pointer)
+                                              : field()->rect().center() - QPointF(kBoxWidth / 2, kBoxHeight / 2);
+  }
+  FollowPaste(document_.Paste(text, where));
+}
+
+void MainWindow::Duplicate() { FollowPaste(document_.Duplicate()); }
+
+void MainWindow::FollowPaste(const Result<QList<int>>& pasted) {
+  if (!pasted) {
+    if (pasted.message().isEmpty())
+      ui_->Beep();
+    else
+      ui_->prompter().Message(kAppTitle, pasted.message());
+    return;
+  }
+  if (document_.Selected() >= 0) ShowPaletteFor(document_.Selected());
+  field()->ShowTask(pasted->front());
+}
+
+void MainWindow::SelectChains() { document_.SelectChains(); }
 
 void MainWindow::PaletteChoice(const QString& mnemonic) {
   const int slot = document_.Selected();

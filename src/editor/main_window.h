@@ -82,6 +82,13 @@ class MainWindow : public QMainWindow {
   void DeleteTask();
   void DeleteAndJoin();
   void RemoveJoint();
+  // Clipboard commands: the tasks as text (see ProgramDocument::CopyText),
+  // pasted below the selection, else at the pointer, else mid-view.
+  void Cut();
+  void Copy();
+  void Paste();
+  void Duplicate();
+  void SelectChains();
   // Double-click on a box: its instruction's dialog, filled from its text.
   void EditTask(int slot);
   // View command: every used box into the visible area.
@@ -117,6 +124,8 @@ class MainWindow : public QMainWindow {
   // changes, else the question whether to discard the work.
   bool MayReplaceProgram();
   void TitleRefresh();
+  // After a paste or duplicate: the new tasks shown, or why not.
+  void FollowPaste(const Result<QList<int>>& pasted);
   void LoadProgram(const QString& path);
   void BuildMenus();
   void BuildToolbar();

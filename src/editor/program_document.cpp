@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QUndoCommand>
+#include <cmath>
 
 #include "model/prompter.h"
 #include "platform/program_files.h"
@@ -184,6 +185,61 @@ void ProgramDocument::SetText(int slot, const QString& text) {
   Edit(QStringLiteral("命令の変更"), [&](TaskTable& t) { t[slot].text = text; });
 }
 
+QString ProgramDocument::CopyText() const {
+  if (running_) return {};  // the field shows the run's program, not the selection
+  const TaskClip clip = CopyTasks(program_.tasks, program_.tasks.SelectedSlots());
+  return clip.empty() ? QString() : ClipText(clip);
+}
+
+Result<QList<int>> ProgramDocument::PasteClip(const TaskClip& clip, QPointF where, const QString& name) {
+  if (running_) return Error{};
+  Result<std::vector<int>> pasted = Error{};
+  Edit(name, [&](TaskTable& t) { pasted = PasteTasks(t, clip, FreePlace(t, clip, where)); });
+  if (!pasted) return Error{pasted.message()};
+  const QList<int> taken(pasted->begin(), pasted->end());
+  SelectSlots(taken);
+  return taken;
+}
+
+Result<QList<int>> ProgramDocument::Paste(const QString& text, QPointF where) {
+  if (running_) return Error{};
+  const Result<TaskClip> clip = ReadClipText(text);
+  if (!clip) return Error{clip.message()};
+  return PasteClip(*clip, where, QStringLiteral("貼り付け"));
+}
+
+Result<QString> ProgramDocument::Cut() {
+  if (running_) return Error{};
+  const TaskClip clip = CopyTasks(program_.tasks, program_.tasks.SelectedSlots());
+  if (clip.empty()) return Error{};
+  std::vector<int> copied;
+  for (const ClipTask& c : clip)
+    if (c.source >= 0) copied.push_back(c.source);
+  Status removed = Ok();
+  Edit(QStringLiteral("切り取り"), [&](TaskTable& t) { removed = RemoveTasks(t, copied); });
+  if (!removed.ok()) return Error{removed.message()};
+  return ClipText(clip);
+}
+
+Result<QList<int>> ProgramDocument::Duplicate() {
+  const TaskClip clip = CopyTasks(program_.tasks, program_.tasks.SelectedSlots());
+  const std::optional<QPointF> below = BelowSelection();
+  if (clip.empty() || !below) return Error{};
+  return PasteClip(clip, *below, QStringLiteral("複製"));
+}
+
+std::optional<QPointF> ProgramDocument::BelowSelection() const {
+  constexpr float kGap = 16;  // as between a task and the one added after it
+  std::optional<QPointF> below;
+  for (int slot : program_.tasks.SelectedSlots()) {
+    const TaskRecord& r = program_.tasks[slot];
+    if (r.Free()) continue;
+    const QPointF under(std::round(r.left), std::round(r.top + kBoxHeight + kGap));
+    below = below ? QPointF(std::min(below->x(), under.x()), std::max(below->y(), under.y())) : under;
+  }
+  return below;
+}
+
 void ProgramDocument::ShiftView(QPointF offset) {
   if (offset.isNull()) return;
   const float dx = float(offset.x()), dy = float(offset.y());
@@ -279,6 +335,15 @@ void ProgramDocument::SetSelected(int slot, bool selected) {
 void ProgramDocument::SelectAll() {
   if (running_) return;
   for (int i = 0; i < kSlotCount; ++i) program_.tasks.SetSelected(i, true);
+  Announce({});
+}
+
+void ProgramDocument::SelectChains() {
+  if (running_) return;
+  TaskTable& t = program_.tasks;
+  for (int slot : t.SelectedSlots())
+    for (int next = t.Next(slot); next >= 0 && !t[next].highlighted && !t[next].Free(); next = t.Next(next))
+      t.SetSelected(next, true);
   Announce({});
 }
 

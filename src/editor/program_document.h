@@ -10,6 +10,7 @@
 
 #include "model/program.h"
 #include "model/program_file.h"
+#include "model/task_clipboard.h"
 
 class Prompter;
 
@@ -57,6 +58,24 @@ class ProgramDocument : public QObject {
   void Detach(Prompter& prompter);
   void SetText(int slot, const QString& text);
 
+  // ---- Clipboard (the text form is task_clipboard.h's) ----
+  // The selection as clipboard text; empty when it holds nothing to copy
+  // (the start task is never copied, nor a joint without its task), and
+  // while a run goes.
+  QString CopyText() const;
+  // Clipboard text pasted with its group's top-left corner at `where`, or
+  // further down where it would lie on other boxes; the pasted tasks (with
+  // their joints) become the selection. The slots taken, or why not (the
+  // message is for the user; empty: nothing to paste, or a run goes).
+  Result<QList<int>> Paste(const QString& text, QPointF where);
+  // 切り取り: the selection's clipboard text, and what it copied removed,
+  // each chain kept joined where it can be.
+  Result<QString> Cut();
+  // 複製: the selection pasted again just below itself.
+  Result<QList<int>> Duplicate();
+  // Just below the selection's boxes, at their left; none without a selection.
+  std::optional<QPointF> BelowSelection() const;
+
   // Moves every used box of the program shown by offset, as a change of
   // view (panning, scroll bars, 全体を表示, the field following a run): no
   // undo step and nothing unsaved. The steps on the stack (and a gesture
@@ -81,6 +100,9 @@ class ProgramDocument : public QObject {
   void SetSelected(int slot, bool selected);
   // Every used slot.
   void SelectAll();
+  // Adds to the selection every task that follows a selected one, to the
+  // end of its chain.
+  void SelectChains();
   // The task field's periodic reset of free slots.
   void ResetFreeSlots();
 
@@ -147,6 +169,7 @@ class ProgramDocument : public QObject {
   bool Record(const Snapshot& before, const QString& name);
   template <typename Edit>
   bool Edit(const QString& name, Edit edit);
+  Result<QList<int>> PasteClip(const TaskClip& clip, QPointF where, const QString& name);
   void Announce(const QList<int>& changed);
   void StartAfresh();
   // The edited program's file, told to whoever shows it.

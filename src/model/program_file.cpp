@@ -15,16 +15,6 @@ const QString kSeparator = QStringLiteral("----- ----- ----- ");
 
 Status Fail(const QString& message) { return Error{message}; }
 
-bool ParsePosition(QStringView line, float& out) {
-  bool ok = false;
-  const double v = line.trimmed().toDouble(&ok);
-  // Beyond the float range the position would be saved as "inf", which no
-  // later read accepts.
-  if (!ok || !(std::fabs(v) <= std::numeric_limits<float>::max())) return false;
-  out = float(v);
-  return true;
-}
-
 // The record number of the separator line: the slot in five digits.
 void AppendSlotNumber(QString& out, int slot) {
   for (int place = 10000; place > 0; place /= 10) out += QChar(u'0' + slot / place % 10);
@@ -43,11 +33,28 @@ struct RecordLines {
 };
 RecordLines LinesOf(const TaskTable& table, int slot) {
   const TaskRecord& r = table[slot];
-  const QString number = (QStringLiteral("0000") + QString::number(slot)).right(5);
-  return {{kSeparator + number, r.text, r.link, NumberLine(r.left), NumberLine(r.top)}};
+  return {{RecordSeparator(slot), r.text, r.link, NumberLine(r.left), NumberLine(r.top)}};
 }
 
 }  // namespace
+
+bool ReadNumberLine(QStringView line, float& out) {
+  bool ok = false;
+  const double v = line.trimmed().toDouble(&ok);
+  // Beyond the float range the position would be saved as "inf", which no
+  // later read accepts.
+  if (!ok || !(std::fabs(v) <= std::numeric_limits<float>::max())) return false;
+  out = float(v);
+  return true;
+}
+
+QString RecordSeparator(int record) {
+  QString line = kSeparator;
+  AppendSlotNumber(line, record);
+  return line;
+}
+
+bool IsRecordSeparator(QStringView line) { return line.startsWith(kSeparator); }
 
 QString NumberLine(float value) {
   const double whole = std::trunc(double(value));
@@ -131,7 +138,7 @@ Status ParseProgram(const QByteArray& bytes, TaskTable& table) {
     TaskRecord& r = read[slot];
     if (r.text != lines[base + 1]) r.text = lines[base + 1].toString();
     if (r.link != lines[base + 2]) r.link = lines[base + 2].toString();
-    if (!ParsePosition(lines[base + 3], r.left) || !ParsePosition(lines[base + 4], r.top))
+    if (!ReadNumberLine(lines[base + 3], r.left) || !ReadNumberLine(lines[base + 4], r.top))
       return Fail(QStringLiteral("プログラムファイルの位置が数値ではありません（タスク番号 %1）").arg(slot));
   }
   table = read;

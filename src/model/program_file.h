@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include "model/result.h"
 #include "model/task_table.h"
@@ -19,3 +20,12 @@ inline constexpr qint64 kMaxProgramFileBytes = 4 * 1024 * 1024;
 
 // One number line: the integer part with a leading blank or "-", then a blank.
 QString NumberLine(float value);
+// A number line read back (surrounding blanks ignored); false when it holds
+// no number or one beyond the range of a position.
+bool ReadNumberLine(QStringView line, float& out);
+
+// A record's first line: the separator and the record's number in five
+// digits (the slot number in a program file).
+QString RecordSeparator(int record);
+// Whether a line starts as a record's first line (the number is not checked).
+bool IsRecordSeparator(QStringView line);
