@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model/catalogue.h"
+#include "model/task_text.h"
 
 namespace dialogs {
 
@@ -83,6 +84,8 @@ std::optional<OperandValues> ReadWith(const DialogSpec& spec, const TaskTemplate
     const FrameSpec& f = spec.frames[size_t(i)];
     FrameValue v;
     v.text = match.captured(f.field);
+    v.start = match.capturedStart(f.field);
+    v.length = match.capturedLength(f.field);
     if (f.control == Control::Text) {
       const unsigned kinds = KindsIn(spec, i, t.variant);
       if (v.text.startsWith(u'"')) {
@@ -107,6 +110,38 @@ std::optional<OperandValues> ReadOperands(const DialogSpec& spec, const QString&
   for (const TaskTemplate& t : Info(spec.id).templates)
     if (auto values = ReadWith(spec, t, text)) return values;
   return std::nullopt;
+}
+
+bool DialogAccepts(const QString& text) {
+  const DialogSpec* spec = FindDialog(Mnemonic(text));
+  if (!spec) return false;
+  const std::optional<OperandValues> values = ReadOperands(*spec, text);
+  if (!values) return false;
+  for (size_t i = 0; i < spec->frames.size(); ++i) {
+    const FrameValue& v = values->frames[i];
+    switch (spec->frames[i].control) {
+      case Control::Text:
+        // The field's filter would fold an upper-case letter of a name: the
+        // text must be what the field holds as it stands.
+        if (v.text.isEmpty() || v.text.size() > LengthLimit(v.kind) || FilterTyped(v.kind, v.text) != v.text)
+          return false;
+        break;
+      case Control::File:
+        if (v.text.isEmpty() || !FilterTyped(Kind::String, v.text)) return false;
+        break;
+      case Control::Combo: break;  // the template takes only the list's items
+    }
+  }
+  if (spec->condition_check) {
+    const QString operators_for_strings = QStringLiteral("＝≠");
+    std::optional<FrameValue> right, op;
+    for (size_t i = 0; i < spec->frames.size(); ++i) {
+      if (spec->frames[i].field == QStringLiteral("R")) right = values->frames[i];
+      if (spec->frames[i].field == QStringLiteral("OP")) op = values->frames[i];
+    }
+    if (right && op && right->kind == Kind::String && !operators_for_strings.contains(op->text)) return false;
+  }
+  return true;
 }
 
 }  // namespace dialogs

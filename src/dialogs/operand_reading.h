@@ -12,6 +12,10 @@ namespace dialogs {
 struct FrameValue {
   Kind kind = Kind::Variable;
   QString text;
+  // Where the frame's text stands in the task text (a string with its
+  // quotes): its first character and its length.
+  qsizetype start = -1;
+  qsizetype length = 0;
 };
 
 struct OperandValues {
@@ -24,5 +28,12 @@ struct OperandValues {
 // when the text follows none of them (a hand-edited file, a list item that
 // the list does not hold, a character that the field's kind refuses).
 std::optional<OperandValues> ReadOperands(const DialogSpec& spec, const QString& text);
+
+// Whether the dialog of the instruction the text names could have composed
+// it: the text follows one of its templates and every frame passes the
+// dialog's checks (filled in, within its kind's characters and length, a
+// string compared only for equality). False for the start task, a joint
+// and any text that names no instruction.
+bool DialogAccepts(const QString& text);
 
 }  // namespace dialogs

@@ -184,6 +184,13 @@ void ProgramDocument::SetText(int slot, const QString& text) {
   Edit(QStringLiteral("命令の変更"), [&](TaskTable& t) { t[slot].text = text; });
 }
 
+bool ProgramDocument::ReplaceTexts(const QList<QPair<int, QString>>& texts) {
+  return Edit(QStringLiteral("置換"), [&](TaskTable& t) {
+    for (const auto& [slot, text] : texts)
+      if (slot >= 0 && slot < kSlotCount && !t[slot].Free() && !text.isEmpty()) t[slot].text = text;
+  });
+}
+
 void ProgramDocument::ShiftView(QPointF offset) {
   if (offset.isNull()) return;
   const float dx = float(offset.x()), dy = float(offset.y());

@@ -56,6 +56,9 @@ class ProgramDocument : public QObject {
   bool DeleteAndJoin(Prompter& prompter);
   void Detach(Prompter& prompter);
   void SetText(int slot, const QString& text);
+  // 置換: gives each used slot its new text, all as one step; free slots
+  // and empty texts are passed over. True when a text changed.
+  bool ReplaceTexts(const QList<QPair<int, QString>>& texts);
 
   // Moves every used box of the program shown by offset, as a change of
   // view (panning, scroll bars, 全体を表示, the field following a run): no
