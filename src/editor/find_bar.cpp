@@ -213,6 +213,7 @@ void FindBar::ShowStatus(const QString& note) {
 }
 
 bool FindBar::MayAct() {
+  if (!open_) Open(false);  // 次を検索 from the menu with the bar closed
   if (document_.Running() || !open_) {
     ui_.Beep();
     return false;

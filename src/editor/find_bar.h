@@ -35,7 +35,8 @@ class FindBar : public QToolBar {
   // Esc: hides the bar and its marks.
   void Close();
   // 次を検索 and 前を検索: the next match after the selected task in slot
-  // order, or the one before it, round past the end.
+  // order, or the one before it, round past the end. They open the bar
+  // when it is closed.
   void FindNext();
   void FindPrevious();
   // 置換: replaces in the selected task when it matches and goes on to the
@@ -72,7 +73,8 @@ class FindBar : public QToolBar {
   void Refind();
   void QueryChanged();
   void Go(bool backwards);
-  // Refuses (a beep) while a run goes, and without a text to find.
+  // Opens the bar if need be; refuses (a beep) while a run goes, and
+  // without a text to find.
   bool MayAct();
   void ShowStatus(const QString& text = {});
 

@@ -315,7 +315,7 @@ void MainWindow::BuildPalette() {
 // ---- Find and replace ----
 
 // The find bar stands at the bottom with the palette. While it is open F3
-// and Shift+F3 go from match to match; closed, F3 opens the task map again.
+// goes to the next match; closed, F3 opens the task map as ever.
 void MainWindow::BuildFind() {
   find_bar_ = new FindBar(document_, *ui_, this);
   addToolBarBreak(Qt::BottomToolBarArea);
@@ -350,9 +350,9 @@ void MainWindow::BuildFind() {
     action->setShortcut(c.shortcut);
     connect(action, &QAction::triggered, find_bar_, c.run);
   }
+  // F3 belongs to one command at a time.
   auto follow = [this](bool open) {
-    Action("L2_FindNext")->setEnabled(open);
-    Action("L2_FindPrevious")->setEnabled(open);
+    Action("L2_FindNext")->setShortcut(open ? QKeySequence(Qt::Key_F3) : QKeySequence());
     Action("L2_TaskMap")->setShortcut(open ? QKeySequence() : QKeySequence(Qt::Key_F3));
     if (!open) field()->setFocus(Qt::OtherFocusReason);
   };

@@ -312,6 +312,10 @@ class FindReplaceTest : public QObject {
     QTest::keyClick(window_.get(), Qt::Key_F3);
     QVERIFY(window_->taskMap() && window_->taskMap()->isVisible());
     QCOMPARE(document().SelectedSlots(), QList<int>{1});
+    // Shift+F3 opens the bar again with the same search and goes on.
+    QTest::keyClick(window_.get(), Qt::Key_F3, Qt::ShiftModifier);
+    QVERIFY(bar()->IsOpen());
+    QCOMPARE(document().SelectedSlots(), QList<int>{4});
   }
 
   // Nothing found: a beep and 見つかりません, the selection stays.
