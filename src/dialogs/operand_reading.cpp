@@ -54,8 +54,9 @@ QString FieldPattern(const DialogSpec& spec, int frame, const QString& variant) 
   return QStringLiteral("(?<%1>%2)").arg(f.field, choices.join(u'|'));
 }
 
-std::optional<OperandValues> ReadWith(const DialogSpec& spec, const TaskTemplate& t, const QString& text) {
-  // The pattern's wording stands as it is; each field becomes a group.
+// The template as an expression: its wording as it stands, each field a
+// named group; nothing when a field is one no frame fills.
+std::optional<QRegularExpression> TemplateExpression(const DialogSpec& spec, const TaskTemplate& t) {
   QString expression = QStringLiteral("^");
   qsizetype at = 0;
   while (at < t.pattern.size()) {
@@ -70,12 +71,18 @@ std::optional<OperandValues> ReadWith(const DialogSpec& spec, const TaskTemplate
     int frame = -1;
     for (int i = 0; i < int(spec.frames.size()); ++i)
       if (spec.frames[size_t(i)].field == field) frame = i;
-    if (frame < 0) return std::nullopt;  // a field no frame fills
+    if (frame < 0) return std::nullopt;
     expression += FieldPattern(spec, frame, t.variant);
     at = close + 1;
   }
   expression += QStringLiteral("$");
-  const QRegularExpressionMatch match = QRegularExpression(expression).match(text);
+  return QRegularExpression(expression);
+}
+
+std::optional<OperandValues> ReadWith(const DialogSpec& spec, const TaskTemplate& t,
+                                      const std::optional<QRegularExpression>& expression, const QString& text) {
+  if (!expression) return std::nullopt;
+  const QRegularExpressionMatch match = expression->match(text);
   if (!match.hasMatch()) return std::nullopt;
 
   OperandValues values;
@@ -107,15 +114,24 @@ std::optional<OperandValues> ReadWith(const DialogSpec& spec, const TaskTemplate
 }  // namespace
 
 std::optional<OperandValues> ReadOperands(const DialogSpec& spec, const QString& text) {
-  for (const TaskTemplate& t : Info(spec.id).templates)
-    if (auto values = ReadWith(spec, t, text)) return values;
+  return OperandReader().Read(spec, text);
+}
+
+bool DialogAccepts(const QString& text) { return OperandReader().Accepts(text); }
+
+std::optional<OperandValues> OperandReader::Read(const DialogSpec& spec, const QString& text) {
+  for (const TaskTemplate& t : Info(spec.id).templates) {
+    auto compiled = expressions_.find(&t);
+    if (compiled == expressions_.end()) compiled = expressions_.emplace(&t, TemplateExpression(spec, t)).first;
+    if (auto values = ReadWith(spec, t, compiled->second, text)) return values;
+  }
   return std::nullopt;
 }
 
-bool DialogAccepts(const QString& text) {
+bool OperandReader::Accepts(const QString& text) {
   const DialogSpec* spec = FindDialog(Mnemonic(text));
   if (!spec) return false;
-  const std::optional<OperandValues> values = ReadOperands(*spec, text);
+  const std::optional<OperandValues> values = Read(*spec, text);
   if (!values) return false;
   for (size_t i = 0; i < spec->frames.size(); ++i) {
     const FrameValue& v = values->frames[i];

@@ -1,9 +1,12 @@
 #pragma once
+#include <QRegularExpression>
 #include <QString>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "dialogs/dialog_table.h"
+#include "model/catalogue.h"
 
 namespace dialogs {
 
@@ -35,5 +38,18 @@ std::optional<OperandValues> ReadOperands(const DialogSpec& spec, const QString&
 // string compared only for equality). False for the start task, a joint
 // and any text that names no instruction.
 bool DialogAccepts(const QString& text);
+
+// Reads task texts as ReadOperands and DialogAccepts do, keeping each
+// template it has turned into an expression for the next text: for
+// reading many texts one after another.
+class OperandReader {
+ public:
+  std::optional<OperandValues> Read(const DialogSpec& spec, const QString& text);
+  bool Accepts(const QString& text);
+
+ private:
+  // By template; the catalogue's templates stay where they are.
+  std::unordered_map<const TaskTemplate*, std::optional<QRegularExpression>> expressions_;
+};
 
 }  // namespace dialogs

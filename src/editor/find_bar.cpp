@@ -185,7 +185,7 @@ void FindBar::Refind() {
     const QString& text = table[i].text;
     if (searched_valid_ && searched_[size_t(i)] == text) continue;
     searched_[size_t(i)] = text;
-    const bool found = !FindInText(text, query).isEmpty();
+    const bool found = !finder_.Find(text, query).isEmpty();
     changed |= found != found_[size_t(i)];
     found_[size_t(i)] = found;
   }
@@ -256,7 +256,7 @@ void FindBar::ReplaceOne() {
     Go(false);  // the first press finds the task to replace in
     return;
   }
-  const ReplacementPlan plan = PlanReplacement(document_.tasks(), {slot}, Query(), replace_edit_->text());
+  const ReplacementPlan plan = finder_.Plan(document_.tasks(), {slot}, Query(), replace_edit_->text());
   if (!plan.refused.isEmpty())
     ui_.prompter().Message(kAppTitle, RefusedReplacementMessage(document_.tasks(), plan.refused));
   else
@@ -271,7 +271,7 @@ void FindBar::ReplaceAll() {
     ShowStatus(kNotFound);
     return;
   }
-  const ReplacementPlan plan = PlanReplacement(document_.tasks(), matches_, Query(), replace_edit_->text());
+  const ReplacementPlan plan = finder_.Plan(document_.tasks(), matches_, Query(), replace_edit_->text());
   // Announced first, so the message names the tasks as they still stand.
   const QString refused =
       plan.refused.isEmpty() ? QString() : RefusedReplacementMessage(document_.tasks(), plan.refused);

@@ -86,6 +86,7 @@ class FindBar : public QToolBar {
   QLineEdit* replace_edit_ = nullptr;
   QCheckBox* names_ = nullptr;
   QLabel* status_ = nullptr;
+  TaskFinder finder_;
   // What the last search read of each slot, and whether it matched.
   std::array<QString, kSlotCount> searched_{};
   std::array<bool, kSlotCount> found_{};

@@ -3,6 +3,7 @@
 #include <QPair>
 #include <QString>
 
+#include "dialogs/operand_reading.h"
 #include "model/task_table.h"
 
 // Finding and replacing in task texts, without widgets: the find bar asks
@@ -25,30 +26,40 @@ struct TextSpan {
   bool operator==(const TextSpan&) const = default;
 };
 
-// Where the query matches a task text, from the left, none overlapping.
-QList<TextSpan> FindInText(const QString& text, const FindQuery& query);
+// What a replacement would do: the new texts it makes, by slot, and the
+// slots it leaves alone.
+struct ReplacementPlan {
+  QList<QPair<int, QString>> accepted;
+  QList<int> refused;
+};
 
-// The used slots whose texts match, lowest first.
-QList<int> FindTasks(const TaskTable& table, const FindQuery& query);
+// Finds and replaces in task texts. It keeps the templates it has read
+// names with, so one finder serves search after search.
+class TaskFinder {
+ public:
+  // Where the query matches a task text, from the left, none overlapping.
+  QList<TextSpan> Find(const QString& text, const FindQuery& query);
+  // The used slots whose texts match, lowest first.
+  QList<int> FindTasks(const TaskTable& table, const FindQuery& query);
+  // The text with every match replaced.
+  QString Replace(const QString& text, const FindQuery& query, const QString& replacement);
+  // What a replacement would do to some slots: the new texts that still
+  // read as their instruction (as its dialog would have composed them),
+  // and the slots whose new text would not, which keep their texts. Slots
+  // where nothing matches are in neither list.
+  ReplacementPlan Plan(const TaskTable& table, const QList<int>& candidates, const FindQuery& query,
+                       const QString& replacement);
+
+ private:
+  QList<TextSpan> FindNames(const QString& text, const QString& name);
+
+  dialogs::OperandReader reader_;
+};
 
 // The match after `from` in slot order (before it when going backwards),
 // past the last one round to the first; -1 when there is none. From -1 the
 // search starts before the first slot (after the last, backwards).
 int NextMatch(const QList<int>& matches, int from, bool backwards);
-
-// The text with every match replaced.
-QString ReplaceInText(const QString& text, const FindQuery& query, const QString& replacement);
-
-// What a replacement would do to some slots: the new texts that still read
-// as their instruction (as its dialog would have composed them), and the
-// slots whose new text would not, which keep their texts. Slots where
-// nothing matches are in neither list.
-struct ReplacementPlan {
-  QList<QPair<int, QString>> accepted;
-  QList<int> refused;
-};
-ReplacementPlan PlanReplacement(const TaskTable& table, const QList<int>& candidates, const FindQuery& query,
-                                const QString& replacement);
 
 // The message that names the tasks a replacement left alone.
 QString RefusedReplacementMessage(const TaskTable& table, const QList<int>& refused);

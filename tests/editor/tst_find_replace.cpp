@@ -99,8 +99,9 @@ class FindReplaceTest : public QObject {
     QFETCH(bool, names);
     QFETCH(QString, marked);
     const FindQuery query{term, names};
-    QCOMPARE(ReplaceInText(text, query, QStringLiteral("＃")), marked);
-    QCOMPARE(FindInText(text, query).isEmpty(), marked == text);
+    TaskFinder finder;
+    QCOMPARE(finder.Replace(text, query, QStringLiteral("＃")), marked);
+    QCOMPARE(finder.Find(text, query).isEmpty(), marked == text);
   }
 
   // Going from match to match in slot order, round past either end.
@@ -131,10 +132,11 @@ class FindReplaceTest : public QObject {
   void findTasks() {
     TaskTable table;
     Chain(table, {Mov("a", "1"), Msg("a"), Mov("ab", "a", "variable"), Lbl("a")});
-    QCOMPARE(FindTasks(table, {"a", false}), (QList<int>{1, 2, 3, 4}));
-    QCOMPARE(FindTasks(table, {"a", true}), (QList<int>{1, 3, 4}));
-    QCOMPARE(FindTasks(table, {"ジョイント", false}), (QList<int>{5}));
-    QCOMPARE(FindTasks(table, {"b", true}), QList<int>{});
+    TaskFinder finder;
+    QCOMPARE(finder.FindTasks(table, {"a", false}), (QList<int>{1, 2, 3, 4}));
+    QCOMPARE(finder.FindTasks(table, {"a", true}), (QList<int>{1, 3, 4}));
+    QCOMPARE(finder.FindTasks(table, {"ジョイント", false}), (QList<int>{5}));
+    QCOMPARE(finder.FindTasks(table, {"b", true}), QList<int>{});
   }
 
   // What a replaced text must still be: what the instruction's dialog
