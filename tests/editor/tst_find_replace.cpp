@@ -278,6 +278,12 @@ class FindReplaceTest : public QObject {
     QVERIFY(!bar()->ReplaceShown());
     QTest::keyClicks(bar()->findEdit(), "a");
     QCOMPARE(bar()->Matches(), (QList<int>{1, 3}));
+    // Ctrl+H in the find field shows the replace row; Ctrl+F takes it away.
+    QTest::keyClick(bar()->findEdit(), Qt::Key_H, Qt::ControlModifier);
+    QVERIFY(bar()->ReplaceShown());
+    QCOMPARE(bar()->findEdit()->text(), QStringLiteral("a"));
+    QTest::keyClick(bar()->findEdit(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(!bar()->ReplaceShown());
     QCOMPARE(bar()->StatusText(), QStringLiteral("2 件"));
     QVERIFY(window_->field()->is_found(1) && window_->field()->is_found(3) && !window_->field()->is_found(2));
     QVERIFY(window_->taskMap()->is_found(3));
@@ -318,6 +324,28 @@ class FindReplaceTest : public QObject {
     QTest::keyClick(window_.get(), Qt::Key_F3, Qt::ShiftModifier);
     QVERIFY(bar()->IsOpen());
     QCOMPARE(document().SelectedSlots(), QList<int>{4});
+  }
+
+  // While a run goes nothing is marked and every command is refused with
+  // a beep; the marks come back when it ends.
+  void refusedDuringRun() {
+    Load({Mov("a", "1"), Mov("b", "2")});
+    window_->Action("L2_Replace")->trigger();
+    Type(bar()->findEdit(), "a");
+    Type(bar()->replaceEdit(), "c");
+    QVERIFY(window_->field()->is_found(1));
+    document().BeginRun();
+    QVERIFY(!window_->field()->is_found(1));
+    const int beeps = ui_->beeps;
+    for (const char* name : {"L2_Find", "L2_FindNext", "L2_FindPrevious", "L2_Replace"})
+      window_->Action(name)->trigger();
+    bar()->findChild<QPushButton*>("ReplaceOne")->click();
+    bar()->findChild<QPushButton*>("ReplaceAll")->click();
+    QCOMPARE(ui_->beeps, beeps + 6);
+    document().EndRun();
+    QCOMPARE(tasks()[1].text, Mov("a", "1"));
+    QVERIFY(document().undoStack().count() == 0);
+    QVERIFY(window_->field()->is_found(1));
   }
 
   // Nothing found: a beep and 見つかりません, the selection stays.
