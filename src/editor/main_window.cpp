@@ -351,13 +351,15 @@ void MainWindow::BuildFind() {
     connect(action, &QAction::triggered, find_bar_, c.run);
   }
   // F3 belongs to one command at a time.
-  auto follow = [this](bool open) {
+  auto give_f3 = [this](bool open) {
     Action("L2_FindNext")->setShortcut(open ? QKeySequence(Qt::Key_F3) : QKeySequence());
     Action("L2_TaskMap")->setShortcut(open ? QKeySequence() : QKeySequence(Qt::Key_F3));
-    if (!open) field()->setFocus(Qt::OtherFocusReason);
   };
-  connect(find_bar_, &FindBar::openChanged, this, follow);
-  follow(false);
+  connect(find_bar_, &FindBar::openChanged, this, [this, give_f3](bool open) {
+    give_f3(open);
+    if (!open) field()->setFocus(Qt::OtherFocusReason);  // back to the field
+  });
+  give_f3(false);
 }
 
 void MainWindow::SetSaveEnabled(bool enabled) {
