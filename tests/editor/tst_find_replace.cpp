@@ -286,6 +286,13 @@ class FindReplaceTest : public QObject {
     QVERIFY(!bar()->ReplaceShown());
     QCOMPARE(bar()->StatusText(), QStringLiteral("2 件"));
     QVERIFY(window_->field()->is_found(1) && window_->field()->is_found(3) && !window_->field()->is_found(2));
+    // The outline inside the box's left edge: on a match, not on the others.
+    const QImage drawn = window_->field()->grab().toImage();
+    auto edge = [&](int slot) {
+      return drawn.pixelColor(int(tasks()[slot].left) + 2, int(tasks()[slot].top) + kBoxHeight / 2);
+    };
+    QCOMPARE(edge(1), QColor(255, 150, 0));
+    QVERIFY(edge(2) != QColor(255, 150, 0));
     QVERIFY(window_->taskMap()->is_found(3));
     // While the bar is open F3 is the bar's.
     window_->taskMap()->close();
