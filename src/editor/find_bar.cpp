@@ -159,6 +159,7 @@ void FindBar::Open(bool with_replace) {
     searched_valid_ = false;
     Refind();
     ShowStatus();
+    emit marksChanged();  // the marks of the last search show again
     emit openChanged(true);
   }
 }

@@ -718,6 +718,7 @@ void MainWindow::OpenTaskMap() {
     task_map_ = new TaskMap(document_, field(), this);
     task_map_->has_breakpoint = [this](int slot) { return ShownBreakpoints().Contains(slot); };
     task_map_->is_found = [this](int slot) { return find_bar_->IsFound(slot); };
+    task_map_->Refresh();  // drawn first before it knew of either
     connect(task_map_, &TaskMap::closed, this, [this] { task_map_tool_->setChecked(false); });
     PlaceBeside(task_map_, this, 0);
   }

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
 
@@ -327,9 +328,12 @@ class FindReplaceTest : public QObject {
     QTest::keyClick(window_.get(), Qt::Key_F3);
     QVERIFY(window_->taskMap() && window_->taskMap()->isVisible());
     QCOMPARE(document().SelectedSlots(), QList<int>{1});
-    // Shift+F3 opens the bar again with the same search and goes on.
+    // Shift+F3 opens the bar again with the same search and goes on; the
+    // marks are drawn again.
+    QSignalSpy marks(bar(), &FindBar::marksChanged);
     QTest::keyClick(window_.get(), Qt::Key_F3, Qt::ShiftModifier);
     QVERIFY(bar()->IsOpen());
+    QVERIFY(!marks.isEmpty());
     QCOMPARE(document().SelectedSlots(), QList<int>{4});
   }
 
