@@ -272,8 +272,17 @@ class FindReplaceTest : public QObject {
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 
+    auto orange_on_map = [this] {
+      const QImage map = window_->taskMap()->surface().toImage();
+      for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x)
+          if (map.pixelColor(x, y) == QColor(255, 150, 0)) return true;
+      return false;
+    };
+    QVERIFY(!orange_on_map());
     QTest::keyClick(window_.get(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(bar()->IsOpen());
+    QCOMPARE(bar()->StatusText(), QString());
     QVERIFY(bar()->isVisible());
     QVERIFY(bar()->findEdit()->hasFocus());
     QVERIFY(!bar()->ReplaceShown());
@@ -295,6 +304,7 @@ class FindReplaceTest : public QObject {
     QCOMPARE(edge(1), QColor(255, 150, 0));
     QVERIFY(edge(2) != QColor(255, 150, 0));
     QVERIFY(window_->taskMap()->is_found(3));
+    QVERIFY(orange_on_map());
     // While the bar is open F3 is the bar's.
     window_->taskMap()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
