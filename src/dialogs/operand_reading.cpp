@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model/catalogue.h"
+#include "model/task_text.h"
 
 namespace dialogs {
 
@@ -53,8 +54,9 @@ QString FieldPattern(const DialogSpec& spec, int frame, const QString& variant) 
   return QStringLiteral("(?<%1>%2)").arg(f.field, choices.join(u'|'));
 }
 
-std::optional<OperandValues> ReadWith(const DialogSpec& spec, const TaskTemplate& t, const QString& text) {
-  // The pattern's wording stands as it is; each field becomes a group.
+// The template as an expression: its wording as it stands, each field a
+// named group; nothing when a field is one no frame fills.
+std::optional<QRegularExpression> TemplateExpression(const DialogSpec& spec, const TaskTemplate& t) {
   QString expression = QStringLiteral("^");
   qsizetype at = 0;
   while (at < t.pattern.size()) {
@@ -69,12 +71,18 @@ std::optional<OperandValues> ReadWith(const DialogSpec& spec, const TaskTemplate
     int frame = -1;
     for (int i = 0; i < int(spec.frames.size()); ++i)
       if (spec.frames[size_t(i)].field == field) frame = i;
-    if (frame < 0) return std::nullopt;  // a field no frame fills
+    if (frame < 0) return std::nullopt;
     expression += FieldPattern(spec, frame, t.variant);
     at = close + 1;
   }
   expression += QStringLiteral("$");
-  const QRegularExpressionMatch match = QRegularExpression(expression).match(text);
+  return QRegularExpression(expression);
+}
+
+std::optional<OperandValues> ReadWith(const DialogSpec& spec, const TaskTemplate& t,
+                                      const std::optional<QRegularExpression>& expression, const QString& text) {
+  if (!expression) return std::nullopt;
+  const QRegularExpressionMatch match = expression->match(text);
   if (!match.hasMatch()) return std::nullopt;
 
   OperandValues values;
@@ -83,6 +91,8 @@ std::optional<OperandValues> ReadWith(const DialogSpec& spec, const TaskTemplate
     const FrameSpec& f = spec.frames[size_t(i)];
     FrameValue v;
     v.text = match.captured(f.field);
+    v.start = match.capturedStart(f.field);
+    v.length = match.capturedLength(f.field);
     if (f.control == Control::Text) {
       const unsigned kinds = KindsIn(spec, i, t.variant);
       if (v.text.startsWith(u'"')) {
@@ -104,9 +114,50 @@ std::optional<OperandValues> ReadWith(const DialogSpec& spec, const TaskTemplate
 }  // namespace
 
 std::optional<OperandValues> ReadOperands(const DialogSpec& spec, const QString& text) {
-  for (const TaskTemplate& t : Info(spec.id).templates)
-    if (auto values = ReadWith(spec, t, text)) return values;
+  return OperandReader().Read(spec, text);
+}
+
+bool DialogAccepts(const QString& text) { return OperandReader().Accepts(text); }
+
+std::optional<OperandValues> OperandReader::Read(const DialogSpec& spec, const QString& text) {
+  for (const TaskTemplate& t : Info(spec.id).templates) {
+    auto compiled = expressions_.find(&t);
+    if (compiled == expressions_.end()) compiled = expressions_.emplace(&t, TemplateExpression(spec, t)).first;
+    if (auto values = ReadWith(spec, t, compiled->second, text)) return values;
+  }
   return std::nullopt;
+}
+
+bool OperandReader::Accepts(const QString& text) {
+  const DialogSpec* spec = FindDialog(Mnemonic(text));
+  if (!spec) return false;
+  const std::optional<OperandValues> values = Read(*spec, text);
+  if (!values) return false;
+  for (size_t i = 0; i < spec->frames.size(); ++i) {
+    const FrameValue& v = values->frames[i];
+    switch (spec->frames[i].control) {
+      case Control::Text:
+        // The field's filter would fold an upper-case letter of a name: the
+        // text must be what the field holds as it stands.
+        if (v.text.isEmpty() || v.text.size() > LengthLimit(v.kind) || FilterTyped(v.kind, v.text) != v.text)
+          return false;
+        break;
+      case Control::File:
+        if (v.text.isEmpty() || !FilterTyped(Kind::String, v.text)) return false;
+        break;
+      case Control::Combo: break;  // the template takes only the list's items
+    }
+  }
+  if (spec->condition_check) {
+    const QString operators_for_strings = QStringLiteral("＝≠");
+    std::optional<FrameValue> right, op;
+    for (size_t i = 0; i < spec->frames.size(); ++i) {
+      if (spec->frames[i].field == QStringLiteral("R")) right = values->frames[i];
+      if (spec->frames[i].field == QStringLiteral("OP")) op = values->frames[i];
+    }
+    if (right && op && right->kind == Kind::String && !operators_for_strings.contains(op->text)) return false;
+  }
+  return true;
 }
 
 }  // namespace dialogs

@@ -21,6 +21,7 @@
 
 #include "dialogs/dialog_table.h"
 #include "dialogs/operand_reading.h"
+#include "editor/find_bar.h"
 #include "editor/help_window.h"
 #include "editor/panels.h"
 #include "editor/run_window.h"
@@ -91,6 +92,7 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   BuildMenus();
   BuildToolbar();
   BuildPalette();
+  BuildFind();
 
   SetSaveEnabled(false);
   SetPaletteShown(false);
@@ -326,6 +328,56 @@ void MainWindow::BuildPalette() {
     const QString mnemonic = info.mnemonic;
     connect(item, &QAction::triggered, this, [this, mnemonic] { PaletteChoice(mnemonic); });
   }
+}
+
+// ---- Find and replace ----
+
+// The find bar stands at the bottom with the palette. While it is open F3
+// goes to the next match; closed, F3 opens the task map as ever.
+void MainWindow::BuildFind() {
+  find_bar_ = new FindBar(document_, *ui_, this);
+  addToolBarBreak(Qt::BottomToolBarArea);
+  addToolBar(Qt::BottomToolBarArea, find_bar_);
+  find_bar_->show_match = [this](int slot) {
+    document_.Select(slot);
+    ShowPaletteFor(slot);
+    field()->ShowTask(slot);
+  };
+  field()->is_found = [this](int slot) { return find_bar_->IsFound(slot); };
+  connect(find_bar_, &FindBar::marksChanged, this, [this] {
+    field()->FoundChanged();
+    if (task_map_) task_map_->Refresh();
+  });
+  struct Command {
+    const char* name;
+    const char* caption;
+    QKeySequence shortcut;
+    void (FindBar::*run)();
+  };
+  const Command commands[] = {
+      {"L2_Find", "検索(&F)...", QKeySequence(Qt::CTRL | Qt::Key_F), &FindBar::OpenFind},
+      {"L2_FindNext", "次を検索(&N)", QKeySequence(Qt::Key_F3), &FindBar::FindNext},
+      {"L2_FindPrevious", "前を検索(&V)", QKeySequence(Qt::SHIFT | Qt::Key_F3), &FindBar::FindPrevious},
+      {"L2_Replace", "置換(&H)...", QKeySequence(Qt::CTRL | Qt::Key_H), &FindBar::OpenReplace},
+  };
+  QMenu* edit = menuBar()->findChild<QMenu*>("L1_Edit");
+  edit->addSeparator()->setObjectName("mnuSeparator");
+  for (const Command& c : commands) {
+    QAction* action = edit->addAction(QString::fromUtf8(c.caption));
+    action->setObjectName(c.name);
+    action->setShortcut(c.shortcut);
+    connect(action, &QAction::triggered, find_bar_, c.run);
+  }
+  // F3 belongs to one command at a time.
+  auto give_f3 = [this](bool open) {
+    Action("L2_FindNext")->setShortcut(open ? QKeySequence(Qt::Key_F3) : QKeySequence());
+    Action("L2_TaskMap")->setShortcut(open ? QKeySequence() : QKeySequence(Qt::Key_F3));
+  };
+  connect(find_bar_, &FindBar::openChanged, this, [this, give_f3](bool open) {
+    give_f3(open);
+    if (!open) field()->setFocus(Qt::OtherFocusReason);  // back to the field
+  });
+  give_f3(false);
 }
 
 void MainWindow::SetSaveEnabled(bool enabled) {
@@ -751,6 +803,8 @@ void MainWindow::OpenTaskMap() {
   if (!task_map_) {
     task_map_ = new TaskMap(document_, field(), this);
     task_map_->has_breakpoint = [this](int slot) { return ShownBreakpoints().Contains(slot); };
+    task_map_->is_found = [this](int slot) { return find_bar_->IsFound(slot); };
+    task_map_->Refresh();  // drawn first before it knew of either
     connect(task_map_, &TaskMap::closed, this, [this] { task_map_tool_->setChecked(false); });
     PlaceBeside(task_map_, this, 0);
   }

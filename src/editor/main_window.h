@@ -19,6 +19,7 @@ class QLabel;
 class QMdiArea;
 class QToolBar;
 class QToolButton;
+class FindBar;
 class Splash;
 class TaskField;
 class TaskFieldWindow;
@@ -44,6 +45,7 @@ class MainWindow : public QMainWindow {
   QToolBar* toolbar() const { return toolbar_; }
   TaskMap* taskMap() const { return task_map_; }
   TaskManager* taskManager() const { return task_manager_; }
+  FindBar* findBar() const { return find_bar_; }
   RunPanel* dataPanel() const { return data_panel_; }
   RunPanel* variablePanel() const { return variable_panel_; }
   // Tavrin's own folder: the dialogs start there, runs and instruction
@@ -130,6 +132,8 @@ class MainWindow : public QMainWindow {
   void BuildMenus();
   void BuildToolbar();
   void BuildPalette();
+  // The find bar and its commands in the edit menu.
+  void BuildFind();
   void SetSaveEnabled(bool enabled);
   void SetPaletteShown(bool shown);
   // The failing task of a run, shown until the next edit or run; selected
@@ -159,6 +163,7 @@ class MainWindow : public QMainWindow {
   QToolBar* toolbar_ = nullptr;
   QToolBar* palette_ = nullptr;
   QPointer<TaskMap> task_map_;
+  FindBar* find_bar_ = nullptr;
   QPointer<TaskManager> task_manager_;
   QPointer<RunPanel> data_panel_;
   QPointer<RunPanel> variable_panel_;

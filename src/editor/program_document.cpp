@@ -240,6 +240,13 @@ std::optional<QPointF> ProgramDocument::BelowSelection() const {
   return below;
 }
 
+bool ProgramDocument::ReplaceTexts(const QList<QPair<int, QString>>& texts) {
+  return Edit(QStringLiteral("置換"), [&](TaskTable& t) {
+    for (const auto& [slot, text] : texts)
+      if (slot >= 0 && slot < kSlotCount && !t[slot].Free() && !text.isEmpty()) t[slot].text = text;
+  });
+}
+
 void ProgramDocument::ShiftView(QPointF offset) {
   if (offset.isNull()) return;
   const float dx = float(offset.x()), dy = float(offset.y());

@@ -57,6 +57,9 @@ class ProgramDocument : public QObject {
   bool DeleteAndJoin(Prompter& prompter);
   void Detach(Prompter& prompter);
   void SetText(int slot, const QString& text);
+  // 置換: gives each used slot its new text, all as one step; free slots
+  // and empty texts are passed over. True when a text changed.
+  bool ReplaceTexts(const QList<QPair<int, QString>>& texts);
 
   // ---- Clipboard (the text form is task_clipboard.h's) ----
   // The selection as clipboard text; empty when it holds nothing to copy

@@ -23,6 +23,7 @@ constexpr int kTextMargin = 3;
 constexpr double kBreakpointRadius = 5;
 const QColor kRed(255, 0, 0);
 const QColor kDropOutline(0, 120, 215);
+const QColor kFoundOutline(255, 150, 0);
 
 QRectF BoxRect(const TaskRecord& r) { return {r.left, r.top, double(kBoxWidth), double(kBoxHeight)}; }
 
@@ -299,7 +300,34 @@ void TaskField::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   for (const QRect& r : event->region()) painter.drawImage(r, scene_, QRectF(r.topLeft() * dpr, r.size() * dpr));
   DrawMarkers(painter, event->region());
+  DrawFound(painter, event->region());
   DrawDropTarget(painter);
+}
+
+// A task the find bar found is outlined inside its box, where no box above
+// covers it.
+void TaskField::DrawFound(QPainter& painter, const QRegion& exposed) {
+  if (!is_found) return;
+  const QRectF within = exposed.boundingRect();
+  const std::vector<int>& order = Shown().StackingOrder();
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(kFoundOutline, 3));
+  for (size_t k = 0; k < order.size(); ++k) {
+    const TaskRecord& r = Shown()[order[k]];
+    if (r.Free() || !BoxRect(r).intersects(within) || !is_found(order[k])) continue;
+    const QRectF box = BoxRect(r);
+    QRegion open = exposed & box.toAlignedRect();
+    for (size_t above = k + 1; above < order.size() && !open.isEmpty(); ++above) {
+      const TaskRecord& a = Shown()[order[above]];
+      if (!a.Free() && BoxRect(a).intersects(box)) open -= BoxRect(a).toAlignedRect();
+    }
+    if (open.isEmpty()) continue;
+    painter.setClipRegion(open);
+    painter.drawRect(box.adjusted(2, 2, -3, -3));
+  }
+  painter.restore();
 }
 
 // While a joint is dragged, the box a drop would attach it to is outlined.

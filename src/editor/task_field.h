@@ -36,6 +36,11 @@ class TaskField : public QWidget {
   // The breakpoints changed: their dots are drawn again.
   void BreakpointsChanged() { Invalidate(); }
 
+  // Whether a slot's task matches the find bar's search (outlined).
+  std::function<bool(int slot)> is_found;
+  // The matches changed: their outlines are drawn again.
+  void FoundChanged() { update(); }
+
   // The slot whose box lies on top at the point, -1 when none.
   int BoxAt(QPointF point) const;
   // The periodic refresh: resets freed slots and moves the markers.
@@ -72,6 +77,7 @@ class TaskField : public QWidget {
   QRectF MarkerRect(int slot) const;
   void DrawMarkers(QPainter& painter, const QRegion& exposed);
   void DrawDropTarget(QPainter& painter);
+  void DrawFound(QPainter& painter, const QRegion& exposed);
   int FindDropTarget(int joint) const;
   void Drop(int joint);
 

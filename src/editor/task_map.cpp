@@ -70,6 +70,10 @@ void TaskMap::Refresh() {
       painter.setPen(QColor(255, 0, 0));
       painter.drawEllipse(c, kDot, kDot);
     }
+    if (is_found && is_found(i)) {
+      painter.setPen(QPen(QColor(255, 150, 0), 1.5));
+      painter.drawEllipse(c, kDot + 2, kDot + 2);
+    }
     if (has_breakpoint && has_breakpoint(i)) {
       painter.setPen(Qt::NoPen);
       painter.setBrush(QColor(255, 0, 0));

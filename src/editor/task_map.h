@@ -21,6 +21,8 @@ class TaskMap : public QWidget {
   QPointF MapPoint(QPointF canvas_point) const;
   // Whether a slot holds a breakpoint (drawn as a filled red dot).
   std::function<bool(int slot)> has_breakpoint;
+  // Whether a slot's task matches the find bar's search (an orange ring).
+  std::function<bool(int slot)> is_found;
   void Refresh();
   const QPixmap& surface() const { return surface_; }
 
