@@ -17,7 +17,10 @@
 
 #include "dialogs/dialog_table.h"
 #include "dialogs/operand_reading.h"
+#include "editor/field_accessible.h"
+#include "editor/field_keys.h"
 #include "editor/help_window.h"
+#include "editor/palette_keys.h"
 #include "editor/panels.h"
 #include "editor/run_window.h"
 #include "editor/sample_gallery.h"
@@ -76,6 +79,9 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
   setCentralWidget(mdi_);
   field_window_ = new TaskFieldWindow(document_, [this] { ui_->Beep(); });
+  InstallFieldAccessibility(*field(), document_);
+  field_keys_ = new FieldKeys(
+      *field(), document_, [this](const QString& text) { ShowKeyHint(text); }, [this] { ui_->Beep(); });
   field_window_->setWindowIcon(windowIcon());
   mdi_->addSubWindow(field_window_);
   field_window_->setGeometry(0, 0, 600, 420);
@@ -115,6 +121,7 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   connect(&undo, &QUndoStack::canRedoChanged, this, follow_stack);
   follow_stack();
   TitleRefresh();
+  field()->setFocus();  // the keys work the field from the start
 }
 
 void MainWindow::TitleRefresh() { setWindowTitle(QStringLiteral("Quobble【 Tavrin 】 - ") + program_.path()); }
@@ -168,6 +175,9 @@ void MainWindow::BuildMenus() {
       {nullptr, nullptr, "L2_DeleteAndJoin", "削除してつなぐ(&J)", QKeySequence(Qt::CTRL | Qt::Key_Delete),
        &MainWindow::DeleteAndJoin},
       {nullptr, nullptr, "L2_JointOFF", "ｼﾞｮｲﾝﾄを外す(&R)", QKeySequence(Qt::Key_Delete), &MainWindow::RemoveJoint},
+      {nullptr, nullptr, "L2_Link", "つなぐ(&L)", QKeySequence(Qt::CTRL | Qt::Key_L), &MainWindow::StartLink},
+      {nullptr, nullptr, "L2_PaletteFocus", "命令パレットへ移る(&P)", QKeySequence(Qt::Key_F2),
+       &MainWindow::FocusPalette},
       {"L1_View", "表示(&V)", "L2_ShowAll", "全体を表示(&H)", QKeySequence(Qt::Key_Home), &MainWindow::ShowAll},
       {"L1_Panel", "ﾊﾟﾈﾙ(&P)", "L2_TaskMap", "ﾀｽｸﾏｯﾌﾟ(&M)", QKeySequence(Qt::Key_F3), &MainWindow::OpenTaskMap},
       {nullptr, nullptr, "L2_TaskManager", "ﾀｽｸ管理(&T)", QKeySequence(Qt::Key_F4), &MainWindow::OpenTaskManager},
@@ -290,9 +300,10 @@ void MainWindow::BuildPalette() {
     auto* button = new QToolButton(palette_);
     button->setObjectName(QStringLiteral("Palette%1").arg(b + 1));
     button->setIcon(Icon(kPaletteIcons[b]));
-    // The button itself does nothing; instructions come from its menu.
-    button->setPopupMode(QToolButton::MenuButtonPopup);
+    // A press anywhere on the button opens its menu of instructions.
+    button->setPopupMode(QToolButton::InstantPopup);
     button->setToolTip(HelpText(PaletteGroupNames()[size_t(b)]));
+    button->setAccessibleName(button->toolTip());
     menus[b] = new QMenu(button);
     menus[b]->setToolTipsVisible(true);
     button->setMenu(menus[b]);
@@ -308,6 +319,14 @@ void MainWindow::BuildPalette() {
     const QString mnemonic = info.mnemonic;
     connect(item, &QAction::triggered, this, [this, mnemonic] { PaletteChoice(mnemonic); });
   }
+  // A screen reader names each button by its group and lists its instructions.
+  for (QMenu* menu : menus) {
+    QStringList items;
+    for (const QAction* item : menu->actions()) items << item->text();
+    menu->parentWidget()->setAccessibleDescription(QStringLiteral("命令のメニュー：") +
+                                                   items.join(QStringLiteral("、")));
+  }
+  palette_keys_ = new PaletteKeys(*palette_, [this] { field()->setFocus(Qt::OtherFocusReason); });
 }
 
 void MainWindow::SetSaveEnabled(bool enabled) {
@@ -466,7 +485,16 @@ void MainWindow::Redo() {
   if (document_.Selected() < 0) SetPaletteShown(false);
 }
 
-void MainWindow::AddTask() { document_.Add(ui_->prompter()); }
+// The new task is selected, so that the keys (Enter, つなぐ) and the
+// palette work on it at once.
+void MainWindow::AddTask() {
+  const int slot = document_.tasks().FirstFreeSlot();
+  document_.Add(ui_->prompter());
+  if (slot < 0 || document_.tasks()[slot].Free()) return;
+  document_.Select(slot);
+  ShowPaletteFor(slot);
+  field()->ShowTask(slot);
+}
 
 void MainWindow::AddTaskAfter() {
   const Result<int> added = document_.AddAfter(document_.Selected(), ui_->prompter());
@@ -511,6 +539,25 @@ void MainWindow::EditTask(int slot) {
   }
   if (const std::optional<QString> text = ui_->OpenInstruction(spec->mnemonic, r.text, this))
     document_.SetText(slot, *text);
+}
+
+void MainWindow::StartLink() { field_keys_->StartLink(); }
+
+void MainWindow::FocusPalette() {
+  if (palette_keys_->Enter()) return;
+  ShowKeyHint(QStringLiteral("命令パレットは、開始タスクとｼﾞｮｲﾝﾄのほかのタスクを選ぶと使えます"));
+  ui_->Beep();
+}
+
+void MainWindow::ShowKeyHint(const QString& text) {
+  if (!key_hint_) {
+    if (text.isEmpty()) return;
+    key_hint_ = new QLabel(this);
+    key_hint_->setObjectName("KeyHint");
+    statusBar()->addWidget(key_hint_, 1);
+  }
+  key_hint_->setText(text);
+  FitStatusBar();
 }
 
 void MainWindow::ShowAll() {
@@ -618,7 +665,8 @@ QString MainWindow::RunProgramText() const { return run_program_ ? run_program_-
 
 // The status bar stands only while it has something to say.
 void MainWindow::FitStatusBar() {
-  const bool any = (run_error_ && !run_error_->text().isEmpty()) || (run_program_ && !run_program_->text().isEmpty());
+  const bool any = (run_error_ && !run_error_->text().isEmpty()) || (run_program_ && !run_program_->text().isEmpty()) ||
+                   (key_hint_ && !key_hint_->text().isEmpty());
   statusBar()->setVisible(any);
 }
 
