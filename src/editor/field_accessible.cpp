@@ -150,13 +150,14 @@ class FieldAnnouncer : public QObject {
     connect(&document, &ProgramDocument::tableReset, this, [this] { SlotsChanged({}); });
     field.installEventFilter(this);
     used_ = UsedNow();
+    for (int i = 0; i < kSlotCount; ++i) Remember(i);
     selected_ = field_.Shown().Selected();
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     // The field's own focus event comes first; the selected box is read after it.
-    if (watched == &field_ && event->type() == QEvent::FocusIn && QAccessible::isActive())
+    if (watched == &field_ && event->type() == QEvent::FocusIn)
       Send(field_, QAccessible::Focus, ItemOf(field_.Shown(), field_.Shown().Selected()));
     return false;
   }
@@ -171,7 +172,6 @@ class FieldAnnouncer : public QObject {
   void SelectionChanged(int slot) {
     const int was = selected_;
     selected_ = slot;
-    if (!QAccessible::isActive()) return;
     const TaskTable& table = field_.Shown();
     if (was != slot) Send(field_, QAccessible::Selection, ItemOf(table, was));
     Send(field_, QAccessible::Selection, ItemOf(table, slot));
@@ -180,24 +180,38 @@ class FieldAnnouncer : public QObject {
 
   void SlotsChanged(const QList<int>& changed) {
     const std::array<bool, kSlotCount> used = UsedNow();
-    const bool reordered = used != used_;
+    const bool reordered = used != used_ || changed.isEmpty();
     used_ = used;
-    if (!QAccessible::isActive()) return;
-    if (reordered || changed.isEmpty()) {
+    const TaskTable& table = field_.Shown();
+    if (reordered) {
+      for (int i = 0; i < kSlotCount; ++i) Remember(i);
       QAccessibleEvent event(&field_, QAccessible::ObjectReorder);
       QAccessible::updateAccessibility(&event);
       return;
     }
-    // A text or a link changed: the box and those that lead to it read anew.
-    const TaskTable& table = field_.Shown();
+    // A text or a link changed (not a mere move): the box reads anew, and
+    // so do those that lead to it.
     for (int slot : changed) {
+      if (table[slot].text == said_text_[size_t(slot)] && table.Next(slot) == said_next_[size_t(slot)]) continue;
+      Remember(slot);
       Send(field_, QAccessible::NameChanged, ItemOf(table, slot));
       Send(field_, QAccessible::DescriptionChanged, ItemOf(table, slot));
+      for (int i = 0; i < kSlotCount; ++i)
+        if (i != slot && !table[i].Free() && table.Next(i) == slot)
+          Send(field_, QAccessible::DescriptionChanged, ItemOf(table, i));
     }
+  }
+
+  void Remember(int slot) {
+    said_text_[size_t(slot)] = field_.Shown()[slot].text;
+    said_next_[size_t(slot)] = field_.Shown().Next(slot);
   }
 
   TaskField& field_;
   std::array<bool, kSlotCount> used_{};
+  // What the reader was last told of each slot.
+  std::array<QString, kSlotCount> said_text_;
+  std::array<int, kSlotCount> said_next_{};
   int selected_ = -1;
 };
 
@@ -223,6 +237,4 @@ void InstallFieldAccessibility(TaskField& field, ProgramDocument& document) {
   new FieldAnnouncer(field, document);
 }
 
-void AnnounceFieldItem(TaskField& field, int slot) {
-  if (QAccessible::isActive()) Send(field, QAccessible::Focus, ItemOf(field.Shown(), slot));
-}
+void AnnounceFieldItem(TaskField& field, int slot) { Send(field, QAccessible::Focus, ItemOf(field.Shown(), slot)); }

@@ -24,9 +24,10 @@ PaletteKeys::PaletteKeys(QToolBar& palette, std::function<void()> leave) : QObje
         button->update();
       });
     });
-    // A choice made from the keyboard hands the keys back to the field.
+    // A choice made from the keyboard hands the keys back to the field
+    // (while the menu stood, the window may not have been the active one).
     connect(menu, &QMenu::triggered, this, [this, button] {
-      if (button->hasFocus() && leave_) leave_();
+      if (button->window()->focusWidget() == button && leave_) leave_();
     });
   }
   if (!buttons_.isEmpty()) last_ = buttons_.front();
