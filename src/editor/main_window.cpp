@@ -93,6 +93,10 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   BuildMenus();
   BuildToolbar();
   BuildPalette();
+  // The arrow a toolbar shows when its buttons do not fit, named for a screen reader.
+  for (QToolBar* bar : {toolbar_, palette_})
+    for (auto* more : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+      more->setAccessibleName(QStringLiteral("ほかのボタン"));
 
   SetSaveEnabled(false);
   SetPaletteShown(false);
@@ -300,8 +304,11 @@ void MainWindow::BuildPalette() {
     auto* button = new QToolButton(palette_);
     button->setObjectName(QStringLiteral("Palette%1").arg(b + 1));
     button->setIcon(Icon(kPaletteIcons[b]));
-    // A press anywhere on the button opens its menu of instructions.
-    button->setPopupMode(QToolButton::InstantPopup);
+    // A press on the icon opens the menu of instructions as one on the
+    // arrow does. (The arrow stays a part of its own, so that a screen
+    // reader finds the menu under the button without opening it.)
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(button, &QToolButton::pressed, button, &QToolButton::showMenu);
     button->setToolTip(HelpText(PaletteGroupNames()[size_t(b)]));
     button->setAccessibleName(button->toolTip());
     menus[b] = new QMenu(button);
