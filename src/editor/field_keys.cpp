@@ -270,6 +270,7 @@ void FieldKeys::SelectByKey(int slot, int came_from) {
   }
   tab_from_ = came_from;
   tab_to_ = came_from >= 0 ? slot : -1;
+  tell_({});  // what the last command said is done with
   document_.Select(slot);
   if (field_.on_select) field_.on_select(slot);
   field_.ShowTask(slot);

@@ -153,6 +153,9 @@ class KeyboardTest : public QObject {
     QCOMPARE(window_->document().undoStack().count(), steps + 1);  // one step
     QCOMPARE(tasks().Selected(), 0);
     QCOMPARE(Hint(), QStringLiteral("タスク 0 をタスク 2 につなぎました"));
+    Key(Qt::Key_Tab);
+    QCOMPARE(tasks().Selected(), 2);
+    QVERIFY(Hint().isEmpty());  // the next move clears it
 
     // F5 runs it: the message, then the finish box.
     QStringList boxes;
