@@ -21,8 +21,11 @@
 
 #include "dialogs/dialog_table.h"
 #include "dialogs/operand_reading.h"
+#include "editor/field_accessible.h"
+#include "editor/field_keys.h"
 #include "editor/find_bar.h"
 #include "editor/help_window.h"
+#include "editor/palette_keys.h"
 #include "editor/panels.h"
 #include "editor/run_window.h"
 #include "editor/sample_gallery.h"
@@ -81,6 +84,9 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
   setCentralWidget(mdi_);
   field_window_ = new TaskFieldWindow(document_, [this] { ui_->Beep(); });
+  InstallFieldAccessibility(*field(), document_);
+  field_keys_ = new FieldKeys(
+      *field(), document_, [this](const QString& text) { ShowKeyHint(text); }, [this] { ui_->Beep(); });
   field_window_->setWindowIcon(windowIcon());
   mdi_->addSubWindow(field_window_);
   field_window_->setGeometry(0, 0, 600, 420);
@@ -93,6 +99,10 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   BuildToolbar();
   BuildPalette();
   BuildFind();
+  // The arrow a toolbar shows when its buttons do not fit, named for a screen reader.
+  for (QToolBar* bar : {toolbar_, palette_})
+    for (auto* more : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+      more->setAccessibleName(QStringLiteral("ほかのボタン"));
 
   SetSaveEnabled(false);
   SetPaletteShown(false);
@@ -122,6 +132,7 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   connect(&undo, &QUndoStack::canRedoChanged, this, follow_stack);
   follow_stack();
   TitleRefresh();
+  field()->setFocus();  // the keys work the field from the start
 }
 
 // The title ends in Qt's unsaved mark: "*" while the program is unsaved. A
@@ -188,6 +199,9 @@ void MainWindow::BuildMenus() {
       {nullptr, nullptr, "L2_DeleteAndJoin", "削除してつなぐ(&J)", QKeySequence(Qt::CTRL | Qt::Key_Delete),
        &MainWindow::DeleteAndJoin},
       {nullptr, nullptr, "L2_JointOFF", "ｼﾞｮｲﾝﾄを外す(&R)", QKeySequence(Qt::Key_Delete), &MainWindow::RemoveJoint},
+      {nullptr, nullptr, "L2_Link", "つなぐ(&L)", QKeySequence(Qt::CTRL | Qt::Key_L), &MainWindow::StartLink},
+      {nullptr, nullptr, "L2_PaletteFocus", "命令パレットへ移る(&P)", QKeySequence(Qt::Key_F2),
+       &MainWindow::FocusPalette},
       {"L1_View", "表示(&V)", "L2_ShowAll", "全体を表示(&H)", QKeySequence(Qt::Key_Home), &MainWindow::ShowAll},
       {"L1_Panel", "ﾊﾟﾈﾙ(&P)", "L2_TaskMap", "ﾀｽｸﾏｯﾌﾟ(&M)", QKeySequence(Qt::Key_F3), &MainWindow::OpenTaskMap},
       {nullptr, nullptr, "L2_TaskManager", "ﾀｽｸ管理(&T)", QKeySequence(Qt::Key_F4), &MainWindow::OpenTaskManager},
@@ -310,9 +324,13 @@ void MainWindow::BuildPalette() {
     auto* button = new QToolButton(palette_);
     button->setObjectName(QStringLiteral("Palette%1").arg(b + 1));
     button->setIcon(Icon(kPaletteIcons[b]));
-    // The button itself does nothing; instructions come from its menu.
+    // A press on the icon opens the menu of instructions as one on the
+    // arrow does. (The arrow stays a part of its own, so that a screen
+    // reader finds the menu under the button without opening it.)
     button->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(button, &QToolButton::pressed, button, &QToolButton::showMenu);
     button->setToolTip(HelpText(PaletteGroupNames()[size_t(b)]));
+    button->setAccessibleName(button->toolTip());
     menus[b] = new QMenu(button);
     menus[b]->setToolTipsVisible(true);
     button->setMenu(menus[b]);
@@ -328,6 +346,14 @@ void MainWindow::BuildPalette() {
     const QString mnemonic = info.mnemonic;
     connect(item, &QAction::triggered, this, [this, mnemonic] { PaletteChoice(mnemonic); });
   }
+  // A screen reader names each button by its group and lists its instructions.
+  for (QMenu* menu : menus) {
+    QStringList items;
+    for (const QAction* item : menu->actions()) items << item->text();
+    menu->parentWidget()->setAccessibleDescription(QStringLiteral("命令のメニュー：") +
+                                                   items.join(QStringLiteral("、")));
+  }
+  palette_keys_ = new PaletteKeys(*palette_, [this] { field()->setFocus(Qt::OtherFocusReason); });
 }
 
 // ---- Find and replace ----
@@ -536,7 +562,16 @@ void MainWindow::Redo() {
   if (document_.Selected() < 0) SetPaletteShown(false);
 }
 
-void MainWindow::AddTask() { document_.Add(ui_->prompter()); }
+// The new task is selected, so that the keys (Enter, つなぐ) and the
+// palette work on it at once.
+void MainWindow::AddTask() {
+  const int slot = document_.tasks().FirstFreeSlot();
+  document_.Add(ui_->prompter());
+  if (slot < 0 || document_.tasks()[slot].Free()) return;
+  document_.Select(slot);
+  ShowPaletteFor(slot);
+  field()->ShowTask(slot);
+}
 
 void MainWindow::AddTaskAfter() {
   const Result<int> added = document_.AddAfter(document_.Selected(), ui_->prompter());
@@ -650,6 +685,25 @@ void MainWindow::EditTask(int slot) {
     document_.SetText(slot, *text);
 }
 
+void MainWindow::StartLink() { field_keys_->StartLink(); }
+
+void MainWindow::FocusPalette() {
+  if (palette_keys_->Enter()) return;
+  ShowKeyHint(QStringLiteral("命令パレットは、開始タスクとｼﾞｮｲﾝﾄのほかのタスクを選ぶと使えます"));
+  ui_->Beep();
+}
+
+void MainWindow::ShowKeyHint(const QString& text) {
+  if (!key_hint_) {
+    if (text.isEmpty()) return;
+    key_hint_ = new QLabel(this);
+    key_hint_->setObjectName("KeyHint");
+    statusBar()->addWidget(key_hint_, 1);
+  }
+  key_hint_->setText(text);
+  FitStatusBar();
+}
+
 void MainWindow::ShowAll() {
   const TaskTable& t = document_.shown();
   QRectF used;
@@ -756,7 +810,8 @@ QString MainWindow::RunProgramText() const { return run_program_ ? run_program_-
 
 // The status bar stands only while it has something to say.
 void MainWindow::FitStatusBar() {
-  const bool any = (run_error_ && !run_error_->text().isEmpty()) || (run_program_ && !run_program_->text().isEmpty());
+  const bool any = (run_error_ && !run_error_->text().isEmpty()) || (run_program_ && !run_program_->text().isEmpty()) ||
+                   (key_hint_ && !key_hint_->text().isEmpty());
   statusBar()->setVisible(any);
 }
 

@@ -20,6 +20,9 @@ class QMdiArea;
 class QToolBar;
 class QToolButton;
 class FindBar;
+
+class FieldKeys;
+class PaletteKeys;
 class Splash;
 class TaskField;
 class TaskFieldWindow;
@@ -95,6 +98,11 @@ class MainWindow : public QMainWindow {
   void EditTask(int slot);
   // View command: every used box into the visible area.
   void ShowAll();
+  // Keyboard commands: つなぐ (link mode in the field) and the palette's
+  // focus; the field's own keys are in FieldKeys.
+  void StartLink();
+  void FocusPalette();
+  FieldKeys* fieldKeys() const { return field_keys_; }
   // Run commands.
   void Start();
   // 実行 → ブレークポイントの切り替え: on the selected task.
@@ -142,6 +150,8 @@ class MainWindow : public QMainWindow {
   void ClearRunError();
   void ShowRunProgram();
   void FitStatusBar();
+  // What the keyboard commands say to do ("" clears it).
+  void ShowKeyHint(const QString& text);
   // The breakpoints of the program shown: the edited program's, or those of
   // the file a run has chained to.
   const Breakpoints& ShownBreakpoints();
@@ -181,4 +191,7 @@ class MainWindow : public QMainWindow {
   QAction* task_manager_tool_ = nullptr;
   QLabel* run_error_ = nullptr;    // in the status bar
   QLabel* run_program_ = nullptr;  // in the status bar
+  QLabel* key_hint_ = nullptr;     // in the status bar
+  FieldKeys* field_keys_ = nullptr;
+  PaletteKeys* palette_keys_ = nullptr;
 };

@@ -303,8 +303,10 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
   QTimer::singleShot(10, this, &RunWindow::Start);
 }
 
-// The control bar below the screen. Nothing in it takes the focus, so that
-// keys stay with the run (a space for the program must not press a button).
+// The control bar below the screen. Its controls take the focus by Tab
+// only, never by a click, so that keys stay with the run until the user
+// goes to a control on purpose (a space for the program must not press a
+// button the mouse last touched).
 QWidget* RunWindow::BuildControlBar() {
   auto* bar = new QWidget(this);
   bar->setObjectName("ControlBar");
@@ -348,7 +350,7 @@ QWidget* RunWindow::BuildControlBar() {
   impl_->task->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   for (QWidget* w :
        std::initializer_list<QWidget*>{impl_->pause, impl_->step, impl_->speed, impl_->view, impl_->auto_refresh})
-    w->setFocusPolicy(Qt::NoFocus);
+    w->setFocusPolicy(Qt::TabFocus);
   // Enter belongs to the program, not to a default button of the dialog.
   for (QPushButton* button : {impl_->pause, impl_->step, impl_->view}) {
     button->setAutoDefault(false);

@@ -56,6 +56,8 @@ TaskField::TaskField(ProgramDocument& document, QWidget* parent)
 
 const TaskTable& TaskField::Shown() const { return document_.shown(); }
 
+QRectF TaskField::BoxArea(int slot) const { return BoxRect(Shown()[slot]); }
+
 // Every 100 ms: freed slots are reset, and each marker moves on along its
 // link. Only the places the markers leave and reach are painted, and only
 // where no box covers them: with nothing moving, nothing is painted.

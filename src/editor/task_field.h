@@ -55,6 +55,10 @@ class TaskField : public QWidget {
   void ShowTask(int slot);
 
   static QPointF Centre(const TaskRecord& r) { return {r.left + kBoxWidth / 2.0, r.top + kBoxHeight / 2.0}; }
+  // Where the box of a used slot of the program shown lies on the canvas.
+  QRectF BoxArea(int slot) const;
+  // The program shown: the edited one, or the one a run executes.
+  const TaskTable& Shown() const;
 
  protected:
   bool event(QEvent* event) override;
@@ -80,9 +84,6 @@ class TaskField : public QWidget {
   void DrawFound(QPainter& painter, const QRegion& exposed);
   int FindDropTarget(int joint) const;
   void Drop(int joint);
-
-  // The program shown: the edited one, or the one a run executes.
-  const TaskTable& Shown() const;
 
   ProgramDocument& document_;
   QTimer refresh_;

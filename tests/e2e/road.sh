@@ -24,8 +24,14 @@ layout() {
     [ "$(pixel root $((ox + 300)) $((oy + 200)))" = "255,255,255" ]
 }
 within 10 layout || fail "the start task is not at the canvas's top-left corner"
-# Whether a box stands at the corner (its face, below the text).
-box_at_corner() { [ "$(pixel root $((ox + 100)) $((oy + 40)))" = "239,239,239" ]; }
+# Whether a box stands at the corner (its face, below the text): grey, or
+# red when selected (命令の追加 selects the new task).
+box_at_corner() {
+  case "$(pixel root $((ox + 100)) $((oy + 40)))" in
+    "239,239,239" | "255,0,0") return 0 ;;
+    *) return 1 ;;
+  esac
+}
 
 # Boxes in canvas pixels: new pairs appear at the corner (the new task above
 # its joint); a chain's open joint waits at the parking place.

@@ -134,6 +134,33 @@ class TestRunWindow : public QObject {
     QCOMPARE(f.closer.texts, QStringList{"終了しました"});
   }
 
+  // The control bar's buttons and lists take the focus by Tab, in order,
+  // and never by a click: a click gives the keys back to the run.
+  void ControlsTakeTheFocusByTabOnly() {
+    QStringList tasks;
+    for (int i = 0; i < 100; ++i) tasks << TaskText("DLY", {{"S1", "10"}});
+    RunFixture f(tasks);
+    RunWindow& window = *f.window;
+    window.show();
+    window.activateWindow();
+    QStringList focused;
+    bool focus_after_click = false;
+    QTimer::singleShot(200, [&] {
+      for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        focused << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+      }
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+      focused << QApplication::focusWidget()->objectName();
+      QTest::mouseClick(window.findChild<QWidget*>("StepButton"), Qt::LeftButton);
+      focus_after_click = QApplication::focusWidget() == &window;
+      window.close();
+    });
+    window.exec();
+    QCOMPARE(focused, (QStringList{"PauseButton", "StepButton", "SpeedBox", "ViewButton", "SpeedBox"}));
+    QVERIFY(focus_after_click);
+  }
+
   void CloseBoxEndsTheRun() {
     QStringList tasks;
     for (int i = 0; i < 200; ++i) tasks << TaskText("DLY", {{"S1", "10"}});

@@ -8,7 +8,8 @@
 namespace {
 
 QString FilledBox(const QString& code) {
-  return TaskText("LIN", {{"X1", "10"}, {"Y1", "10"}, {"X2", "100"}, {"Y2", "100"}, {"S1", code}, {"S2", "塗りつぶし四角形"}});
+  return TaskText("LIN",
+                  {{"X1", "10"}, {"Y1", "10"}, {"X2", "100"}, {"Y2", "100"}, {"S1", code}, {"S2", "塗りつぶし四角形"}});
 }
 const QString kClear = TaskText("CLS");
 QString Halt(int ms) { return TaskText("HLT", {{"S1", QString::number(ms)}}); }
@@ -77,10 +78,10 @@ TEST(Presenter, BoxesAndPausesShowThePicture) {
   // Slot 4 holds a breakpoint: the run pauses there after the blue box.
   StartChain(r.h.program.tasks, {FilledBox("7"), TaskText("MSG", {{"S1", "1"}}, "number"), FilledBox("1"), kNopText},
              -1);
-  RunContext run(r.h.program, r.h.variables, r.h.data,
-                 RunServices{r.h.clock, r.h.pump, prompts, r.h.no_keys, r.h.no_pads, r.h.silence, r.h.disk_folder,
-                             r.h.text_face},
-                 r.h.pads, &r.screen);
+  RunContext run(
+      r.h.program, r.h.variables, r.h.data,
+      RunServices{r.h.clock, r.h.pump, prompts, r.h.no_keys, r.h.no_pads, r.h.silence, r.h.disk_folder, r.h.text_face},
+      r.h.pads, &r.screen);
   run.presenter = r.presenter.get();
   RunControl control(r.h.pump);
   control.is_breakpoint = [](int slot) { return slot == 4; };
