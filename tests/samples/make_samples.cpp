@@ -313,7 +313,7 @@ TaskTable Maze() {
         Cmp("ch", "≠", Str("S"), "nostart"), Mov("px", "x"), Mov("py", "y"), Lbl("nostart")}},
       {Column::kGoesOn,
        {Inc("x", "40"), Inc("i", "1"), Cmp("i", "≦", "16", "cell"), Inc("y", "40"), Inc("j", "1"),
-        Cmp("j", "≦", "12", "row"), Mov("pc", "6"), Cll("draw")}},
+        Cmp("j", "≦", "12", "row"), Mov("pc", "6"), Cll("draw"), Ref()}},
       {Column::kGoesOn, QStringList{Lbl("loop")} + step(kLeft, "nl", Cal("px", "－", "40", "nx"), Mov("ny", "py")) +
                             step(kRight, "nr", Cal("px", "＋", "40", "nx"), Mov("ny", "py"))},
       {Column::kGoesOn,
@@ -325,13 +325,14 @@ TaskTable Maze() {
        {Fun("move"), Cal("nx", "＋", "2", "p"), Cal("ny", "＋", "2", "q"), Pnt("p", "q", "c"),
         Cmp("c", "＝", "1", "mvend"), Mov("pc", "0"), Cll("draw"), Mov("px", "nx")}},
       {Column::kGoesOn,
-       {Mov("py", "ny"), Mov("pc", "6"), Cll("draw"), Cmp("c", "＝", "4", "goal"), Hlt("150"), Lbl("mvend"), Ret()}},
+       {Mov("py", "ny"), Mov("pc", "6"), Cll("draw"), Ref(), Cmp("c", "＝", "4", "goal"), Hlt("150"), Lbl("mvend"),
+        Ret()}},
       // draw: the player's square at (px, py) in colour code pc.
       {Column::kNewChain,
        {Fun("draw"), Cal("px", "＋", "8", "p"), Cal("py", "＋", "8", "q"), Cal("px", "＋", "31", "r"),
         Cal("py", "＋", "31", "t"), Box("p", "q", "r", "t", "pc"), Ret()}},
       {Column::kNewChain,
-       {Lbl("goal"), Pos("200", "200", Str("ゴール！"), "48", "黄色"), Msg(Str("ゴール！おめでとう")), End()}},
+       {Lbl("goal"), Pos("200", "200", Str("ゴール！"), "48", "黄色"), Ref(), Msg(Str("ゴール！おめでとう")), End()}},
   });
 }
 
@@ -382,7 +383,7 @@ TaskTable Paint() {
         Cmp("c", "≦", "7", "same"), Mov("c", "0"), Lbl("same")}},
       {Column::kGoesOn,
        {Key("k", "41"), Cmp("k", "＝", "0", "noa"), Arc("x", "y", "30", "c"), Lbl("noa"), Key("k", "43"),
-        Cmp("k", "＝", "0", "noc"), Cls(), Cll("palette"), Lbl("noc")},
+        Cmp("k", "＝", "0", "noc"), Cls(), Cll("palette"), Lbl("noc"), Ref()},
        Lbl("loop")},
       // palette: the eight colour codes along the top, with their numbers.
       {Column::kNewChain,
@@ -410,7 +411,7 @@ TaskTable Sprite() {
            QStringList{Put("520", "120", "chickmask.bmp", "AND"), Put("520", "120", "chick.bmp", "OR"),
                        Pos("500", "176", Str("AND＋OR"), "16", "白色"),
                        Pos("20", "260", Str("マスク画像を AND で置いてから OR で重ねると、"), "16", "白色"),
-                       Pos("20", "284", Str("背景の上に形どおりに乗ります。"), "16", "白色"), Hlt("4000")}},
+                       Pos("20", "284", Str("背景の上に形どおりに乗ります。"), "16", "白色"), Ref(), Hlt("4000")}},
       // The sprite: background, mask, picture, then one refresh per frame.
       {Column::kGoesOn,
        {Mov("x", "0"), Mov("y", "100"), Mov("dx", "4"), Mov("dy", "3"), Lbl("loop"), Put("0", "0", "sky.bmp", "COPY"),
@@ -431,9 +432,17 @@ TaskTable Sprite() {
 QStringList SoundKey(const QString& key, const QString& play, const QString& y, const QString& skip,
                      const QString& hold) {
   const QString bottom = QString::number(y.toInt() + 16);
-  return {Key("k", key), Cmp("k", "＝", "0", skip),       play,
-          Inc("p", "1"), Box("30", y, "46", bottom, "6"), Lbl(hold),
-          Key("k", key), Cmp("k", "＝", "1", hold),       Box("30", y, "46", bottom, "0"),
+  return {Key("k", key),
+          Cmp("k", "＝", "0", skip),
+          play,
+          Inc("p", "1"),
+          Box("30", y, "46", bottom, "6"),
+          Ref(),
+          Lbl(hold),
+          Key("k", key),
+          Cmp("k", "＝", "1", hold),
+          Box("30", y, "46", bottom, "0"),
+          Ref(),
           Lbl(skip)};
 }
 
@@ -446,7 +455,7 @@ TaskTable Sound() {
         Pos("60", "240", Str("Ｂ：ビープ音"), "20", "白色"),
         Pos("60", "300", Str("エンター：１曲目の音楽"), "20", "水色"),
         Pos("60", "340", Str("スペース：２曲目の音楽"), "20", "水色"),
-        Pos("60", "420", Str("Esc キーで終わります"), "16", "白色"), Lbl("loop")}},
+        Pos("60", "420", Str("Esc キーで終わります"), "16", "白色"), Ref(), Lbl("loop")}},
       {Column::kGoesOn, SoundKey("5A", Snd("jump.wav"), "124", "nz", "hz")},
       {Column::kGoesOn, SoundKey("58", Snd("coin.wav"), "164", "nx", "hx")},
       {Column::kGoesOn, SoundKey("43", Snd("boom.wav"), "204", "nc", "hc")},
@@ -464,11 +473,11 @@ TaskTable OmikujiFirst() {
   return Layout({
       {Column::kGoesOn,
        {Var("k"), Var("n"), Cls(), Pos("176", "100", Str("おみくじ"), "72", "赤色"),
-        Pos("130", "260", Str("エンターキーで　おみくじを引きます"), "20", "白色")}},
+        Pos("130", "260", Str("エンターキーで　おみくじを引きます"), "20", "白色"), Ref()}},
       {Column::kGoesOn, QStringList{Lbl("wait"), Key("k", kEnter), Cmp("k", "＝", "0", "wait")} + fortunes},
       {Column::kGoesOn,
        {Rnd("n"), Cal("n", "％", "6", "n"), Inc("n", "1"),
-        Pos("130", "320", Str("つぎのプログラムへ進みます"), "20", "水色"), Hlt("1000"), Mrg("omikuji2.tvr")}},
+        Pos("130", "320", Str("つぎのプログラムへ進みます"), "20", "水色"), Ref(), Hlt("1000"), Mrg("omikuji2.tvr")}},
   });
 }
 
@@ -478,8 +487,8 @@ TaskTable OmikujiSecond() {
       {Column::kGoesOn,
        {Var("f"), Var("i"), Mov("i", "0"), Lbl("pick"), Red("f"), Inc("i", "1"), Cmp("i", "＜", "n", "pick")}},
       {Column::kGoesOn,
-       {Cls(), Pos("170", "100", Str("あなたの運勢は"), "28", "白色"), Pos("248", "200", "f", "72", "黄色"), Msg("f"),
-        End()}},
+       {Cls(), Pos("170", "100", Str("あなたの運勢は"), "28", "白色"), Pos("248", "200", "f", "72", "黄色"), Ref(),
+        Msg("f"), End()}},
   });
 }
 
@@ -501,14 +510,14 @@ TaskTable Pad() {
       {Column::kGoesOn,
        {Var("tx"), Var("ty"), Cls(), Pos("40", "40", Str("ゲームパッドテスト"), "36", "黄色"),
         Pos("40", "140", Str("ゲームパッドをつないでから実行してください。"), "20", "白色"),
-        Pos("40", "180", Str("スティックにさわらずに、エンターキーを押すと始まります。"), "16", "白色")}},
+        Pos("40", "180", Str("スティックにさわらずに、エンターキーを押すと始まります。"), "16", "白色"), Ref()}},
       {Column::kGoesOn,
        {Lbl("wait"), Key("k", kEnter), Cmp("k", "＝", "0", "wait"), Cls(),
         Pos("20", "40", Str("プレイヤー１のボタン１～１２と十字キー（Esc キーで終わる）"), "16", "白色"), Lbl("loop"),
         Res("1"), Mov("x", "20"), Mov("y", "120")}},
       {Column::kGoesOn, lamps(0, 6)},
       {Column::kGoesOn, lamps(6, 12)},
-      {Column::kGoesOn, QStringList{Mov("x", "20"), Mov("y", "260")} + lamps(12, 16), Lbl("loop")},
+      {Column::kGoesOn, QStringList{Mov("x", "20"), Mov("y", "260")} + lamps(12, 16) + QStringList{Ref()}, Lbl("loop")},
       // lamp: a box at (x, y), red while v is 1, blue otherwise, labelled
       // with the next row of the data store; then x moves on.
       {Column::kNewChain,

@@ -322,6 +322,28 @@ class OnePad : public GamePads {
   }
 };
 
+// With 画面の自動更新 off only REF shows a picture: every sample refreshes
+// what it draws, so none stays black while its drawing surface is not.
+TEST(EverySample, ShowsItsPictureWithoutAutomaticRefresh) {
+  for (const QString& program : QStringList{"move.tvr", "catch.tvr", "maze.tvr", "clock.tvr", "paint.tvr", "sprite.tvr",
+                                            "sound.tvr", "omikuji1.tvr", "pad.tvr"}) {
+    InProcess p(program);
+    Keys keys;
+    keys.down = {0x0D};  // Enter: the samples that wait for it go on
+    p.h.keys = &keys;
+    const auto black = [](const QImage& image) {
+      const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+      for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+          if ((rgb.pixel(x, y) & 0xFFFFFF) != 0) return false;
+      return true;
+    };
+    p.Run(3000);
+    ASSERT_FALSE(black(p.screen.drawing)) << program.toStdString() << " drew nothing";
+    EXPECT_FALSE(black(p.screen.display)) << program.toStdString() << " shows a black screen without REF";
+  }
+}
+
 // Button 5 and the cross key's left, pressed after the start: their lamps
 // are red, every other lamp blue.
 TEST(PadSample, LampsFollowThePad) {
