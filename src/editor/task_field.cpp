@@ -151,7 +151,7 @@ TaskField::Layout TaskField::MakeLayout() const {
 }
 
 QRectF TaskField::HandleRect(const TaskRecord& task) const {
-  const double reach = (kHandleRadius + 2) / zoom_;
+  const double reach = (kHandleRadius * MarkScale() + 2) / zoom_;
   return {task.left + kBoxWidth / 2.0 - reach, task.top + kBoxHeight - 1 / zoom_, 2 * reach, 2 * reach};
 }
 
@@ -172,7 +172,7 @@ QRectF TaskField::LinkExtent(int slot, const Layout& layout) const {
   if (j >= 0 && layout.tucked[size_t(j)] && layout.owner[size_t(j)] == slot) return HandleRect(t[slot]);
   const QLineF line = LinkLine(slot, layout);
   if (line.isNull()) return {};
-  const double reach = (kArrowLength + 2) / zoom_;
+  const double reach = (kArrowLength * MarkScale() + 2) / zoom_;
   return QRectF(line.p1(), line.p2()).normalized().adjusted(-reach, -reach, reach, reach);
 }
 
@@ -471,11 +471,11 @@ void TaskField::ComposeScene(const QRegion& region) {
     if (line.isNull()) {
       // The handle of a tucked joint.
       const TaskRecord& joint = t[t.Next(i)];
-      const QPointF c =
-          ToCanvas(QPointF(t[i].left + kBoxWidth / 2.0, t[i].top + kBoxHeight)) + QPointF(0, kHandleRadius);
+      const QPointF c = ToCanvas(QPointF(t[i].left + kBoxWidth / 2.0, t[i].top + kBoxHeight)) +
+                        QPointF(0, kHandleRadius * MarkScale());
       painter.setPen(QPen(joint.highlighted ? kRed : kJointBorder, 1.5));
       painter.setBrush(joint.highlighted ? kRed : kJointFill);
-      painter.drawEllipse(c, kHandleRadius, kHandleRadius);
+      painter.drawEllipse(c, kHandleRadius * MarkScale(), kHandleRadius * MarkScale());
       continue;
     }
     const QLineF shown(ToCanvas(line.p1()), ToCanvas(line.p2()));
@@ -485,8 +485,9 @@ void TaskField::ComposeScene(const QRegion& region) {
     if (shown.length() < 1) continue;
     const QPointF unit = (shown.p2() - shown.p1()) / shown.length();
     const QPointF normal(-unit.y(), unit.x());
-    const QPointF base = shown.p2() - unit * kArrowLength;
-    const QPointF head[3] = {shown.p2(), base + normal * (kArrowLength / 2), base - normal * (kArrowLength / 2)};
+    const double length = kArrowLength * MarkScale();
+    const QPointF base = shown.p2() - unit * length;
+    const QPointF head[3] = {shown.p2(), base + normal * (length / 2), base - normal * (length / 2)};
     painter.setPen(Qt::NoPen);
     painter.drawPolygon(head, 3);
   }
@@ -516,7 +517,7 @@ QRectF TaskField::MarkerRect(int slot, const Layout& layout) const {
   const QLineF line = LinkLine(slot, layout);
   if (line.isNull()) return {};
   const QPointF at = ToCanvas(line.pointAt(marker_phase_));
-  const double reach = kMarkerRadius + 2;  // the ring, its pen and its smoothing
+  const double reach = kMarkerRadius * MarkScale() + 2;  // the ring, its pen and its smoothing
   return QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach);
 }
 
@@ -535,7 +536,7 @@ void TaskField::DrawMarkers(QPainter& painter, const QRegion& exposed) {
   for (int i = 0; i < kSlotCount; ++i) {
     const QRectF marker = MarkerRect(i, layout);
     if (marker.isNull() || !marker.intersects(within)) continue;
-    painter.drawEllipse(marker.center(), kMarkerRadius, kMarkerRadius);
+    painter.drawEllipse(marker.center(), kMarkerRadius * MarkScale(), kMarkerRadius * MarkScale());
   }
   painter.restore();
 }
@@ -604,7 +605,16 @@ void TaskField::mousePressEvent(QMouseEvent* event) {
   const int slot = HitAt(ToField(p), layout);
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   const bool pan = event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && space_held_);
-  if (gesture_ != Gesture::kNone) return;  // one gesture at a time
+  if (gesture_ != Gesture::kNone) {
+    if (event->buttons() != event->button()) return;  // one gesture at a time
+    // No other button is held: the release of the last gesture was lost (a
+    // dialog took it); that gesture ends here.
+    if (gesture_ == Gesture::kMoving) document_.EndGesture();
+    gesture_ = Gesture::kNone;
+    band_ = QRectF();
+    moving_.clear();
+    SetDropHints(-1, -1);
+  }
   if (slot >= 0 && !(pan && space_held_)) {
     if (ctrl && event->button() == Qt::LeftButton) {
       // Ctrl+click adds the box to the selection or takes it out.

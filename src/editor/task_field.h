@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRegion>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -124,6 +125,8 @@ class TaskField : public QWidget {
   int HitAt(QPointF field_point, const Layout& layout) const;
   int LinkNear(QPointF field_point, int skip_a, int skip_b) const;
   QRectF ToCanvas(const QRectF& r) const { return {r.topLeft() * zoom_, r.size() * zoom_}; }
+  // Arrowheads and markers shrink with the zoom, down to half their size.
+  double MarkScale() const { return std::clamp(zoom_, 0.5, 1.0); }
 
   // The scene (links and boxes, without markers) is kept in an image and
   // redrawn only where the document says something changed.

@@ -1028,6 +1028,35 @@ class EditorTest : public QObject {
     QCOMPARE(t[2].link, QStringLiteral("3"));
   }
 
+  // Nothing a beginner needs is hidden: a joint lies above the tasks, a
+  // joint on its own task hangs as a handle under it, links run above the
+  // boxes, and a selected box is red with white text.
+  void jointsAndLinksStayInSight() {
+    window_->AddTask();  // 2 -> joint 3, tucked under task 2
+    TaskTable& t = tasks();
+    t[0].left = 300, t[0].top = 0;  // its joint 1 lies partly under task 2
+    t[1].left = 150, t[1].top = 130;
+    t[2].left = t[3].left = 20, t[2].top = t[3].top = 110;
+    t.BringToFront(2);
+    window_->document().Select(-1);
+    window_->document().AnnounceReset();
+    const QImage image = field()->grab().toImage();
+    const QColor joint_fill(255, 248, 200);
+    QCOMPARE(image.pixelColor(200, 150), joint_fill);                        // joint 1 above task 2
+    QCOMPARE(image.pixelColor(20 + 108, 110 + kBoxHeight + 6), joint_fill);  // joint 3's handle
+    QCOMPARE(field()->BoxAt({20 + 108, 110 + kBoxHeight + 6}), 3);
+    // The start task's link to joint 1 leaves its bottom edge and crosses
+    // nothing but the field; the arrow ends on joint 1's border.
+    QCOMPARE(field()->LinkAt({300 + 108.5, kBoxHeight + 1}), 0);
+    window_->document().Select(2);
+    const QImage selected = field()->grab().toImage();
+    QCOMPARE(selected.pixelColor(60, 110 + 42), QColor(255, 0, 0));
+    bool white_text = false;
+    for (int x = 20 + 3; x < 20 + 60 && !white_text; ++x)
+      for (int y = 110 + 3; y < 110 + 16 && !white_text; ++y) white_text = selected.pixelColor(x, y) == Qt::white;
+    QVERIFY(white_text);
+  }
+
   // The view scrolls during a drag (a scroll bar moved, or one that appears
   // as the box reaches the edge): the box stays under the pointer, and the
   // drop is judged where the pointer is, in the field's own coordinates.
