@@ -463,7 +463,8 @@ void TaskField::ComposeScene(const QRegion& region) {
         painter.drawImage(ToCanvas(BoxRect(r).topLeft()), BoxImage(slot, layout.owner[size_t(slot)]));
     }
   painter.setRenderHint(QPainter::Antialiasing, true);
-  QPen pen(kLinkColour, 1.5);
+  QPen pen(kLinkColour, 1);  // one pixel wide at any zoom: the quick stroke
+  pen.setCosmetic(true);
   for (int i = 0; i < kSlotCount; ++i) {
     const QRectF extent = LinkExtent(i, layout);
     if (extent.isNull() || !extent.intersects(field_within)) continue;
