@@ -261,9 +261,13 @@ void TaskField::ShowAll() {
 // the top of the stack down: as they are drawn.
 int TaskField::HitAt(QPointF p, const Layout& layout) const {
   const TaskTable& t = Shown();
-  for (int j = 0; j < kSlotCount; ++j)
-    if (layout.tucked[size_t(j)] && HandleRect(t[layout.owner[size_t(j)]]).contains(p)) return j;
   const auto& order = t.StackingOrder();
+  // The handle of the topmost task when two lie on each other.
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    const int j = t[*it].Free() ? -1 : t.Next(*it);
+    if (j >= 0 && layout.tucked[size_t(j)] && layout.owner[size_t(j)] == *it && HandleRect(t[*it]).contains(p))
+      return j;
+  }
   for (bool joints : {true, false})
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
       const TaskRecord& r = t[*it];
@@ -656,17 +660,21 @@ void TaskField::mousePressEvent(QMouseEvent* event) {
   }
 }
 
-// The pressed box, or every selected box when it is one of them, with the
-// joints that lie tucked under them.
+// The pressed box alone: a task dragged off its tucked joint leaves the
+// joint where it lies, so the joint shows. Or every selected box when it is
+// one of them, with the joints tucked under them, so a moved chain stays
+// whole.
 void TaskField::StartMoving() {
   const TaskTable& t = Shown();
   const Layout layout = MakeLayout();
   QList<int> chosen{pressed_};
-  if (click_selects_ >= 0) chosen = document_.SelectedSlots();
-  for (int s : QList<int>(chosen))
-    if (const int j = t[s].IsJoint() ? -1 : t.Next(s);
-        j >= 0 && layout.tucked[size_t(j)] && layout.owner[size_t(j)] == s && !chosen.contains(j))
-      chosen << j;
+  if (click_selects_ >= 0) {
+    chosen = document_.SelectedSlots();
+    for (int s : QList<int>(chosen))
+      if (const int j = t[s].IsJoint() ? -1 : t.Next(s);
+          j >= 0 && layout.tucked[size_t(j)] && layout.owner[size_t(j)] == s && !chosen.contains(j))
+        chosen << j;
+  }
   moving_.clear();
   const QPointF corner(t[pressed_].left, t[pressed_].top);
   for (int s : chosen) moving_.emplace_back(s, QPointF(t[s].left, t[s].top) - corner);

@@ -279,7 +279,7 @@ class EditorTest : public QObject {
   }
 
   // A drag starts past the system's drag distance, and the box keeps its
-  // offset to the pointer; the joint tucked under it goes along.
+  // offset to the pointer; the joint tucked under it stays and shows.
   void dragKeepsTheGrabOffset() {
     window_->AddTask();  // slot 2 on top at (0, 0), its joint 3 tucked under it
     const int steps = window_->document().undoStack().count();
@@ -290,10 +290,15 @@ class EditorTest : public QObject {
     Drag(field(), {200, 40}, {300, 250});  // grabbed near its right edge
     QCOMPARE(tasks()[2].left, 100.f);
     QCOMPARE(tasks()[2].top, 210.f);
-    QCOMPARE(tasks()[3].left, 100.f);
-    QCOMPARE(tasks()[3].top, 210.f);
+    QCOMPARE(tasks()[3].left, 0.f);
+    QCOMPARE(tasks()[3].top, 0.f);
     QCOMPARE(window_->document().undoStack().count(), steps + 1);
     QCOMPARE(tasks()[0].left, 0.f);
+    // A tucked joint is pulled out by its handle and hangs under the pointer.
+    window_->AddTask();  // task 4 and its joint 5 at (0, 0)
+    Drag(field(), {108, kBoxHeight + 5}, {300, 420});
+    QCOMPARE(QPointF(tasks()[5].left, tasks()[5].top), QPointF(300 - kBoxWidth / 2.0, 428));
+    QCOMPARE(QPointF(tasks()[4].left, tasks()[4].top), QPointF(0, 0));
 
     // A drag with another button also held moves nothing.
     Mouse(field(), QEvent::MouseButtonPress, {300, 250}, Qt::LeftButton, Qt::LeftButton);
@@ -772,7 +777,7 @@ class EditorTest : public QObject {
     QTest::qWait(450);  // four refreshes: the start task covers its joint and its marker
     QCOMPARE(field()->PaintCount(), settled);
 
-    Drag(field(), {108, 55}, {400, 300});  // the joint pulled out by its handle
+    Drag(field(), {100, 20}, {400, 300});  // the start task away from its joint
     const int moving = field()->PaintCount();
     QTRY_VERIFY_WITH_TIMEOUT(field()->PaintCount() > moving + 1, 1000);
     int area = 0;
