@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QToolTip>
@@ -69,6 +70,29 @@ double DistanceToSegment(QPointF p, const QLineF& line) {
   t = std::clamp(t, 0.0, 1.0);
   const QPointF q = line.p1() + d * t - p;
   return std::hypot(q.x(), q.y());
+}
+
+// The part of a line inside a rectangle (null when none): a long link is
+// stroked only where the scene is drawn again.
+QLineF ClipLine(const QLineF& line, const QRectF& r) {
+  const QPointF d = line.p2() - line.p1();
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-d.x(), d.x(), -d.y(), d.y()};
+  const double q[4] = {line.p1().x() - r.left(), r.right() - line.p1().x(), line.p1().y() - r.top(),
+                       r.bottom() - line.p1().y()};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return {};
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return {};
+  }
+  return {line.p1() + d * t0, line.p1() + d * t1};
 }
 
 double DistanceToRect(QPointF p, const QRectF& r) {
@@ -484,15 +508,17 @@ void TaskField::ComposeScene(const QRegion& region) {
       continue;
     }
     const QLineF shown(ToCanvas(line.p1()), ToCanvas(line.p2()));
+    const QRectF reach = within.adjusted(-2, -2, 2, 2);
     painter.setPen(pen);
     painter.setBrush(kLinkColour);
-    painter.drawLine(shown);
+    if (const QLineF part = ClipLine(shown, reach); !part.isNull()) painter.drawLine(part);
     if (shown.length() < 1) continue;
     const QPointF unit = (shown.p2() - shown.p1()) / shown.length();
     const QPointF normal(-unit.y(), unit.x());
     const double length = kArrowLength * MarkScale();
     const QPointF base = shown.p2() - unit * length;
     const QPointF head[3] = {shown.p2(), base + normal * (length / 2), base - normal * (length / 2)};
+    if (!QPolygonF({head[0], head[1], head[2]}).boundingRect().intersects(reach)) continue;
     painter.setPen(Qt::NoPen);
     painter.drawPolygon(head, 3);
   }
