@@ -207,6 +207,8 @@ void TaskField::SetZoom(double zoom, QPointF anchor) {
   if (std::abs(zoom - zoom_) < 1e-9) return;
   const QPointF kept = ToField(anchor);
   zoom_ = zoom;
+  // The box images of the old zoom go; those in view are drawn again anyway.
+  for (Box& box : boxes_) box = Box();
   // A change of view: the field point under the anchor stays there.
   document_.ShiftView(anchor / zoom_ - kept);
   Invalidate();
@@ -722,7 +724,7 @@ void TaskField::mouseMoveEvent(QMouseEvent* event) {
     const QPointF corner = ToField(p) - grab_;
     for (const auto& [slot, offset] : moving_) document_.MoveTo(slot, corner + offset);
     const TaskRecord& moved = Shown()[pressed_];
-    const bool alone = moving_.size() == 1 || (moving_.size() == 2 && !moved.IsJoint());
+    const bool alone = moving_.size() == 1;  // not a selection moving together
     int target = -1, link = -1;
     if (moving_.size() == 1 && moved.IsJoint())
       target = FindDropTarget(pressed_, ToField(p));
@@ -762,7 +764,7 @@ void TaskField::mouseReleaseEvent(QMouseEvent* event) {
     const TaskRecord& moved = Shown()[pressed_];
     if (moving_.size() == 1 && moved.IsJoint()) {
       if (const int target = FindDropTarget(pressed_, ToField(p)); target >= 0) document_.Attach(pressed_, target);
-    } else if (drop_link_ >= 0 && CanGoIntoLink(pressed_)) {
+    } else if (drop_link_ >= 0 && moving_.size() == 1 && CanGoIntoLink(pressed_)) {
       link = LinkNear(ToField(p), pressed_, Shown().Next(pressed_));
     }
     document_.EndGesture();
