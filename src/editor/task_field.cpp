@@ -32,7 +32,8 @@ constexpr int kTextMargin = 3;
 constexpr double kBreakpointRadius = 5;
 constexpr double kArrowLength = 9;  // canvas pixels
 constexpr double kHandleRadius = 6;
-constexpr double kWheelStep = 60;  // canvas pixels per notch of the wheel
+constexpr double kWheelStep = 60;     // canvas pixels per notch of the wheel
+constexpr double kTuckedShare = 0.9;  // of a joint's box covered by its task
 const QColor kRed(255, 0, 0);
 const QColor kDropOutline(0, 120, 215);
 const QColor kLinkColour(40, 40, 40);
@@ -155,7 +156,7 @@ TaskField::TaskField(ProgramDocument& document, QWidget* parent)
 
 const TaskTable& TaskField::Shown() const { return document_.shown(); }
 
-// A joint that lies mostly on the task that links to it is tucked: instead
+// A joint that lies (nearly) wholly under the task that links to it is tucked: instead
 // of its box, a handle hangs under the task's bottom edge, so it is seen
 // and belongs visibly to its task. Pulled away, it is a box of its own.
 TaskField::Layout TaskField::MakeLayout() const {
@@ -163,13 +164,16 @@ TaskField::Layout TaskField::MakeLayout() const {
   Layout layout;
   layout.owner.fill(-1);
   layout.tucked.fill(false);
+  layout.under_owner.fill(false);
   for (int i = 0; i < kSlotCount; ++i) {
     if (t[i].Free()) continue;
     const int j = t.Next(i);
     if (j < 0 || j == i || !t[j].IsJoint() || layout.owner[size_t(j)] >= 0) continue;
     layout.owner[size_t(j)] = i;
     const QRectF overlap = BoxRect(t[i]).intersected(BoxRect(t[j]));
-    layout.tucked[size_t(j)] = overlap.width() * overlap.height() > kBoxWidth * kBoxHeight / 2.0;
+    const double shared = overlap.width() * overlap.height() / (kBoxWidth * kBoxHeight);
+    layout.tucked[size_t(j)] = shared > kTuckedShare;
+    layout.under_owner[size_t(j)] = shared > 0 && !layout.tucked[size_t(j)];
   }
   return layout;
 }
@@ -283,8 +287,28 @@ void TaskField::ShowAll() {
   document_.ShiftView({std::round(offset.x()), std::round(offset.y())});
 }
 
-// Handles first (they hang over everything), then joints, then tasks from
-// the top of the stack down: as they are drawn.
+// Tasks in their stacking order, each just above its joint when the joint
+// lies partly under it (its edge shows, the task's text stays readable);
+// then every other joint above all tasks. Tucked joints are not drawn (their
+// handle is).
+std::vector<int> TaskField::DrawingOrder(const Layout& layout) const {
+  const TaskTable& t = Shown();
+  std::vector<int> order;
+  order.reserve(kSlotCount);
+  for (int slot : t.StackingOrder()) {
+    if (t[slot].Free() || t[slot].IsJoint()) continue;
+    if (const int j = t.Next(slot); j >= 0 && layout.under_owner[size_t(j)] && layout.owner[size_t(j)] == slot)
+      order.push_back(j);
+    order.push_back(slot);
+  }
+  for (int slot : t.StackingOrder())
+    if (!t[slot].Free() && t[slot].IsJoint() && !layout.tucked[size_t(slot)] && !layout.under_owner[size_t(slot)])
+      order.push_back(slot);
+  return order;
+}
+
+// Handles first (they hang over everything), then the boxes from the top
+// down: as they are drawn.
 int TaskField::HitAt(QPointF p, const Layout& layout) const {
   const TaskTable& t = Shown();
   const auto& order = t.StackingOrder();
@@ -294,12 +318,9 @@ int TaskField::HitAt(QPointF p, const Layout& layout) const {
     if (j >= 0 && layout.tucked[size_t(j)] && layout.owner[size_t(j)] == *it && HandleRect(t[*it]).contains(p))
       return j;
   }
-  for (bool joints : {true, false})
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-      const TaskRecord& r = t[*it];
-      if (r.Free() || r.IsJoint() != joints || layout.tucked[size_t(*it)]) continue;
-      if (BoxRect(r).contains(p)) return *it;
-    }
+  const std::vector<int> drawn = DrawingOrder(layout);
+  for (auto it = drawn.rbegin(); it != drawn.rend(); ++it)
+    if (BoxRect(t[*it]).contains(p)) return *it;
   return -1;
 }
 
@@ -485,13 +506,9 @@ void TaskField::ComposeScene(const QRegion& region) {
   const QRectF field_within = QRectF(ToField(within.topLeft()), within.size() / zoom_).adjusted(-1, -1, 1, 1);
   const TaskTable& t = Shown();
   const Layout layout = MakeLayout();
-  for (bool joints : {false, true})
-    for (int slot : t.StackingOrder()) {
-      const TaskRecord& r = t[slot];
-      if (r.Free() || r.IsJoint() != joints || layout.tucked[size_t(slot)]) continue;
-      if (BoxRect(r).intersects(field_within))
-        painter.drawImage(ToCanvas(BoxRect(r).topLeft()), BoxImage(slot, layout.owner[size_t(slot)]));
-    }
+  for (int slot : DrawingOrder(layout))
+    if (const QRectF box = BoxRect(t[slot]); box.intersects(field_within))
+      painter.drawImage(ToCanvas(box.topLeft()), BoxImage(slot, layout.owner[size_t(slot)]));
   painter.setRenderHint(QPainter::Antialiasing, true);
   QPen pen(kLinkColour, 1);  // one pixel wide at any zoom: the quick stroke
   pen.setCosmetic(true);

@@ -16,8 +16,9 @@ class ProgramDocument;
 class QScrollBar;
 
 // The canvas of the task field: one painted surface that draws every box in
-// the table's stacking order, joints above the tasks and links as arrows
-// above both. Selecting, dragging, panning and dropping joints all happen
+// the table's stacking order, joints above the tasks (a joint partly under
+// its own task just below it, one wholly under it as a handle) and links as
+// arrows above both. Selecting, dragging, panning and dropping joints all happen
 // here, through the document; positions live in the table itself (field
 // coordinates). The canvas shows them scaled by its zoom, a property of the
 // view only. It draws the program the document shows: during a run, the
@@ -112,8 +113,9 @@ class TaskField : public QWidget {
 
   // How each slot is drawn, worked out from the whole table.
   struct Layout {
-    std::array<int, kSlotCount> owner;    // the task that links to a joint, -1 for none
-    std::array<bool, kSlotCount> tucked;  // a joint lying on its task: drawn as a handle
+    std::array<int, kSlotCount> owner;         // the task that links to a joint, -1 for none
+    std::array<bool, kSlotCount> tucked;       // a joint lying on its task: drawn as a handle
+    std::array<bool, kSlotCount> under_owner;  // a joint partly under its task: drawn just below it
   };
   Layout MakeLayout() const;
   // The arrow of the link leaving slot, in field coordinates (null when
@@ -122,6 +124,8 @@ class TaskField : public QWidget {
   QRectF LinkExtent(int slot, const Layout& layout) const;
   // Where the handle of a tucked joint hangs under its task.
   QRectF HandleRect(const TaskRecord& task) const;
+  // The boxes drawn, from the bottom up.
+  std::vector<int> DrawingOrder(const Layout& layout) const;
   int HitAt(QPointF field_point, const Layout& layout) const;
   int LinkNear(QPointF field_point, int skip_a, int skip_b) const;
   QRectF ToCanvas(const QRectF& r) const { return {r.topLeft() * zoom_, r.size() * zoom_}; }

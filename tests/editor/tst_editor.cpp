@@ -1060,6 +1060,16 @@ class EditorTest : public QObject {
     for (int x = 20 + 3; x < 20 + 60 && !white_text; ++x)
       for (int y = 110 + 3; y < 110 + 16 && !white_text; ++y) white_text = selected.pixelColor(x, y) == Qt::white;
     QVERIFY(white_text);
+    // A joint partly under its own task lies just below it: its edge shows,
+    // the task's text stays on top.
+    window_->document().Select(-1);
+    t[3].left = 0, t[3].top = 100;
+    window_->document().AnnounceReset();
+    const QImage edge = field()->grab().toImage();
+    QCOMPARE(edge.pixelColor(5, 105), joint_fill);
+    QVERIFY(edge.pixelColor(100, 140) != joint_fill);
+    QCOMPARE(field()->BoxAt({5, 105}), 3);
+    QCOMPARE(field()->BoxAt({100, 140}), 2);
   }
 
   // The view scrolls during a drag (a scroll bar moved, or one that appears
@@ -1107,7 +1117,7 @@ class EditorTest : public QObject {
     window_->AddTask();  // 2 -> 3
     window_->AddTask();  // 4 -> 5
     TaskTable& t = tasks();
-    t[0].left = 20, t[0].top = 20;  // its joint 1 at (0, 0) lies tucked under it
+    t[0].left = t[1].left = 20, t[0].top = t[1].top = 20;  // its joint 1 tucked under it
     t[2].left = t[3].left = 20, t[2].top = t[3].top = 120;
     t[4].left = t[5].left = 400, t[4].top = t[5].top = 120;
     window_->document().AnnounceReset();
