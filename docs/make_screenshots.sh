@@ -36,9 +36,10 @@ close_splash
 read -r mx my mw mh < <(geometry "$main")
 ox=$((mx + 4)) oy=$((my + 82))  # the canvas's top-left corner
 at() { echo $((ox + $1)) $((oy + $2)); }
-# Drags the box under canvas point (X, Y) so that its top-left corner
-# lands on canvas point (LEFT, TOP); the box's centre follows the pointer.
-place() { drag $(at "$1" "$2") $(at $(($3 + 108)) $(($4 + 24))); }
+# Drags the box under canvas point (X, Y), whose top-left corner stands at
+# (FROM_LEFT, FROM_TOP) (default the canvas's corner), so that its corner
+# lands on canvas point (LEFT, TOP); the box keeps its offset to the pointer.
+place() { drag $(at "$1" "$2") $(at $(($3 + $1 - ${5:-0})) $(($4 + $2 - ${6:-0}))); }
 
 # 1. The start task and its joint.
 place 100 24 20 20
@@ -53,7 +54,7 @@ shot 02_add "$mw" "$mh"
 # 3. Laid out and linked: the start task's joint dropped on the new task.
 place 10 10 20 90
 place 10 10 20 160
-place 40 240 20 90
+place 40 240 20 90 20 230
 click $(at 400 300)
 shot 03_linked "$mw" "$mh"
 

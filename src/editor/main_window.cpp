@@ -243,6 +243,32 @@ void MainWindow::BuildMenus() {
     QAction* action = menuBar()->findChild<QAction*>(key.name);
     action->setShortcuts({action->shortcut(), key.extra});
   }
+  // The task field's zoom: a property of the view, neither saved nor undone.
+  const struct {
+    const char* name;
+    const char* caption;
+    QList<QKeySequence> keys;
+    void (TaskField::*zoom)();
+  } zoom_items[] = {
+      {"L2_ZoomIn",
+       "拡大(&I)",
+       {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+       &TaskField::ZoomIn},
+      {"L2_ZoomOut", "縮小(&O)", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &TaskField::ZoomOut},
+      {"L2_ZoomReset", "100%で表示(&Z)", {QKeySequence(Qt::CTRL | Qt::Key_0)}, nullptr},
+  };
+  QMenu* view_menu = menuBar()->findChild<QMenu*>("L1_View");
+  for (const auto& item : zoom_items) {
+    QAction* action = view_menu->addAction(QString::fromUtf8(item.caption));
+    action->setObjectName(item.name);
+    action->setShortcuts(item.keys);
+    connect(action, &QAction::triggered, this, [this, zoom = item.zoom] {
+      if (zoom)
+        (field()->*zoom)();
+      else
+        field()->SetZoom(1.0);
+    });
+  }
   auto_refresh_action_->setCheckable(true);
   auto_refresh_action_->setChecked(true);
   AddHelpMenu(
@@ -639,8 +665,9 @@ void MainWindow::Paste() {
     where = *below;
   } else {
     const QPoint pointer = field()->mapFromGlobal(QCursor::pos());
-    where = field()->rect().contains(pointer) ? QPointF(pointer)
-                                              : field()->rect().center() - QPointF(kBoxWidth / 2, kBoxHeight / 2);
+    where = field()->rect().contains(pointer)
+                ? field()->ToField(pointer)
+                : field()->ToField(QRectF(field()->rect()).center()) - QPointF(kBoxWidth / 2, kBoxHeight / 2);
   }
   FollowPaste(document_.Paste(text, where));
 }
@@ -704,29 +731,7 @@ void MainWindow::ShowKeyHint(const QString& text) {
   FitStatusBar();
 }
 
-void MainWindow::ShowAll() {
-  const TaskTable& t = document_.shown();
-  QRectF used;
-  for (int i = 0; i < kSlotCount; ++i)
-    if (!t[i].Free()) used |= QRectF(t[i].left, t[i].top, kBoxWidth, kBoxHeight);
-  if (used.isNull()) return;
-  const QRectF view = field()->rect();
-  // Centred when everything fits, else from its top-left corner.
-  constexpr double kMargin = 8;
-  QPointF offset;
-  if (used.width() + 2 * kMargin <= view.width())
-    offset.setX(view.center().x() - used.center().x());
-  else
-    offset.setX(kMargin - used.left());
-  if (used.height() + 2 * kMargin <= view.height())
-    offset.setY(view.center().y() - used.center().y());
-  else
-    offset.setY(kMargin - used.top());
-  const QRectF inner = view.adjusted(kMargin, kMargin, -kMargin, -kMargin);
-  if (inner.contains(used)) return;  // already in view: nothing moves
-  // A change of view, not an edit: no undo step, nothing unsaved.
-  document_.ShiftView({std::round(offset.x()), std::round(offset.y())});
-}
+void MainWindow::ShowAll() { field()->ShowAll(); }
 
 // ---- Run ----
 

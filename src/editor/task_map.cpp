@@ -1,6 +1,7 @@
 #include "editor/task_map.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -13,13 +14,14 @@ namespace {
 constexpr int kSurface = 169;  // the drawing surface inside the window
 constexpr double kMargin = 5;
 constexpr double kDot = 2;
+constexpr double kMarkedDot = 3.5;
 
 }  // namespace
 
-TaskMap::TaskMap(ProgramDocument& document, QWidget* canvas, QWidget* parent)
+TaskMap::TaskMap(ProgramDocument& document, TaskField* field, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
       document_(document),
-      canvas_(canvas),
+      field_(field),
       surface_(kSurface, kSurface) {
   setObjectName("DialogTASKMAP");
   setWindowTitle(QStringLiteral("ﾀｽｸﾏｯﾌﾟ"));
@@ -33,7 +35,8 @@ TaskMap::TaskMap(ProgramDocument& document, QWidget* canvas, QWidget* parent)
   connect(&document, &ProgramDocument::selectionChanged, this, refresh_soon);
   connect(&document, &ProgramDocument::runningTaskChanged, this, refresh_soon);
   // The visible area is part of the map.
-  canvas_->installEventFilter(this);
+  field_->installEventFilter(this);
+  connect(field_, &TaskField::zoomChanged, this, refresh_soon);
   Refresh();
 }
 
@@ -44,10 +47,32 @@ QPointF TaskMap::MapPoint(QPointF p) const {
           kMargin + (p.y() - min_y_) * (ph - 2 * kMargin) / (max_y_ - min_y_ + 0.01)};
 }
 
+QPointF TaskMap::FieldPoint(QPointF m) const {
+  const double pw = surface_.width(), ph = surface_.height();
+  return {min_x_ + (m.x() - kMargin) * (max_x_ - min_x_ + 0.01) / (pw - 2 * kMargin),
+          min_y_ + (m.y() - kMargin) * (max_y_ - min_y_ + 0.01) / (ph - 2 * kMargin)};
+}
+
+QPoint TaskMap::SurfaceOrigin() const { return {(width() - kSurface) / 2, (height() - kSurface) / 2}; }
+
+// A press (and a drag) on the map centres the field's view there.
+void TaskMap::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  field_->CentreOn(FieldPoint(event->position() - SurfaceOrigin()));
+  Refresh();
+}
+
+void TaskMap::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & Qt::LeftButton)) return;
+  field_->CentreOn(FieldPoint(event->position() - SurfaceOrigin()));
+  Refresh();
+}
+
 void TaskMap::Refresh() {
   const TaskTable& table = document_.shown();
   // The bounds always hold the visible area and the centre of every task.
-  const double w = canvas_->width(), h = canvas_->height();
+  const QRectF view = field_->VisibleArea();
+  const double w = view.width(), h = view.height();
   min_x_ = 0, max_x_ = w, min_y_ = 0, max_y_ = h;
   for (int i = 0; i < kSlotCount; ++i) {
     if (table[i].Free()) continue;
@@ -66,10 +91,6 @@ void TaskMap::Refresh() {
     const QPointF c = MapPoint(TaskField::Centre(r));
     painter.setPen(Qt::black);
     painter.drawEllipse(c, kDot, kDot);
-    if (r.highlighted) {
-      painter.setPen(QColor(255, 0, 0));
-      painter.drawEllipse(c, kDot, kDot);
-    }
     if (is_found && is_found(i)) {
       painter.setPen(QPen(QColor(255, 150, 0), 1.5));
       painter.drawEllipse(c, kDot + 2, kDot + 2);
@@ -85,6 +106,13 @@ void TaskMap::Refresh() {
       painter.drawLine(c, MapPoint(TaskField::Centre(table[j])));
     }
   }
+  // The selection (during a run, the executing task) on top of the rest.
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(QPen(QColor(160, 0, 0), 1));
+  painter.setBrush(QColor(255, 0, 0));
+  for (int i = 0; i < kSlotCount; ++i)
+    if (!table[i].Free() && table[i].highlighted)
+      painter.drawEllipse(MapPoint(TaskField::Centre(table[i])), kMarkedDot, kMarkedDot);
   painter.end();
   update();
 }
@@ -92,14 +120,14 @@ void TaskMap::Refresh() {
 void TaskMap::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().window());
-  const QPoint at((width() - kSurface) / 2, (height() - kSurface) / 2);
+  const QPoint at = SurfaceOrigin();
   painter.drawPixmap(at, surface_);
   painter.setPen(palette().color(QPalette::Dark));
   painter.drawRect(QRect(at - QPoint(1, 1), QSize(kSurface + 1, kSurface + 1)));
 }
 
 bool TaskMap::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == canvas_ && event->type() == QEvent::Resize) soon_.start(0);
+  if (watched == field_ && event->type() == QEvent::Resize) soon_.start(0);
   return QWidget::eventFilter(watched, event);
 }
 

@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QUndoStack>
+#include <QWheelEvent>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -49,17 +50,19 @@
 
 namespace {
 
-void Mouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-  QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+void Mouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, modifiers);
   QApplication::sendEvent(widget, &event);
 }
 
-// A press, moves and a release with the left button, as a real drag sends them.
-void Drag(QWidget* widget, QPointF from, QPointF to) {
-  Mouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-  Mouse(widget, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-  Mouse(widget, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-  Mouse(widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+// A press, moves and a release, as a real drag sends them.
+void Drag(QWidget* widget, QPointF from, QPointF to, Qt::MouseButton button = Qt::LeftButton,
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  Mouse(widget, QEvent::MouseButtonPress, from, button, button, modifiers);
+  Mouse(widget, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, button, modifiers);
+  Mouse(widget, QEvent::MouseMove, to, Qt::NoButton, button, modifiers);
+  Mouse(widget, QEvent::MouseButtonRelease, to, button, Qt::NoButton, modifiers);
 }
 
 void Press(QWidget* widget, QPointF at, Qt::MouseButton button) {
@@ -296,6 +299,7 @@ class EditorTest : public QObject {
     Press(field(), {10, 10}, Qt::RightButton);
     QCOMPARE(tasks().Selected(), 1);
     QCOMPARE(tasks()[1].left, 0.f);  // the right button does not drag
+    tasks()[1].left = 600;           // joints are drawn above tasks: out of the way
     QVERIFY(!window_->PaletteShown());
 
     window_->AddTask();  // slots 2 and 3 at (0, 0), the task on top
@@ -313,47 +317,60 @@ class EditorTest : public QObject {
     QCOMPARE(tasks().Selected(), 0);
   }
 
-  void dragMovesCentreToPointer() {
-    window_->AddTask();                    // slot 2 on top at (0, 0)
+  // A drag starts past the system's drag distance, and the box keeps its
+  // offset to the pointer; the joint tucked under it stays and shows.
+  void dragKeepsTheGrabOffset() {
+    window_->AddTask();  // slot 2 on top at (0, 0), its joint 3 tucked under it
+    const int steps = window_->document().undoStack().count();
+    const double near = QApplication::startDragDistance() - 1;
+    Drag(field(), {200, 40}, {200 + near, 40});  // a click that moves a little
+    QCOMPARE(tasks()[2].left, 0.f);
+    QCOMPARE(window_->document().undoStack().count(), steps);
     Drag(field(), {200, 40}, {300, 250});  // grabbed near its right edge
-    QCOMPARE(tasks()[2].left, float(300 - 108.5));
-    QCOMPARE(tasks()[2].top, float(250 - 24.5));
-    QCOMPARE(tasks().StackingOrder().back(), 2);
+    QCOMPARE(tasks()[2].left, 100.f);
+    QCOMPARE(tasks()[2].top, 210.f);
+    QCOMPARE(tasks()[3].left, 0.f);
+    QCOMPARE(tasks()[3].top, 0.f);
+    QCOMPARE(window_->document().undoStack().count(), steps + 1);
     QCOMPARE(tasks()[0].left, 0.f);
+    // A tucked joint is pulled out by its handle and hangs under the pointer.
+    window_->AddTask();  // task 4 and its joint 5 at (0, 0)
+    Drag(field(), {108, kBoxHeight + 5}, {300, 420});
+    QCOMPARE(QPointF(tasks()[5].left, tasks()[5].top), QPointF(300 - kBoxWidth / 2.0, 428));
+    QCOMPARE(QPointF(tasks()[4].left, tasks()[4].top), QPointF(0, 0));
 
     // A drag with another button also held moves nothing.
     Mouse(field(), QEvent::MouseButtonPress, {300, 250}, Qt::LeftButton, Qt::LeftButton);
     Mouse(field(), QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
     Mouse(field(), QEvent::MouseButtonRelease, {100, 100}, Qt::LeftButton, Qt::NoButton);
-    QCOMPARE(tasks()[2].left, float(300 - 108.5));
+    QCOMPARE(tasks()[2].left, 100.f);
   }
 
-  // A joint dropped with its top-left corner at most 10 pixels from a task's
-  // attaches its chain to that task.
-  void dropWithinTenPixels_data() {
-    QTest::addColumn<double>("dx");
-    QTest::addColumn<double>("dy");
+  // A joint dropped with the pointer anywhere on a task's box, or a few
+  // pixels off it, attaches its chain to that task.
+  void dropOnOrNearABox_data() {
+    QTest::addColumn<QPointF>("at");  // from the task's top-left corner
     QTest::addColumn<bool>("links");
-    QTest::newRow("10 across") << 10.0 << 0.0 << true;
-    QTest::newRow("6, 8") << 6.0 << 8.0 << true;
-    QTest::newRow("11 across") << 11.0 << 0.0 << false;
-    QTest::newRow("8, 7") << -8.0 << 7.0 << false;
+    QTest::newRow("top-left inside") << QPointF(1, 1) << true;
+    QTest::newRow("far corner inside") << QPointF(kBoxWidth - 1, kBoxHeight - 1) << true;
+    QTest::newRow("5 right of it") << QPointF(kBoxWidth + 5, 20) << true;
+    QTest::newRow("4 above it") << QPointF(100, -4) << true;
+    QTest::newRow("9 below it") << QPointF(100, kBoxHeight + 9) << false;
+    QTest::newRow("12 left of it") << QPointF(-12, 20) << false;
   }
-  void dropWithinTenPixels() {
-    QFETCH(double, dx);
-    QFETCH(double, dy);
+  void dropOnOrNearABox() {
+    QFETCH(QPointF, at);
     QFETCH(bool, links);
-    window_->AddTask();  // task 2 -> joint 3
-    tasks()[0].top = 100;
+    window_->AddTask();    // task 2 -> joint 3
+    tasks()[0].top = 100;  // the start task's joint 1 stays at (0, 0), uncovered
     tasks()[2].left = tasks()[2].top = 300.5f;
     tasks()[3].left = 600;
-    // The pointer carries the joint's centre: its corner lands at (dx, dy)
-    // from the task's corner.
-    const QPointF to(300.5 + dx + 108.5, 300.5 + dy + 24.5);
+    window_->document().AnnounceReset();
+    const QPointF to = QPointF(300.5, 300.5) + at;
     Drag(field(), {10, 10}, to);
-    QCOMPARE(tasks()[1].left, float(300.5 + dx));
     QCOMPARE(tasks()[0].link, links ? QStringLiteral("2") : QStringLiteral("1"));
     QCOMPARE(tasks()[1].Free(), links);
+    if (!links) QCOMPARE(tasks()[1].left, float(to.x() - 10));  // it keeps its grip
   }
 
   void dropOnStartTaskIsRefused() {
@@ -366,11 +383,17 @@ class EditorTest : public QObject {
     QVERIFY(!tasks()[3].Free());
   }
 
+  // A drag with the middle button, or with Space held, pans: anywhere,
+  // over boxes too.
   void panMovesOnlyTasks() {
     window_->AddTask();
     tasks()[2].left = 350;
     tasks()[5].left = 7;  // a free slot not yet reset
-    Drag(field(), {500, 400}, {530, 390});
+    Drag(field(), {500, 400}, {520, 395}, Qt::MiddleButton);
+    field()->setFocus();
+    QTest::keyPress(field(), Qt::Key_Space);
+    Drag(field(), {360, 10}, {370, 5});
+    QTest::keyRelease(field(), Qt::Key_Space);
     QCOMPARE(tasks()[0].left, 30.f);
     QCOMPARE(tasks()[0].top, -10.f);
     QCOMPARE(tasks()[2].left, 380.f);
@@ -1051,6 +1074,257 @@ class EditorTest : public QObject {
     QCOMPARE(t[2].link, QStringLiteral("3"));
   }
 
+  // Nothing a beginner needs is hidden: a joint lies above the tasks, a
+  // joint on its own task hangs as a handle under it, links run above the
+  // boxes, and a selected box is red with white text.
+  void jointsAndLinksStayInSight() {
+    window_->AddTask();  // 2 -> joint 3, tucked under task 2
+    TaskTable& t = tasks();
+    t[0].left = 300, t[0].top = 0;  // its joint 1 lies partly under task 2
+    t[1].left = 150, t[1].top = 130;
+    t[2].left = t[3].left = 20, t[2].top = t[3].top = 110;
+    t.BringToFront(2);
+    window_->document().Select(-1);
+    window_->document().AnnounceReset();
+    const QImage image = field()->grab().toImage();
+    const QColor joint_fill(255, 248, 200);
+    QCOMPARE(image.pixelColor(200, 150), joint_fill);                        // joint 1 above task 2
+    QCOMPARE(image.pixelColor(20 + 108, 110 + kBoxHeight + 6), joint_fill);  // joint 3's handle
+    QCOMPARE(field()->BoxAt({20 + 108, 110 + kBoxHeight + 6}), 3);
+    // The start task's link to joint 1 leaves its bottom edge and crosses
+    // nothing but the field; the arrow ends on joint 1's border.
+    QCOMPARE(field()->LinkAt({300 + 108.5, kBoxHeight + 1}), 0);
+    window_->document().Select(2);
+    const QImage selected = field()->grab().toImage();
+    QCOMPARE(selected.pixelColor(60, 110 + 42), QColor(255, 0, 0));
+    bool white_text = false;
+    for (int x = 20 + 3; x < 20 + 60 && !white_text; ++x)
+      for (int y = 110 + 3; y < 110 + 16 && !white_text; ++y) white_text = selected.pixelColor(x, y) == Qt::white;
+    QVERIFY(white_text);
+    // A joint partly under its own task lies just below it: its edge shows,
+    // the task's text stays on top.
+    window_->document().Select(-1);
+    t[3].left = 0, t[3].top = 100;
+    window_->document().AnnounceReset();
+    const QImage edge = field()->grab().toImage();
+    QCOMPARE(edge.pixelColor(5, 105), joint_fill);
+    QVERIFY(edge.pixelColor(100, 140) != joint_fill);
+    QCOMPARE(field()->BoxAt({5, 105}), 3);
+    QCOMPARE(field()->BoxAt({100, 140}), 2);
+  }
+
+  // The view scrolls during a drag (a scroll bar moved, or one that appears
+  // as the box reaches the edge): the box stays under the pointer, and the
+  // drop is judged where the pointer is, in the field's own coordinates.
+  void dragWhileTheViewScrolls() {
+    window_->AddTask();  // task 2 -> joint 3
+    TaskTable& t = tasks();
+    t[0].top = 100;  // the start task's joint 1 at (0, 0), uncovered
+    t[2].left = 300, t[2].top = 200;
+    t[3].left = 300, t[3].top = 280;
+    window_->document().AnnounceReset();
+    TaskFieldWindow* w = window_->fieldWindow();
+    QVERIFY(w->verticalBar()->isHidden());
+    const int steps = window_->document().undoStack().count();
+    Mouse(field(), QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
+    // Down past the bottom edge: the vertical bar appears beside the canvas.
+    const QPointF low(60, field()->height() + 30);
+    Mouse(field(), QEvent::MouseMove, low, Qt::NoButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(!w->verticalBar()->isHidden());
+    QCOMPARE(t[1].top, float(low.y() - 10));
+    QCOMPARE(t[2].top, 200.f);  // nothing else moved
+    // The view scrolls under the pointer.
+    w->verticalBar()->setValue(w->verticalBar()->maximum());
+    const float target_top = t[2].top;
+    QVERIFY(target_top < 200);
+    const QPointF over(350, target_top + 20);
+    Mouse(field(), QEvent::MouseMove, over, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(t[1].left, 340.f);  // still its offset to the pointer
+    QCOMPARE(t[1].top, target_top + 10);
+    QCOMPARE(field()->DropTarget(), 2);
+    w->verticalBar()->setValue(w->verticalBar()->value() - 10);  // once more, then the release
+    Mouse(field(), QEvent::MouseButtonRelease, over, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(t[0].link, QStringLiteral("2"));
+    QVERIFY(t[1].Free());
+    QCOMPARE(field()->DropTarget(), -1);
+    QCOMPARE(window_->document().undoStack().count(), steps + 1);  // the drag and its drop
+  }
+
+  // A rubber band on the empty field selects the boxes it touches, Ctrl+
+  // click adds or takes out one, and a drag of a selected box moves them all
+  // as one step.
+  void rubberBandCtrlClickAndGroupMove() {
+    window_->AddTask();  // 2 -> 3
+    window_->AddTask();  // 4 -> 5
+    TaskTable& t = tasks();
+    t[0].left = t[1].left = 20, t[0].top = t[1].top = 20;  // its joint 1 tucked under it
+    t[2].left = t[3].left = 20, t[2].top = t[3].top = 120;
+    t[4].left = t[5].left = 400, t[4].top = t[5].top = 120;
+    window_->document().AnnounceReset();
+    ProgramDocument& doc = window_->document();
+    Drag(field(), {10, 100}, {300, 200});  // from the empty field over task 2
+    QCOMPARE(doc.SelectedSlots(), QList<int>({2}));
+    Mouse(field(), QEvent::MouseButtonPress, {450, 140}, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    Mouse(field(), QEvent::MouseButtonRelease, {450, 140}, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    QCOMPARE(doc.SelectedSlots(), QList<int>({2, 4}));
+    Mouse(field(), QEvent::MouseButtonPress, {50, 140}, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    Mouse(field(), QEvent::MouseButtonRelease, {50, 140}, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    QCOMPARE(doc.SelectedSlots(), QList<int>({4}));
+    Drag(field(), {10, 10}, {300, 200}, Qt::LeftButton, Qt::ControlModifier);  // adds 0 and 2
+    QCOMPARE(doc.SelectedSlots(), QList<int>({0, 2, 4}));
+    Drag(field(), {10, 100}, {15, 300});  // a band over nothing: nothing selected
+    QCOMPARE(doc.SelectedSlots(), QList<int>());
+    doc.SelectSlots({2, 4});
+
+    const int steps = doc.undoStack().count();
+    Drag(field(), {450, 140}, {500, 240});
+    for (int s : {2, 3}) QCOMPARE(QPointF(t[s].left, t[s].top), QPointF(70, 220));
+    for (int s : {4, 5}) QCOMPARE(QPointF(t[s].left, t[s].top), QPointF(450, 220));
+    QCOMPARE(QPointF(t[0].left, t[0].top), QPointF(20, 20));
+    QCOMPARE(doc.undoStack().count(), steps + 1);
+    QCOMPARE(doc.SelectedSlots(), QList<int>({2, 4}));
+    window_->Undo();
+    QCOMPARE(QPointF(t[2].left, t[2].top), QPointF(20, 120));
+    QCOMPARE(QPointF(t[5].left, t[5].top), QPointF(400, 120));
+    // A click without a drag on one of them selects it alone.
+    doc.SelectSlots({2, 4});
+    Press(field(), {450, 140}, Qt::LeftButton);
+    QCOMPARE(doc.SelectedSlots(), QList<int>({4}));
+  }
+
+  // A task in no chain, dragged onto a link, marks the link and is handed
+  // to the insertion on release; the link is found within a few pixels.
+  void taskDroppedOntoALink() {
+    window_->AddTask();  // 2 -> 3
+    window_->AddTask();  // 4 -> 5
+    TaskTable& t = tasks();
+    t[0].link = QStringLiteral("2");  // start -> 2 -> joint 3
+    t[1].text.clear();
+    t[2].top = t[3].top = 200;
+    t[4].left = t[5].left = 400, t[4].top = t[5].top = 100;
+    window_->document().AnnounceReset();
+    // The link runs from the start task's bottom edge to task 2's top edge.
+    QCOMPARE(field()->LinkAt({108.5, 120}), 0);
+    QCOMPARE(field()->LinkAt({112, 60}), 0);
+    QCOMPARE(field()->LinkAt({120, 120}), -1);
+    QCOMPARE(field()->LinkAt({108.5, 260}), -1);  // the tucked joint 3 has no line
+    int dropped = -1, into = -1;
+    field()->on_drop_on_link = [&](int slot, int from) {
+      dropped = slot, into = from;
+      return true;
+    };
+    Mouse(field(), QEvent::MouseButtonPress, {450, 120}, Qt::LeftButton, Qt::LeftButton);
+    Mouse(field(), QEvent::MouseMove, {300, 120}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(field()->DropLink(), -1);
+    Mouse(field(), QEvent::MouseMove, {110, 180}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(field()->DropLink(), 0);
+    QCOMPARE(field()->grab().toImage().pixelColor(108, 100), QColor(0, 120, 215));  // marked
+    Mouse(field(), QEvent::MouseButtonRelease, {110, 180}, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(dropped, 4);
+    QCOMPARE(into, 0);
+    QCOMPARE(field()->DropLink(), -1);
+    // Task 2 is in a chain: over the link it marks nothing.
+    dropped = -1;
+    t[4].left = t[5].left = 600;
+    window_->document().AnnounceReset();
+    Drag(field(), {50, 220}, {115, 120});
+    QCOMPARE(dropped, -1);
+  }
+
+  // The zoom is a property of the view: 25 % to 200 %, no step, nothing
+  // unsaved; pointers keep hitting the box under them.
+  void zoomKeepsCoordinates() {
+    window_->AddTask();  // 2 -> 3
+    TaskTable& t = tasks();
+    t[2].left = t[3].left = 800, t[2].top = t[3].top = 400;
+    ProgramDocument& doc = window_->document();
+    doc.AnnounceReset();
+    const int steps = doc.undoStack().count();
+    field()->SetZoom(0.25, {0, 0});
+    QCOMPARE(field()->Zoom(), 0.25);
+    QCOMPARE(t[2].left, 800.f);  // zoomed about the corner: nothing moves
+    Press(field(), {210, 105}, Qt::LeftButton);
+    QCOMPARE(doc.Selected(), 2);
+    QCOMPARE(field()->BoxAt({250, 105}), 2);
+    QCOMPARE(field()->BoxAt({258, 105}), -1);  // 217 × 0.25 wide
+    Drag(field(), {210, 105}, {250, 105});     // 40 canvas pixels are 160 field units
+    QCOMPARE(t[2].left, 960.f);
+    window_->Undo();
+
+    // Ctrl+wheel zooms about the pointer: what was under it stays there.
+    const QPointF pointer(250, 105);
+    const double before = t[2].left * field()->Zoom() - pointer.x();
+    QWheelEvent in(pointer, field()->mapToGlobal(pointer), {}, {0, 120}, Qt::NoButton, Qt::ControlModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(field(), &in);
+    QCOMPARE(field()->Zoom(), 0.3125);
+    QVERIFY(qAbs(t[2].left * field()->Zoom() - pointer.x() - before * 1.25) < 0.01);
+    field()->SetZoom(0.01);
+    QCOMPARE(field()->Zoom(), TaskField::kMinZoom);
+    window_->Action("L2_ZoomReset")->trigger();
+    QCOMPARE(field()->Zoom(), 1.0);
+    window_->Action("L2_ZoomIn")->trigger();
+    QCOMPARE(field()->Zoom(), 1.25);
+    for (int n = 0; n < 9; ++n) window_->Action("L2_ZoomIn")->trigger();
+    QCOMPARE(field()->Zoom(), TaskField::kMaxZoom);
+    window_->Action("L2_ZoomReset")->trigger();
+    window_->Action("L2_ZoomOut")->trigger();
+    QCOMPARE(field()->Zoom(), 0.75);
+    QCOMPARE(window_->Action("L2_ZoomIn")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    QCOMPARE(window_->Action("L2_ZoomOut")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    QCOMPARE(window_->Action("L2_ZoomReset")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
+    QCOMPARE(doc.undoStack().count(), steps + 1);  // the drag alone
+    QCOMPARE(doc.undoStack().index(), steps);
+
+    // The wheel scrolls, Shift+wheel sideways.
+    window_->Action("L2_ZoomReset")->trigger();
+    const QPointF corner(t[0].left, t[0].top);
+    QWheelEvent down(pointer, field()->mapToGlobal(pointer), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(field(), &down);
+    QCOMPARE(QPointF(t[0].left, t[0].top), corner + QPointF(0, -60));
+    QWheelEvent side(pointer, field()->mapToGlobal(pointer), {}, {0, -120}, Qt::NoButton, Qt::ShiftModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(field(), &side);
+    QCOMPARE(QPointF(t[0].left, t[0].top), corner + QPointF(-60, -60));
+  }
+
+  // 全体を表示 zooms out as far as the whole program needs, never in.
+  void showAllZoomsOut() {
+    window_->AddTask();
+    TaskTable& t = tasks();
+    t[2].left = 1500, t[2].top = 900;
+    window_->document().AnnounceReset();
+    window_->Action("L2_ShowAll")->trigger();
+    QVERIFY(field()->Zoom() < 1.0 && field()->Zoom() >= TaskField::kMinZoom);
+    const QRectF view = field()->VisibleArea();
+    for (int i : {0, 1, 2, 3}) QVERIFY(view.contains(QRectF(t[i].left, t[i].top, kBoxWidth, kBoxHeight)));
+    t[2].left = t[2].top = 100;
+    window_->document().AnnounceReset();
+    const double zoom = field()->Zoom();
+    window_->Action("L2_ShowAll")->trigger();
+    QCOMPARE(field()->Zoom(), zoom);
+  }
+
+  // A click on the task map moves the field's view there; the map marks the
+  // selection.
+  void taskMapClickMovesTheView() {
+    window_->AddTask();
+    TaskTable& t = tasks();
+    t[2].left = t[3].left = 3000, t[2].top = t[3].top = 1000;
+    window_->document().Select(2);
+    window_->Action("L2_TaskMap")->trigger();
+    TaskMap* map = window_->taskMap();
+    map->Refresh();
+    const QPointF on_map = map->MapPoint(TaskField::Centre(t[2]));
+    QCOMPARE(map->surface().toImage().pixelColor(on_map.toPoint()), QColor(255, 0, 0));
+    const QPointF at = on_map + map->SurfaceOrigin();
+    QTest::mouseClick(map, Qt::LeftButton, {}, at.toPoint());
+    const QPointF centre = field()->VisibleArea().center();
+    QVERIFY2(QLineF(TaskField::Centre(t[2]), centre).length() < 40, "the view did not move to the task");
+  }
+
   // Over a box a tip gives the task's number and whole text, even where the
   // box cuts it off; over the empty canvas there is none.
   void tipGivesTheWholeTaskText() {
@@ -1114,7 +1388,7 @@ class EditorTest : public QObject {
     const float start_left = t[0].left;
 
     TaskFieldWindow* w = window_->fieldWindow();
-    if (look == "pan") Drag(field(), {550, 350}, {520, 330});
+    if (look == "pan") Drag(field(), {550, 350}, {520, 330}, Qt::MiddleButton);
     if (look == "scroll bar") w->horizontalBar()->setValue(w->horizontalBar()->maximum());
     if (look == "slider drag") {
       w->horizontalBar()->setSliderDown(true);
@@ -1435,8 +1709,9 @@ class EditorTest : public QObject {
     constexpr int kFrames = 20;
     for (int n = 0; n < kFrames; ++n) image = field()->grab().toImage();
     qInfo("task field, 512 boxes on screen: %.1f ms per paint", double(timer.elapsed()) / kFrames);
-    // The last box drawn is the top one.
-    QCOMPARE(image.pixelColor(int(t[511].left + 100), int(t[511].top + 40)), QColor(255, 0, 0));
+    // The last box drawn is the top one (the links above it may smooth a pixel).
+    const QColor top = image.pixelColor(int(t[511].left + 100), int(t[511].top + 40));
+    QVERIFY(top.red() > 200 && top.green() < 60 && top.blue() < 60);
   }
 
   // A run appends variables one by one and processes events after every
