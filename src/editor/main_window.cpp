@@ -188,6 +188,7 @@ void MainWindow::BuildMenus() {
       {nullptr, nullptr, "L2_Copy", "コピー(&C)", QKeySequence(Qt::CTRL | Qt::Key_C), &MainWindow::Copy},
       {nullptr, nullptr, "L2_Paste", "貼り付け(&P)", QKeySequence(Qt::CTRL | Qt::Key_V), &MainWindow::Paste},
       {nullptr, nullptr, "L2_Duplicate", "複製(&L)", QKeySequence(Qt::CTRL | Qt::Key_D), &MainWindow::Duplicate},
+      {nullptr, nullptr, "L2_SelectAll", "すべて選択(&S)", QKeySequence(Qt::CTRL | Qt::Key_A), &MainWindow::SelectAll},
       {nullptr, nullptr, "L2_SelectChains", "チェーンを選択(&H)", {}, &MainWindow::SelectChains},
       {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
       {nullptr, nullptr, "L2_StateADD", "命令の追加(&A)", QKeySequence(Qt::SHIFT | Qt::Key_Insert),
@@ -687,6 +688,11 @@ void MainWindow::FollowPaste(const Result<QList<int>>& pasted) {
 }
 
 void MainWindow::SelectChains() { document_.SelectChains(); }
+
+void MainWindow::SelectAll() {
+  document_.SelectAll();
+  SetPaletteShown(false);  // the palette edits one task
+}
 
 void MainWindow::PaletteChoice(const QString& mnemonic) {
   const int slot = document_.Selected();

@@ -93,6 +93,7 @@ class MainWindow : public QMainWindow {
   void Copy();
   void Paste();
   void Duplicate();
+  void SelectAll();
   void SelectChains();
   // Double-click on a box: its instruction's dialog, filled from its text.
   void EditTask(int slot);

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -32,6 +33,7 @@
 #include <optional>
 
 #include "editor/box_prompter.h"
+#include "editor/help_window.h"
 #include "editor/main_window.h"
 #include "editor/panels.h"
 #include "editor/program_document.h"
@@ -185,6 +187,31 @@ class EditorTest : public QObject {
     QVERIFY2(!shown.intersects(picture), qPrintable(QStringLiteral("%1,%2").arg(shown.x()).arg(shown.y())));
   }
 
+  // The guide's key list names every key of the menus, as a keyboard shows it.
+  void guideListsEveryKey() {
+    const QString path = FindDocument("guide.md", QCoreApplication::applicationDirPath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+    const QString guide = QString::fromUtf8(file.readAll());
+    const qsizetype from = guide.indexOf(QStringLiteral("## キー操作の一覧"));
+    QVERIFY(from >= 0);
+    QSet<QString> listed;
+    for (const QString& line : guide.mid(from).split('\n')) {
+      if (!line.startsWith(QStringLiteral("| "))) continue;
+      for (const QString& key : line.section('|', 1, 1).trimmed().split(QStringLiteral("、"))) listed.insert(key);
+    }
+    // F3 goes to 次を検索 while the find bar is open.
+    window_->Action("L2_Find")->trigger();
+    QList<QAction*> actions = window_->findChildren<QAction*>();
+    for (QAction* action : actions)
+      for (const QKeySequence& key : action->shortcuts()) {
+        QString name = key.toString(QKeySequence::PortableText);
+        name.replace(QRegularExpression(QStringLiteral("\\bIns$")), QStringLiteral("Insert"));
+        name.replace(QRegularExpression(QStringLiteral("\\bDel$")), QStringLiteral("Delete"));
+        QVERIFY2(listed.contains(name), qPrintable(action->objectName() + ": " + name));
+      }
+  }
+
   void menusAndToolbar() {
     struct Row {
       const char* name;
@@ -246,6 +273,18 @@ class EditorTest : public QObject {
       }
     QVERIFY(window_->Action("Tool_TaskMap")->isCheckable());
     QVERIFY(window_->Action("Tool_TaskManager")->isCheckable());
+
+    // Within one menu no two items share their underlined letter.
+    for (QMenu* menu : window_->menuBar()->findChildren<QMenu*>()) {
+      QSet<QChar> letters;
+      for (const QAction* action : menu->actions()) {
+        const qsizetype at = action->text().indexOf(QStringLiteral("(&"));
+        if (at < 0) continue;
+        const QChar letter = action->text().at(at + 2).toUpper();
+        QVERIFY2(!letters.contains(letter), qPrintable(menu->title() + ": " + action->text()));
+        letters.insert(letter);
+      }
+    }
 
     // Toggling the check mark twice sets it again.
     window_->Action("L2_AutoRefresh")->trigger();
