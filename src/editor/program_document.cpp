@@ -1,6 +1,7 @@
 #include "editor/program_document.h"
 
 #include <QFile>
+#include <QRectF>
 #include <QUndoCommand>
 
 #include "model/prompter.h"
@@ -145,9 +146,19 @@ void Tell(Prompter& prompter, const Status& done) {
 }
 }  // namespace
 
-void ProgramDocument::Add(Prompter& prompter) {
+void ProgramDocument::Add(Prompter& prompter, std::optional<QPointF> centre) {
   Status done = Ok();
-  Edit(QStringLiteral("命令の追加"), [&](TaskTable& t) { done = t.AddTask(); });
+  Edit(QStringLiteral("命令の追加"), [&](TaskTable& t) {
+    if (!centre) {
+      done = t.AddTask();
+      return;
+    }
+    QPointF near = *centre - QPointF(kBoxWidth / 2.0, kBoxHeight / 2.0);
+    QRectF chosen;
+    for (int slot : t.SelectedSlots()) chosen |= QRectF(t[slot].left, t[slot].top, kBoxWidth, kBoxHeight);
+    if (!chosen.isNull()) near = {chosen.left(), chosen.bottom() + TaskTable::kClearance};
+    done = t.AddTaskNear(near);
+  });
   Tell(prompter, done);
 }
 
@@ -166,13 +177,6 @@ bool ProgramDocument::Delete(Prompter& prompter) {
   return deleted.ok() && *deleted;
 }
 
-bool ProgramDocument::DeleteAndJoin(Prompter& prompter) {
-  Result<bool> deleted = false;
-  Edit(QStringLiteral("削除してつなぐ"), [&](TaskTable& t) { deleted = t.DeleteAndJoinSelected(); });
-  Tell(prompter, deleted.status());
-  return deleted.ok() && *deleted;
-}
-
 void ProgramDocument::Detach(Prompter& prompter) {
   Status done = Ok();
   Edit(QStringLiteral("ジョイントを外す"), [&](TaskTable& t) { done = t.DetachSelected(); });
@@ -182,6 +186,49 @@ void ProgramDocument::Detach(Prompter& prompter) {
 void ProgramDocument::SetText(int slot, const QString& text) {
   if (slot < 0 || slot >= kSlotCount) return;
   Edit(QStringLiteral("命令の変更"), [&](TaskTable& t) { t[slot].text = text; });
+}
+
+// ---- Building chains ----
+
+bool ProgramDocument::DeleteSelection(Prompter& prompter) {
+  Result<bool> deleted = false;
+  Edit(QStringLiteral("削除してつなぐ"), [&](TaskTable& t) { deleted = t.DeleteAndJoinSelection(); });
+  Tell(prompter, deleted.status());
+  return deleted.ok() && *deleted;
+}
+
+bool ProgramDocument::InsertIntoLink(int slot, int from) {
+  if (running_) return false;
+  if (gesture_) {
+    const int own_joint = program_.tasks.Next(slot);  // freed when it is one
+    if (!program_.tasks.InsertIntoLink(slot, from)) return false;
+    gesture_name_ = QStringLiteral("リンクに挿入");
+    QList<int> changed{slot, from};
+    if (own_joint >= 0) changed << own_joint;
+    emit slotsChanged(changed);
+    return true;
+  }
+  bool inserted = false;
+  Edit(QStringLiteral("リンクに挿入"), [&](TaskTable& t) { inserted = t.InsertIntoLink(slot, from); });
+  return inserted;
+}
+
+void ProgramDocument::MoveSelectionBy(QPointF offset) {
+  if (running_ || offset.isNull()) return;
+  if (!gesture_) {
+    Edit(QStringLiteral("タスクの移動"), [&](TaskTable& t) { t.MoveSelectionBy(offset); });
+    return;
+  }
+  // Inside a gesture every move is announced; the step comes at its end.
+  if (!program_.tasks.MoveSelectionBy(offset)) return;
+  const QList<int> moved = SelectedSlots();
+  emit slotsChanged(moved);
+}
+
+bool ProgramDocument::Tidy() {
+  bool moved = false;
+  Edit(QStringLiteral("整列"), [&](TaskTable& t) { moved = t.Tidy(); });
+  return moved;
 }
 
 void ProgramDocument::ShiftView(QPointF offset) {
@@ -215,7 +262,9 @@ void ProgramDocument::ShiftView(QPointF offset) {
 }
 
 void ProgramDocument::BeginGesture() {
-  if (!gesture_ && !running_) gesture_ = Take();
+  if (gesture_ || running_) return;
+  gesture_ = Take();
+  gesture_name_ = QStringLiteral("タスクの移動");
 }
 
 void ProgramDocument::MoveTo(int slot, QPointF top_left) {
@@ -249,7 +298,7 @@ void ProgramDocument::EndGesture() {
   if (!gesture_) return;
   const Snapshot before = std::move(*gesture_);
   gesture_.reset();
-  Record(before, QStringLiteral("タスクの移動"));
+  Record(before, gesture_name_);
 }
 
 void ProgramDocument::Select(int slot) {
