@@ -168,6 +168,7 @@ void MainWindow::BuildMenus() {
       {nullptr, nullptr, "L2_DeleteAndJoin", "削除してつなぐ(&J)", QKeySequence(Qt::CTRL | Qt::Key_Delete),
        &MainWindow::DeleteAndJoin},
       {nullptr, nullptr, "L2_JointOFF", "ｼﾞｮｲﾝﾄを外す(&R)", QKeySequence(Qt::Key_Delete), &MainWindow::RemoveJoint},
+      {nullptr, nullptr, "L2_Tidy", "整列(&T)", {}, &MainWindow::Tidy},
       {"L1_View", "表示(&V)", "L2_ShowAll", "全体を表示(&H)", QKeySequence(Qt::Key_Home), &MainWindow::ShowAll},
       {"L1_Panel", "ﾊﾟﾈﾙ(&P)", "L2_TaskMap", "ﾀｽｸﾏｯﾌﾟ(&M)", QKeySequence(Qt::Key_F3), &MainWindow::OpenTaskMap},
       {nullptr, nullptr, "L2_TaskManager", "ﾀｽｸ管理(&T)", QKeySequence(Qt::Key_F4), &MainWindow::OpenTaskManager},
@@ -488,6 +489,8 @@ void MainWindow::DeleteAndJoin() {
 }
 
 void MainWindow::RemoveJoint() { document_.Detach(ui_->prompter()); }
+
+void MainWindow::Tidy() { document_.Tidy(); }
 
 void MainWindow::PaletteChoice(const QString& mnemonic) {
   const int slot = document_.Selected();
