@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <numeric>
 
@@ -295,10 +296,11 @@ std::vector<int> TaskTable::Predecessors(int slot) const {
 }
 
 // A block at top-left p overlaps a box (with the clearance) exactly when p
-// lies inside the box grown by the block's size and the clearance: the
-// nearest free p is `near` itself or lies on the edge of one such grown box,
-// at the crossing of one box's left or right edge with another's top or
-// bottom, or straight across from `near`. Those are tried nearest first.
+// lies inside the box grown by the block's size and the clearance. The
+// nearest free p is `near` itself, or lies on a row through the top or
+// bottom edge of a grown box, or on the row of `near` (across to a left or
+// right edge). Row by row, nearest first, the nearest free point of a row is
+// `near`'s column or an end of the run of grown boxes that covers it.
 QPointF TaskTable::FreePlace(QPointF near, QSizeF size, const std::vector<int>& ignore) const {
   std::vector<QRectF> blocked;
   for (int i = 0; i < kSlotCount; ++i) {
@@ -307,38 +309,44 @@ QPointF TaskTable::FreePlace(QPointF near, QSizeF size, const std::vector<int>& 
     blocked.emplace_back(r.left - kClearance - size.width(), r.top - kClearance - size.height(),
                          kBoxWidth + size.width() + 2 * kClearance, kBoxHeight + size.height() + 2 * kClearance);
   }
-  auto clear = [&](double x, double y) {
-    for (const QRectF& b : blocked)
-      if (x > b.left() && x < b.right() && y > b.top() && y < b.bottom()) return false;
-    return true;
+  std::sort(blocked.begin(), blocked.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+  std::vector<double> rows{near.y()};
+  for (const QRectF& b : blocked) rows.insert(rows.end(), {b.top(), b.bottom()});
+  // Of two places as near, the lower one, then the one to the right.
+  std::sort(rows.begin(), rows.end(), std::greater<>());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  std::stable_sort(rows.begin(), rows.end(),
+                   [&](double a, double b) { return std::abs(a - near.y()) < std::abs(b - near.y()); });
+  // The nearest free x on the row at y: the run of boxes (open intervals,
+  // taken left to right) that holds near.x is left at either end.
+  auto nearest_on_row = [&](double y) {
+    double run_left = 0, run_right = 0;
+    bool in_run = false;
+    for (const QRectF& b : blocked) {
+      if (!(y > b.top() && y < b.bottom())) continue;
+      if (in_run && b.left() < run_right) {
+        run_right = std::max(run_right, b.right());
+        continue;
+      }
+      if (in_run && near.x() > run_left && near.x() < run_right) break;  // the run that holds near.x ends
+      run_left = b.left();
+      run_right = b.right();
+      in_run = true;
+      if (run_left >= near.x()) break;  // no later run can hold near.x
+    }
+    if (!in_run || near.x() <= run_left || near.x() >= run_right) return near.x();
+    return near.x() - run_left < run_right - near.x() ? run_left : run_right;
   };
-  if (clear(near.x(), near.y())) return near;
-  std::vector<double> xs{near.x()}, ys{near.y()};
-  for (const QRectF& b : blocked) {
-    xs.insert(xs.end(), {b.left(), b.right()});
-    ys.insert(ys.end(), {b.top(), b.bottom()});
-  }
-  auto nearest_first = [](std::vector<double>& values, double from) {
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end()), values.end());
-    std::stable_sort(values.begin(), values.end(),
-                     [from](double a, double b) { return std::abs(a - from) < std::abs(b - from); });
-  };
-  nearest_first(xs, near.x());
-  nearest_first(ys, near.y());
   double best = std::numeric_limits<double>::max();
   QPointF found = near;
-  for (double y : ys) {
+  for (double y : rows) {
     const double dy2 = (y - near.y()) * (y - near.y());
     if (dy2 >= best) break;
-    for (double x : xs) {
-      const double d2 = dy2 + (x - near.x()) * (x - near.x());
-      if (d2 >= best) break;
-      if (clear(x, y)) {
-        best = d2;
-        found = {x, y};
-        break;
-      }
+    const double x = nearest_on_row(y);
+    const double d2 = dy2 + (x - near.x()) * (x - near.x());
+    if (d2 < best) {
+      best = d2;
+      found = {x, y};
     }
   }
   return found;
