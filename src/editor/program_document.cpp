@@ -155,7 +155,7 @@ void ProgramDocument::Add(Prompter& prompter, std::optional<QPointF> centre) {
     }
     QPointF near = *centre - QPointF(kBoxWidth / 2.0, kBoxHeight / 2.0);
     QRectF chosen;
-    for (int slot : t.SelectedSlots()) chosen |= QRectF(t[slot].left, t[slot].top, kBoxWidth, kBoxHeight);
+    for (int slot : t.SelectedTasks()) chosen |= QRectF(t[slot].left, t[slot].top, kBoxWidth, kBoxHeight);
     if (!chosen.isNull()) near = {chosen.left(), chosen.bottom() + TaskTable::kClearance};
     done = t.AddTaskNear(near);
   });
@@ -221,8 +221,8 @@ void ProgramDocument::MoveSelectionBy(QPointF offset) {
   }
   // Inside a gesture every move is announced; the step comes at its end.
   if (!program_.tasks.MoveSelectionBy(offset)) return;
-  const QList<int> moved = SelectedSlots();
-  emit slotsChanged(moved);
+  const std::vector<int> moved = program_.tasks.SelectedTasks();
+  emit slotsChanged(QList<int>(moved.begin(), moved.end()));
 }
 
 bool ProgramDocument::Tidy() {

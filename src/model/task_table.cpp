@@ -64,6 +64,14 @@ std::vector<int> TaskTable::SelectedSlots() const {
   return selected;
 }
 
+// The selected tasks still in use: a slot just freed stays red until the
+// refresh.
+std::vector<int> TaskTable::SelectedTasks() const {
+  std::vector<int> chosen = SelectedSlots();
+  std::erase_if(chosen, [this](int s) { return slots_[size_t(s)].Free(); });
+  return chosen;
+}
+
 void TaskTable::SetSelected(int slot, bool selected) {
   if (slot < 0 || slot >= kSlotCount) return;
   TaskRecord& r = slots_[size_t(slot)];
@@ -394,7 +402,7 @@ bool TaskTable::InsertIntoLink(int slot, int from) {
 }
 
 Result<bool> TaskTable::DeleteAndJoinSelection() {
-  const std::vector<int> chosen = SelectedSlots();
+  const std::vector<int> chosen = SelectedTasks();
   if (chosen.size() <= 1) return DeleteAndJoinSelected();
   std::array<bool, kSlotCount> removed{};
   int count = 0;
@@ -470,7 +478,7 @@ Result<bool> TaskTable::DeleteAndJoinSelection() {
 }
 
 bool TaskTable::MoveSelectionBy(QPointF offset) {
-  const std::vector<int> chosen = SelectedSlots();
+  const std::vector<int> chosen = SelectedTasks();
   if (chosen.empty()) return false;
   for (int s : chosen) {
     slots_[size_t(s)].left += float(offset.x());
@@ -486,7 +494,7 @@ bool TaskTable::Tidy() {
   // The tasks to lay out: every used one, or those linked either way with a
   // selected one.
   std::array<bool, kSlotCount> taken{};
-  const std::vector<int> chosen = SelectedSlots();
+  const std::vector<int> chosen = SelectedTasks();
   {
     std::array<int, kSlotCount> group{};
     std::iota(group.begin(), group.end(), 0);

@@ -73,6 +73,9 @@ class TaskTable {
   // Every red slot, lowest first: the selection (several tasks may be
   // selected at once).
   std::vector<int> SelectedSlots() const;
+  // The same without slots freed since they were selected (they stay red
+  // until the refresh).
+  std::vector<int> SelectedTasks() const;
   // Clears every highlight, then makes slot red.
   void Select(int slot);
   // Adds slot to the selection or takes it out; free slots are never selected.
