@@ -265,20 +265,7 @@ Result<int> TaskTable::AddAfter(int slot) {
   if (old_next >= 0 && slots_[size_t(old_next)].IsJoint() && Predecessors(old_next) == std::vector<int>{slot} &&
       BoxOf(slots_[size_t(old_next)]).intersects(BoxOf(before)))
     carried = old_next;
-  // Room below: every box of the column that lies below slot's top moves
-  // down by as much as the first of them needs to stand a box step below
-  // the new task, so the column keeps its spacing.
-  std::vector<int> below;
-  float first_below = std::numeric_limits<float>::max();
-  for (int i = 0; i < kSlotCount; ++i) {
-    const TaskRecord& r = slots_[size_t(i)];
-    if (i == slot || i == carried || r.Free()) continue;
-    if (r.left >= before.left + kBoxWidth || r.left + kBoxWidth <= before.left || r.top <= before.top) continue;
-    below.push_back(i);
-    first_below = std::min(first_below, r.top);
-  }
-  const float shift = below.empty() ? 0 : std::max(0.f, top + kBoxStep - first_below);
-  for (int i : below) slots_[size_t(i)].top += shift;
+  MakeRoomBelow(slot, top, carried);
   if (carried >= 0) {
     TaskRecord& joint = slots_[size_t(carried)];
     joint.left += left - before.left;
@@ -293,6 +280,25 @@ Result<int> TaskTable::AddAfter(int slot) {
   slots_[size_t(slot)].link = QString::number(n);
   BringToFront(n);
   return n;
+}
+
+// Every box of slot's column (its extent across overlaps slot's box) that
+// lies below slot's top, but `stays`, moves down by as much as the first of
+// them needs to stand a box step below `top`, so the column keeps its
+// spacing.
+void TaskTable::MakeRoomBelow(int slot, float top, int stays) {
+  const TaskRecord& above = slots_[size_t(slot)];
+  std::vector<int> below;
+  float first_below = std::numeric_limits<float>::max();
+  for (int i = 0; i < kSlotCount; ++i) {
+    const TaskRecord& r = slots_[size_t(i)];
+    if (i == slot || i == stays || r.Free()) continue;
+    if (r.left >= above.left + kBoxWidth || r.left + kBoxWidth <= above.left || r.top <= above.top) continue;
+    below.push_back(i);
+    first_below = std::min(first_below, r.top);
+  }
+  const float shift = below.empty() ? 0 : std::max(0.f, top + kBoxStep - first_below);
+  for (int i : below) slots_[size_t(i)].top += shift;
 }
 
 std::vector<int> TaskTable::Predecessors(int slot) const {
@@ -398,6 +404,18 @@ bool TaskTable::InsertIntoLink(int slot, int from) {
   }
   slots_[size_t(slot)].link = slots_[size_t(from)].link;
   slots_[size_t(from)].link = QString::number(slot);
+  // Dropped on top of other boxes: it goes a box step below from instead,
+  // and the boxes below make room as for an added task.
+  TaskRecord& task = slots_[size_t(slot)];
+  bool covers = false;
+  for (int i = 0; i < kSlotCount && !covers; ++i)
+    covers = i != slot && !slots_[size_t(i)].Free() && BoxOf(slots_[size_t(i)]).intersects(BoxOf(task));
+  if (covers) {
+    const TaskRecord& before = slots_[size_t(from)];
+    task.left = float(std::nearbyint(before.left));
+    task.top = float(std::nearbyint(before.top)) + kBoxStep;
+    MakeRoomBelow(from, task.top, slot);
+  }
   return true;
 }
 

@@ -140,7 +140,9 @@ class TaskTable {
   bool CanInsertIntoLink(int slot, int from) const;
   // Puts the lone task slot into the link from `from` to its next task:
   // from links to slot and slot to from's old next; slot's own joint is
-  // freed. Positions stay. False, with nothing changed, when slot is not
+  // freed. slot stays where it was put unless it lies on another box: then
+  // it goes a box step below from and the boxes below make room, as after
+  // AddAfter. False, with nothing changed, when slot is not
   // lone, from is not a task with a next task, or the result would link a
   // task to itself, to the start task or two tasks to each other.
   bool InsertIntoLink(int slot, int from);
@@ -173,6 +175,9 @@ class TaskTable {
  private:
   // Ends slot's chain in a fresh joint in the lowest free slot, under its box.
   void GiveJoint(int slot);
+  // Moves the boxes below slot in its column down to stand a box step
+  // below `top` (all but `stays`).
+  void MakeRoomBelow(int slot, float top, int stays);
 
   std::array<TaskRecord, kSlotCount> slots_;
   std::vector<int> order_;

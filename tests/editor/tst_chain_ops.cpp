@@ -176,10 +176,19 @@ class ChainOpsTest : public QObject {
       const char* name;
       std::vector<Box> changes;  // boxes that replace or join the base
       int slot, from;
-      std::vector<std::pair<int, int>> after;  // empty: refused
+      std::vector<std::pair<int, int>> after;                           // empty: refused
+      std::vector<std::pair<int, QPointF>> places = {{4, {300, 300}}};  // where boxes stand afterwards
     };
     const Row rows[] = {
         {"into the start task's link", {}, 4, 0, {{0, 4}, {4, 2}, {5, kFree}, {2, 3}}},
+        // Dropped over the boxes of the chain: it goes below the start task
+        // and the rest of the column moves down a step.
+        {"onto the boxes of the link",
+         {{4, 'T', 5, 30, 60}},
+         4,
+         0,
+         {{0, 4}, {4, 2}, {5, kFree}},
+         {{4, {20, 85}}, {0, {20, 20}}, {2, {20, 150}}, {3, {20, 215}}}},
         {"at the end of the chain", {}, 4, 2, {{0, 2}, {2, 4}, {4, 3}, {3, kJoint}, {5, kFree}}},
         {"lone task without a joint", {{4, 'T', -1, 300, 300}, {5, 'F', -1}}, 4, 0, {{0, 4}, {4, 2}}},
         {"has a predecessor", {}, 2, 0, {}},
@@ -214,7 +223,14 @@ class ChainOpsTest : public QObject {
       QString why;
       for (const auto& [slot, link] : row.after)
         QVERIFY2(Holds(e.tasks(), slot, link, why), qPrintable(QString(row.name) + ": " + why));
-      QCOMPARE(e.tasks()[row.slot].left, before[row.slot].left);  // it stays where it was put
+      for (const auto& [slot, place] : row.places)
+        QVERIFY2(QPointF(e.tasks()[slot].left, e.tasks()[slot].top) == place,
+                 qPrintable(QString("%1: slot %2 at %3, %4")
+                                .arg(row.name)
+                                .arg(slot)
+                                .arg(e.tasks()[slot].left)
+                                .arg(e.tasks()[slot].top)));
+      QVERIFY2(Overlaps(e.tasks()).isEmpty(), qPrintable(Overlaps(e.tasks()).join(", ")));
       CheckOneStep(e, before, "リンクに挿入", row.name);
     }
   }
