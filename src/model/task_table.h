@@ -142,9 +142,9 @@ class TaskTable {
   // from links to slot and slot to from's old next; slot's own joint is
   // freed. slot stays where it was put unless it lies on another box: then
   // it goes a box step below from and the boxes below make room, as after
-  // AddAfter. False, with nothing changed, when slot is not
-  // lone, from is not a task with a next task, or the result would link a
-  // task to itself, to the start task or two tasks to each other.
+  // AddAfter. False, with nothing changed, when slot is not lone, from is
+  // not a task with a next task, or the result would link a task to itself,
+  // to the start task or two tasks to each other.
   bool InsertIntoLink(int slot, int from);
   // 削除してつなぐ for the whole selection. One selected task follows
   // DeleteAndJoinSelected. With several, every selected task but the start
@@ -162,14 +162,14 @@ class TaskTable {
   bool MoveSelectionBy(QPointF offset);
   // 整列: lays out the chains that hold a selected task (every task linked
   // with it either way), or every task when none is selected, in columns
-  // one box step apart: a column for each chain from its head down to its
-  // joint; a chain that joins another ends where it meets it; the chain of
-  // the start task comes first, then the chains that a placed task jumps to
-  // (a label of a comparison, a function of a call), then the others from
-  // left to right as they stood; loops without a head come last. The
-  // columns start at the top-left corner of the boxes they take, moved to
-  // the nearest place clear of the boxes left where they are. True when a
-  // box moved.
+  // kColumnGap apart with rows a box step apart: a column for each chain
+  // from its head down to its joint; a chain that joins another ends where
+  // it meets it; the chain of the start task comes first, then the chains
+  // that a placed task jumps to (a label of a comparison, a function of a
+  // call), then the others from left to right as they stood; loops without
+  // a head come last. The columns start at the top-left corner of the boxes
+  // they take, moved to the nearest place clear of the boxes left where
+  // they are. True when a box moved.
   bool Tidy();
 
  private:
