@@ -92,6 +92,7 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   field_window_->setGeometry(0, 0, 600, 420);
   field_window_->show();
   field()->on_select = [this](int slot) { ShowPaletteFor(slot); };
+  field()->on_drop_on_link = [this](int slot, int from) { return document_.InsertIntoLink(slot, from); };
   field()->on_open = [this](int slot) { EditTask(slot); };
   field()->has_breakpoint = [this](int slot) { return ShownBreakpoints().Contains(slot); };
 
@@ -187,9 +188,9 @@ void MainWindow::BuildMenus() {
       {nullptr, nullptr, "L2_Cut", "切り取り(&T)", QKeySequence(Qt::CTRL | Qt::Key_X), &MainWindow::Cut},
       {nullptr, nullptr, "L2_Copy", "コピー(&C)", QKeySequence(Qt::CTRL | Qt::Key_C), &MainWindow::Copy},
       {nullptr, nullptr, "L2_Paste", "貼り付け(&P)", QKeySequence(Qt::CTRL | Qt::Key_V), &MainWindow::Paste},
-      {nullptr, nullptr, "L2_Duplicate", "複製(&L)", QKeySequence(Qt::CTRL | Qt::Key_D), &MainWindow::Duplicate},
+      {nullptr, nullptr, "L2_Duplicate", "複製(&K)", QKeySequence(Qt::CTRL | Qt::Key_D), &MainWindow::Duplicate},
       {nullptr, nullptr, "L2_SelectAll", "すべて選択(&S)", QKeySequence(Qt::CTRL | Qt::Key_A), &MainWindow::SelectAll},
-      {nullptr, nullptr, "L2_SelectChains", "チェーンを選択(&H)", {}, &MainWindow::SelectChains},
+      {nullptr, nullptr, "L2_SelectChains", "チェーンを選択(&G)", {}, &MainWindow::SelectChains},
       {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
       {nullptr, nullptr, "L2_StateADD", "命令の追加(&A)", QKeySequence(Qt::SHIFT | Qt::Key_Insert),
        &MainWindow::AddTask},
@@ -201,8 +202,10 @@ void MainWindow::BuildMenus() {
        &MainWindow::DeleteAndJoin},
       {nullptr, nullptr, "L2_JointOFF", "ｼﾞｮｲﾝﾄを外す(&R)", QKeySequence(Qt::Key_Delete), &MainWindow::RemoveJoint},
       {nullptr, nullptr, "L2_Link", "つなぐ(&L)", QKeySequence(Qt::CTRL | Qt::Key_L), &MainWindow::StartLink},
-      {nullptr, nullptr, "L2_PaletteFocus", "命令パレットへ移る(&P)", QKeySequence(Qt::Key_F2),
+      {nullptr, nullptr, "L2_PaletteFocus", "命令パレットへ移る(&E)", QKeySequence(Qt::Key_F2),
        &MainWindow::FocusPalette},
+
+      {nullptr, nullptr, "L2_Tidy", "整列(&O)", {}, &MainWindow::Tidy},
       {"L1_View", "表示(&V)", "L2_ShowAll", "全体を表示(&H)", QKeySequence(Qt::Key_Home), &MainWindow::ShowAll},
       {"L1_Panel", "ﾊﾟﾈﾙ(&P)", "L2_TaskMap", "ﾀｽｸﾏｯﾌﾟ(&M)", QKeySequence(Qt::Key_F3), &MainWindow::OpenTaskMap},
       {nullptr, nullptr, "L2_TaskManager", "ﾀｽｸ管理(&T)", QKeySequence(Qt::Key_F4), &MainWindow::OpenTaskManager},
@@ -693,6 +696,8 @@ void MainWindow::SelectAll() {
   document_.SelectAll();
   SetPaletteShown(false);  // the palette edits one task
 }
+
+void MainWindow::Tidy() { document_.Tidy(); }
 
 void MainWindow::PaletteChoice(const QString& mnemonic) {
   const int slot = document_.Selected();

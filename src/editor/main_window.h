@@ -95,6 +95,9 @@ class MainWindow : public QMainWindow {
   void Duplicate();
   void SelectAll();
   void SelectChains();
+
+  // 整列: the selected chains, or the whole program, in columns.
+  void Tidy();
   // Double-click on a box: its instruction's dialog, filled from its text.
   void EditTask(int slot);
   // View command: every used box into the visible area.

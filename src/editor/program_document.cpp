@@ -1,6 +1,7 @@
 #include "editor/program_document.h"
 
 #include <QFile>
+#include <QRectF>
 #include <QUndoCommand>
 #include <cmath>
 
@@ -146,9 +147,19 @@ void Tell(Prompter& prompter, const Status& done) {
 }
 }  // namespace
 
-void ProgramDocument::Add(Prompter& prompter) {
+void ProgramDocument::Add(Prompter& prompter, std::optional<QPointF> centre) {
   Status done = Ok();
-  Edit(QStringLiteral("命令の追加"), [&](TaskTable& t) { done = t.AddTask(); });
+  Edit(QStringLiteral("命令の追加"), [&](TaskTable& t) {
+    if (!centre) {
+      done = t.AddTask();
+      return;
+    }
+    QPointF near = *centre - QPointF(kBoxWidth / 2.0, kBoxHeight / 2.0);
+    QRectF chosen;
+    for (int slot : t.SelectedTasks()) chosen |= QRectF(t[slot].left, t[slot].top, kBoxWidth, kBoxHeight);
+    if (!chosen.isNull()) near = {chosen.left(), chosen.bottom() + TaskTable::kClearance};
+    done = t.AddTaskNear(near);
+  });
   Tell(prompter, done);
 }
 
@@ -163,13 +174,6 @@ Result<int> ProgramDocument::AddAfter(int slot, Prompter& prompter) {
 bool ProgramDocument::Delete(Prompter& prompter) {
   Result<bool> deleted = false;
   Edit(QStringLiteral("命令を削除する"), [&](TaskTable& t) { deleted = t.DeleteSelected(); });
-  Tell(prompter, deleted.status());
-  return deleted.ok() && *deleted;
-}
-
-bool ProgramDocument::DeleteAndJoin(Prompter& prompter) {
-  Result<bool> deleted = false;
-  Edit(QStringLiteral("削除してつなぐ"), [&](TaskTable& t) { deleted = t.DeleteAndJoinSelected(); });
   Tell(prompter, deleted.status());
   return deleted.ok() && *deleted;
 }
@@ -247,6 +251,49 @@ bool ProgramDocument::ReplaceTexts(const QList<QPair<int, QString>>& texts) {
   });
 }
 
+// ---- Building chains ----
+
+bool ProgramDocument::DeleteSelection(Prompter& prompter) {
+  Result<bool> deleted = false;
+  Edit(QStringLiteral("削除してつなぐ"), [&](TaskTable& t) { deleted = t.DeleteAndJoinSelection(); });
+  Tell(prompter, deleted.status());
+  return deleted.ok() && *deleted;
+}
+
+bool ProgramDocument::InsertIntoLink(int slot, int from) {
+  if (running_) return false;
+  if (gesture_) {
+    const int own_joint = program_.tasks.Next(slot);  // freed when it is one
+    if (!program_.tasks.InsertIntoLink(slot, from)) return false;
+    gesture_name_ = QStringLiteral("リンクに挿入");
+    QList<int> changed{slot, from};
+    if (own_joint >= 0) changed << own_joint;
+    emit slotsChanged(changed);
+    return true;
+  }
+  bool inserted = false;
+  Edit(QStringLiteral("リンクに挿入"), [&](TaskTable& t) { inserted = t.InsertIntoLink(slot, from); });
+  return inserted;
+}
+
+void ProgramDocument::MoveSelectionBy(QPointF offset) {
+  if (running_ || offset.isNull()) return;
+  if (!gesture_) {
+    Edit(QStringLiteral("タスクの移動"), [&](TaskTable& t) { t.MoveSelectionBy(offset); });
+    return;
+  }
+  // Inside a gesture every move is announced; the step comes at its end.
+  if (!program_.tasks.MoveSelectionBy(offset)) return;
+  const std::vector<int> moved = program_.tasks.SelectedTasks();
+  emit slotsChanged(QList<int>(moved.begin(), moved.end()));
+}
+
+bool ProgramDocument::Tidy() {
+  bool moved = false;
+  Edit(QStringLiteral("整列"), [&](TaskTable& t) { moved = t.Tidy(); });
+  return moved;
+}
+
 void ProgramDocument::ShiftView(QPointF offset) {
   if (offset.isNull()) return;
   const float dx = float(offset.x()), dy = float(offset.y());
@@ -278,7 +325,9 @@ void ProgramDocument::ShiftView(QPointF offset) {
 }
 
 void ProgramDocument::BeginGesture() {
-  if (!gesture_ && !running_) gesture_ = Take();
+  if (gesture_ || running_) return;
+  gesture_ = Take();
+  gesture_name_ = QStringLiteral("タスクの移動");
 }
 
 void ProgramDocument::MoveTo(int slot, QPointF top_left) {
@@ -312,7 +361,7 @@ void ProgramDocument::EndGesture() {
   if (!gesture_) return;
   const Snapshot before = std::move(*gesture_);
   gesture_.reset();
-  Record(before, QStringLiteral("タスクの移動"));
+  Record(before, gesture_name_);
 }
 
 void ProgramDocument::Select(int slot) {

@@ -47,14 +47,19 @@ class ProgramDocument : public QObject {
   QList<int> SelectedSlots() const;
 
   // ---- Edits: one undo step each when something changed ----
-  void Add(Prompter& prompter);
+  // 命令の追加. Without a place the new task and its joint take their
+  // slots' stored place. Given the place the user looks at (the pointer or
+  // the view's centre: the new box's centre), they go below the selection
+  // when there is one, else there; either way to the nearest place that
+  // overlaps no box, the joint one box step below its task.
+  void Add(Prompter& prompter, std::optional<QPointF> centre = std::nullopt);
   // The new task, or why not (the message is shown; a refusal without
   // words has an empty one).
   Result<int> AddAfter(int slot, Prompter& prompter);
   // True when a task was deleted.
   bool Delete(Prompter& prompter);
   // 削除してつなぐ: true when the selected task left its chain.
-  bool DeleteAndJoin(Prompter& prompter);
+  bool DeleteAndJoin(Prompter& prompter) { return DeleteSelection(prompter); }
   void Detach(Prompter& prompter);
   void SetText(int slot, const QString& text);
   // 置換: gives each used slot its new text, all as one step; free slots
@@ -78,6 +83,22 @@ class ProgramDocument : public QObject {
   Result<QList<int>> Duplicate();
   // Just below the selection's boxes, at their left; none without a selection.
   std::optional<QPointF> BelowSelection() const;
+
+  // ---- Building chains (insert, delete a selection, move it, 整列) ----
+  // 削除してつなぐ on every selected task, each chain kept joined (see
+  // TaskTable::DeleteAndJoinSelection); one selected task keeps the rules of
+  // a single one. True when tasks were deleted; a refusal is shown.
+  bool DeleteSelection(Prompter& prompter);
+  // リンクに挿入: the lone task slot goes into the link from `from` to its
+  // next task (see TaskTable::InsertIntoLink); false, with nothing changed,
+  // when that does not apply. Inside a gesture (a drop) the gesture's step
+  // takes this name.
+  bool InsertIntoLink(int slot, int from);
+  // Moves every selected box by offset: inside a gesture one move of the
+  // drag, else a step of its own.
+  void MoveSelectionBy(QPointF offset);
+  // 整列 (see TaskTable::Tidy); true when a box moved.
+  bool Tidy();
 
   // Moves every used box of the program shown by offset, as a change of
   // view (panning, scroll bars, 全体を表示, the field following a run): no
@@ -181,6 +202,7 @@ class ProgramDocument : public QObject {
   Program& program_;
   QUndoStack undo_;
   std::optional<Snapshot> gesture_;
+  QString gesture_name_;  // the name of the gesture's step
   bool running_ = false;
   std::unique_ptr<Program> run_program_;  // the run's own copy, while it runs
   bool chained_ = false;

@@ -776,8 +776,9 @@ void TaskField::mouseMoveEvent(QMouseEvent* event) {
     int target = -1, link = -1;
     if (moving_.size() == 1 && moved.IsJoint())
       target = FindDropTarget(pressed_, ToField(p));
-    else if (alone && CanGoIntoLink(pressed_))
+    else if (alone && Shown().IsLone(pressed_))
       link = LinkNear(ToField(p), pressed_, Shown().Next(pressed_));
+    if (link >= 0 && !Shown().CanInsertIntoLink(pressed_, link)) link = -1;
     SetDropHints(target, link);
   } else if (gesture_ == Gesture::kBand && (away || !band_.isNull())) {
     band_ = QRectF(press_at_, p).normalized();
@@ -812,11 +813,12 @@ void TaskField::mouseReleaseEvent(QMouseEvent* event) {
     const TaskRecord& moved = Shown()[pressed_];
     if (moving_.size() == 1 && moved.IsJoint()) {
       if (const int target = FindDropTarget(pressed_, ToField(p)); target >= 0) document_.Attach(pressed_, target);
-    } else if (drop_link_ >= 0 && moving_.size() == 1 && CanGoIntoLink(pressed_)) {
+    } else if (drop_link_ >= 0 && moving_.size() == 1 && Shown().IsLone(pressed_)) {
       link = LinkNear(ToField(p), pressed_, Shown().Next(pressed_));
     }
-    document_.EndGesture();
+    // Inside the gesture, so that the drag and the insertion are one step.
     if (link >= 0 && on_drop_on_link) on_drop_on_link(pressed_, link);
+    document_.EndGesture();
   } else if (gesture == Gesture::kPressed && click_selects_ >= 0) {
     // A click without a drag on one of several selected boxes: it alone.
     document_.Select(click_selects_);
@@ -907,16 +909,6 @@ int TaskField::FindDropTarget(int joint, QPointF p) const {
 }
 
 // A task in no chain: nothing links to it and it leads to its own joint.
-bool TaskField::CanGoIntoLink(int slot) const {
-  const TaskTable& t = Shown();
-  if (slot <= 0 || t[slot].Free() || t[slot].IsJoint()) return false;
-  const int j = t.Next(slot);
-  if (j < 0 || !t[j].IsJoint()) return false;
-  for (int i = 0; i < kSlotCount; ++i)
-    if (!t[i].Free() && t.Next(i) == slot) return false;
-  return true;
-}
-
 TaskFieldWindow::TaskFieldWindow(ProgramDocument& document, std::function<void()> beep, QWidget* parent)
     : QMdiSubWindow(parent), document_(document), field_(new TaskField(document)), beep_(std::move(beep)) {
   setObjectName("Window_TaskField");

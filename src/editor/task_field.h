@@ -154,7 +154,6 @@ class TaskField : public QWidget {
   void DrawFound(QPainter& painter, const QRegion& exposed);
   void DrawOverlay(QPainter& painter);
   int FindDropTarget(int joint, QPointF field_point) const;
-  bool CanGoIntoLink(int slot) const;
   void StartMoving();
   void SetDropHints(int target, int link);
 

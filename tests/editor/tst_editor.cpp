@@ -202,14 +202,15 @@ class EditorTest : public QObject {
     }
     // F3 goes to 次を検索 while the find bar is open.
     window_->Action("L2_Find")->trigger();
-    QList<QAction*> actions = window_->findChildren<QAction*>();
-    for (QAction* action : actions)
+    for (QAction* action : window_->findChildren<QAction*>()) {
+      if (!action->objectName().startsWith(QStringLiteral("L2_"))) continue;  // Qt's own window menus
       for (const QKeySequence& key : action->shortcuts()) {
         QString name = key.toString(QKeySequence::PortableText);
         name.replace(QRegularExpression(QStringLiteral("\\bIns$")), QStringLiteral("Insert"));
         name.replace(QRegularExpression(QStringLiteral("\\bDel$")), QStringLiteral("Delete"));
         QVERIFY2(listed.contains(name), qPrintable(action->objectName() + ": " + name));
       }
+    }
   }
 
   void menusAndToolbar() {
