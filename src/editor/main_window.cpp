@@ -93,6 +93,9 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   field_window_->show();
   field()->on_select = [this](int slot) { ShowPaletteFor(slot); };
   field()->on_drop_on_link = [this](int slot, int from) { return document_.InsertIntoLink(slot, from); };
+  connect(&document_, &ProgramDocument::selectionChanged, this, [this](int slot) {
+    if (slot < 0) SetPaletteShown(false);  // nothing selected: nothing to choose for
+  });
   field()->on_open = [this](int slot) { EditTask(slot); };
   field()->has_breakpoint = [this](int slot) { return ShownBreakpoints().Contains(slot); };
 
@@ -444,6 +447,7 @@ void MainWindow::SetSaveEnabled(bool enabled) {
 void MainWindow::SetPaletteShown(bool shown) { palette_->setVisible(shown); }
 
 void MainWindow::ShowPaletteFor(int slot) {
+  if (slot < 0 || slot >= kSlotCount) return SetPaletteShown(false);
   const QString& text = program_.tasks[slot].text;
   SetPaletteShown(text != kStartText && text != kJointText);
 }
@@ -595,8 +599,20 @@ void MainWindow::Redo() {
 // The new task is selected, so that the keys (Enter, つなぐ) and the
 // palette work on it at once.
 void MainWindow::AddTask() {
+  const QPoint pointer = field()->mapFromGlobal(QCursor::pos());
+  const QPointF looked_at = field()->rect().contains(pointer) ? QPointF(pointer) : QRectF(field()->rect()).center();
+  // Wholly in view where the view is large enough, so the view need not move.
+  const QRectF view = field()->VisibleArea();
+  const QPointF centre = field()->ToField(looked_at);
+  const double half_w = kBoxWidth / 2.0, half_h = kBoxHeight / 2.0;
+  AddTaskAt(
+      QPointF(std::clamp(centre.x(), view.left() + half_w, std::max(view.left() + half_w, view.right() - half_w)),
+              std::clamp(centre.y(), view.top() + half_h, std::max(view.top() + half_h, view.bottom() - half_h))));
+}
+
+void MainWindow::AddTaskAt(std::optional<QPointF> centre) {
   const int slot = document_.tasks().FirstFreeSlot();
-  document_.Add(ui_->prompter());
+  document_.Add(ui_->prompter(), centre);
   if (slot < 0 || document_.tasks()[slot].Free()) return;
   document_.Select(slot);
   ShowPaletteFor(slot);

@@ -82,7 +82,12 @@ class MainWindow : public QMainWindow {
   // Edit commands.
   void Undo();
   void Redo();
+  // 命令の追加: the new task where the user looks (below the selection, else
+  // at the pointer over the field, else mid-view), never on another box.
   void AddTask();
+  // The same with the place given (field coordinates of the new box's
+  // centre); without one at the field's top-left corner, its joint under it.
+  void AddTaskAt(std::optional<QPointF> centre);
   void AddTaskAfter();
   void DeleteTask();
   void DeleteAndJoin();

@@ -33,19 +33,24 @@ box_at_corner() {
   esac
 }
 
-# Boxes in canvas pixels: new pairs appear at the corner (the new task above
-# its joint); a chain's open joint waits at the parking place.
-corner="100 24" park="120 330"
+# Boxes in canvas pixels: with nothing selected a new task appears centred
+# at the pointer, its joint a step below; a chain's open joint waits at the
+# parking place.
+corner="100 24" under="100 90" park="120 330"
 drag $(at $corner) $(at 400 40)  # the start task moves away, its joint shows
 drag $(at $corner) $(at $park)
 for y in 110 180 250; do
   focus "$main"
+  # The joint waiting at the parking place is selected: Ctrl+click takes it
+  # out of the selection, and the pointer goes to the empty corner.
+  xdotool mousemove $(at $park) keydown ctrl click 1 keyup ctrl mousemove $(at $corner)
+  sleep 0.2
   box_at_corner && fail "the corner is not clear before 命令の追加"
   xdotool key shift+Insert  # 命令の追加
-  within 5 box_at_corner || fail "no new task at the corner"
+  within 5 box_at_corner || fail "no new task at the pointer"
   drag $(at $corner) $(at 400 $y)  # the new task
   drag $(at $park) $(at 400 $y)    # the chain's joint onto it
-  [ $y -lt 250 ] && drag $(at $corner) $(at $park)  # its own joint waits
+  [ $y -lt 250 ] && drag $(at $under) $(at $park)  # its own joint waits
 done
 
 # Chooses an instruction from palette button BUTTON (item ITEM) for the task

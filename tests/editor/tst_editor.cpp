@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -213,6 +214,31 @@ class EditorTest : public QObject {
     }
   }
 
+  // 命令の追加 from the menu: mid-view when the pointer is elsewhere, below
+  // the selection when there is one, and never on another box.
+  void addedWhereTheUserLooks() {
+    QCursor::setPos(5000, 5000);
+    const TaskTable& t = tasks();
+    auto overlaps = [&](int slot) {
+      const QRectF box(t[slot].left, t[slot].top, kBoxWidth, kBoxHeight);
+      for (int i = 0; i < kSlotCount; ++i)
+        if (i != slot && !t[i].Free() && box.intersects(QRectF(t[i].left, t[i].top, kBoxWidth, kBoxHeight)))
+          return true;
+      return false;
+    };
+    window_->Action("L2_StateADD")->trigger();
+    const int first = t.Selected();
+    QVERIFY(first >= 2);
+    const QPointF mid = field()->ToField(QRectF(field()->rect()).center());
+    QVERIFY2(QLineF(TaskField::Centre(t[first]), mid).length() < 2 * kBoxHeight, "not in the middle of the view");
+    QVERIFY(!overlaps(first) && !overlaps(t.Next(first)));
+    window_->Action("L2_StateADD")->trigger();  // the first is selected: below it
+    const int second = t.Selected();
+    QVERIFY(second != first);
+    QVERIFY(t[second].top >= t[first].top + kBoxHeight);
+    QVERIFY(!overlaps(second) && !overlaps(t.Next(second)));
+  }
+
   void menusAndToolbar() {
     struct Row {
       const char* name;
@@ -323,7 +349,7 @@ class EditorTest : public QObject {
     QVERIFY(ui_->dialogs.isEmpty());
     QVERIFY(!window_->PaletteShown());
 
-    window_->AddTask();  // NOP in slot 2 on top at (0, 0)
+    window_->AddTaskAt(std::nullopt);  // NOP in slot 2 on top at (0, 0)
     Press(field(), {20, 20}, Qt::LeftButton);
     QCOMPARE(tasks().Selected(), 2);
     QVERIFY(window_->PaletteShown());
@@ -342,7 +368,7 @@ class EditorTest : public QObject {
     tasks()[1].left = 600;           // joints are drawn above tasks: out of the way
     QVERIFY(!window_->PaletteShown());
 
-    window_->AddTask();  // slots 2 and 3 at (0, 0), the task on top
+    window_->AddTaskAt(std::nullopt);  // slots 2 and 3 at (0, 0), the task on top
     Press(field(), {10, 10}, Qt::MiddleButton);
     QCOMPARE(tasks().Selected(), 2);
     QVERIFY(window_->PaletteShown());
@@ -360,7 +386,7 @@ class EditorTest : public QObject {
   // A drag starts past the system's drag distance, and the box keeps its
   // offset to the pointer; the joint tucked under it stays and shows.
   void dragKeepsTheGrabOffset() {
-    window_->AddTask();  // slot 2 on top at (0, 0), its joint 3 tucked under it
+    window_->AddTaskAt(std::nullopt);  // slot 2 on top at (0, 0), its joint 3 tucked under it
     const int steps = window_->document().undoStack().count();
     const double near = QApplication::startDragDistance() - 1;
     Drag(field(), {200, 40}, {200 + near, 40});  // a click that moves a little
@@ -374,7 +400,7 @@ class EditorTest : public QObject {
     QCOMPARE(window_->document().undoStack().count(), steps + 1);
     QCOMPARE(tasks()[0].left, 0.f);
     // A tucked joint is pulled out by its handle and hangs under the pointer.
-    window_->AddTask();  // task 4 and its joint 5 at (0, 0)
+    window_->AddTaskAt(std::nullopt);  // task 4 and its joint 5 at (0, 0)
     Drag(field(), {108, kBoxHeight + 5}, {300, 420});
     QCOMPARE(QPointF(tasks()[5].left, tasks()[5].top), QPointF(300 - kBoxWidth / 2.0, 428));
     QCOMPARE(QPointF(tasks()[4].left, tasks()[4].top), QPointF(0, 0));
@@ -401,8 +427,8 @@ class EditorTest : public QObject {
   void dropOnOrNearABox() {
     QFETCH(QPointF, at);
     QFETCH(bool, links);
-    window_->AddTask();    // task 2 -> joint 3
-    tasks()[0].top = 100;  // the start task's joint 1 stays at (0, 0), uncovered
+    window_->AddTaskAt(std::nullopt);  // task 2 -> joint 3
+    tasks()[0].top = 100;              // the start task's joint 1 stays at (0, 0), uncovered
     tasks()[2].left = tasks()[2].top = 300.5f;
     tasks()[3].left = 600;
     window_->document().AnnounceReset();
@@ -414,7 +440,7 @@ class EditorTest : public QObject {
   }
 
   void dropOnStartTaskIsRefused() {
-    window_->AddTask();  // task 2 -> joint 3
+    window_->AddTaskAt(std::nullopt);  // task 2 -> joint 3
     tasks()[2].left = 400;
     tasks()[3].left = 400, tasks()[3].top = 100;
     // Joint 3 dropped right onto the start task's corner: slot 0 never takes a link.
@@ -426,7 +452,7 @@ class EditorTest : public QObject {
   // A drag with the middle button, or with Space held, pans: anywhere,
   // over boxes too.
   void panMovesOnlyTasks() {
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     tasks()[2].left = 350;
     tasks()[5].left = 7;  // a free slot not yet reset
     Drag(field(), {500, 400}, {520, 395}, Qt::MiddleButton);
@@ -443,7 +469,7 @@ class EditorTest : public QObject {
   }
 
   void refreshResetsFreedSlots() {
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     tasks()[2].left = 40, tasks()[2].highlighted = true;
     tasks()[2].text.clear();  // freed
     QCOMPARE(tasks()[2].link, QStringLiteral("3"));
@@ -486,7 +512,7 @@ class EditorTest : public QObject {
     QCOMPARE(ui_->prompts.boxes[0].title, QStringLiteral("Tavrin"));
     QCOMPARE(ui_->save_questions, 0);
 
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     ui_->prompts.boxes.clear();
     ui_->save_answer = SaveAnswer::Cancel;
     window_->Action("Tool_New")->trigger();
@@ -565,7 +591,7 @@ class EditorTest : public QObject {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not a program\r\n");
     file.close();
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     ui_->open_names = {path};
     ui_->save_answer = SaveAnswer::Discard;
     window_->Open();
@@ -622,7 +648,7 @@ class EditorTest : public QObject {
     const QString path = dir.filePath("a.tvr");
     ui_->save_names = {path};
     window_->SaveAs();
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     window_->Action("Tool_Save")->trigger();
     TaskTable read;
     QVERIFY(ReadProgramFile(read, path).ok());
@@ -643,7 +669,7 @@ class EditorTest : public QObject {
     ui_->save_names = {path};
     window_->SaveAs();
     const qint64 before = QFileInfo(path).size();
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     tasks()[2].text = QStringLiteral("NOP：\U0001F600");
     window_->Save();
     QCOMPARE(ui_->prompts.boxes.size(), size_t(1));
@@ -677,8 +703,8 @@ class EditorTest : public QObject {
   void undoRestoresEveryEdit() {
     QFETCH(QString, edit);
     // start 0 -> task 2 -> joint 3 below it; task 4 -> joint 5 to the right.
-    window_->AddTask();
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
+    window_->AddTaskAt(std::nullopt);
     TaskTable& t = tasks();
     t[0].link = "2", t[1].text.clear();
     t[2].top = 100, t[3].top = 200;
@@ -728,7 +754,7 @@ class EditorTest : public QObject {
 
   // Undo after a refresh has reset freed slots still gives back the task.
   void undoAfterTheFreeSlotReset() {
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     tasks()[2].left = 250, tasks()[3].left = 250;
     window_->document().AnnounceReset();
     window_->document().undoStack().clear();
@@ -748,7 +774,7 @@ class EditorTest : public QObject {
     const QString path = dir.filePath("p.tvr");
     QVERIFY(WriteProgramFile(TaskTable{}, path).ok());
     ProgramDocument& document = window_->document();
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     const QByteArray edited = Saved();
     Program& run = document.BeginRun();
     // What a merge does to the run's program after reading the file.
@@ -763,7 +789,7 @@ class EditorTest : public QObject {
     QCOMPARE(document.shownPath(), Program::kUntitled);
     QCOMPARE(window_->windowTitle(), kTitleStart + Program::kUntitled + "[*]");
 
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     ui_->open_names = {path};
     ui_->save_answer = SaveAnswer::Discard;
     window_->Open();
@@ -800,7 +826,7 @@ class EditorTest : public QObject {
     ui_->save_names = {save_fails ? dir.filePath("folder.tvr") : saved};
     ui_->open_names = {other};
     ui_->save_answer = SaveAnswer(answer);
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     const QByteArray edited = Saved();
 
     bool went_on = false;
@@ -840,7 +866,7 @@ class EditorTest : public QObject {
     QVERIFY(window_->close());
     window_->show();
     QTemporaryDir dir;
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     ui_->save_names = {dir.filePath("a.tvr")};
     window_->SaveAs();
     QVERIFY(!window_->document().Modified());
@@ -869,8 +895,8 @@ class EditorTest : public QObject {
   // What the canvas shows after edits drawn piece by piece is what a
   // drawing from scratch shows.
   void piecewiseDrawingMatchesAFreshOne() {
-    window_->AddTask();
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
+    window_->AddTaskAt(std::nullopt);
     Drag(field(), {100, 20}, {300, 200});  // task 4 (on top) away
     Drag(field(), {100, 20}, {150, 330});  // task 2 away
     Drag(field(), {100, 20}, {450, 100});  // joint 5 onto nothing
@@ -894,7 +920,7 @@ class EditorTest : public QObject {
   // undo afterwards keeps the boxes where they stand relative to each other.
   void followingARunLeavesTheStackAlone() {
     ProgramDocument& doc = window_->document();
-    window_->AddTask();  // one step: a task and its joint at the top-left corner
+    window_->AddTaskAt(std::nullopt);  // one step: a task and its joint at the top-left corner
     const int steps = doc.undoStack().count();
     doc.ShiftView(QPointF(-300, 120));
     QCOMPARE(doc.undoStack().count(), steps);
@@ -909,8 +935,8 @@ class EditorTest : public QObject {
   }
 
   void addAfterInTheMiddle() {
-    window_->AddTask();
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
+    window_->AddTaskAt(std::nullopt);
     TaskTable& t = tasks();
     t[0].link = "2", t[1].text.clear();
     t[2].link = "4", t[3].text.clear();
@@ -1063,7 +1089,7 @@ class EditorTest : public QObject {
   // A double-click opens the box's own dialog filled from its text; the
   // start task, joints and texts that follow no template beep.
   void doubleClickOpensTheDialog() {
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     TaskTable& t = tasks();
     t[2].left = 300;
     t[2].text = TaskText("MOV", {{"S1", "a"}}, "number").replace("[  ]", "[ 4 ]");
@@ -1086,7 +1112,7 @@ class EditorTest : public QObject {
   // While a joint is dragged, the task a drop would attach it to is
   // outlined; a place the rules refuse outlines nothing.
   void dropTargetOutlined() {
-    window_->AddTask();  // task 2 -> joint 3
+    window_->AddTaskAt(std::nullopt);  // task 2 -> joint 3
     TaskTable& t = tasks();
     t[0].top = 300;
     t[1].left = 500;  // the start task's joint
@@ -1118,7 +1144,7 @@ class EditorTest : public QObject {
   // joint on its own task hangs as a handle under it, links run above the
   // boxes, and a selected box is red with white text.
   void jointsAndLinksStayInSight() {
-    window_->AddTask();  // 2 -> joint 3, tucked under task 2
+    window_->AddTaskAt(std::nullopt);  // 2 -> joint 3, tucked under task 2
     TaskTable& t = tasks();
     t[0].left = 300, t[0].top = 0;  // its joint 1 lies partly under task 2
     t[1].left = 150, t[1].top = 130;
@@ -1157,7 +1183,7 @@ class EditorTest : public QObject {
   // as the box reaches the edge): the box stays under the pointer, and the
   // drop is judged where the pointer is, in the field's own coordinates.
   void dragWhileTheViewScrolls() {
-    window_->AddTask();  // task 2 -> joint 3
+    window_->AddTaskAt(std::nullopt);  // task 2 -> joint 3
     TaskTable& t = tasks();
     t[0].top = 100;  // the start task's joint 1 at (0, 0), uncovered
     t[2].left = 300, t[2].top = 200;
@@ -1195,8 +1221,8 @@ class EditorTest : public QObject {
   // click adds or takes out one, and a drag of a selected box moves them all
   // as one step.
   void rubberBandCtrlClickAndGroupMove() {
-    window_->AddTask();  // 2 -> 3
-    window_->AddTask();  // 4 -> 5
+    window_->AddTaskAt(std::nullopt);  // 2 -> 3
+    window_->AddTaskAt(std::nullopt);  // 4 -> 5
     TaskTable& t = tasks();
     t[0].left = t[1].left = 20, t[0].top = t[1].top = 20;  // its joint 1 tucked under it
     t[2].left = t[3].left = 20, t[2].top = t[3].top = 120;
@@ -1236,8 +1262,8 @@ class EditorTest : public QObject {
   // A task in no chain, dragged onto a link, marks the link and is handed
   // to the insertion on release; the link is found within a few pixels.
   void taskDroppedOntoALink() {
-    window_->AddTask();  // 2 -> 3
-    window_->AddTask();  // 4 -> 5
+    window_->AddTaskAt(std::nullopt);  // 2 -> 3
+    window_->AddTaskAt(std::nullopt);  // 4 -> 5
     TaskTable& t = tasks();
     t[0].link = QStringLiteral("2");  // start -> 2 -> joint 3
     t[1].text.clear();
@@ -1275,7 +1301,7 @@ class EditorTest : public QObject {
   // The zoom is a property of the view: 25 % to 200 %, no step, nothing
   // unsaved; pointers keep hitting the box under them.
   void zoomKeepsCoordinates() {
-    window_->AddTask();  // 2 -> 3
+    window_->AddTaskAt(std::nullopt);  // 2 -> 3
     TaskTable& t = tasks();
     t[2].left = t[3].left = 800, t[2].top = t[3].top = 400;
     ProgramDocument& doc = window_->document();
@@ -1332,7 +1358,7 @@ class EditorTest : public QObject {
 
   // 全体を表示 zooms out as far as the whole program needs, never in.
   void showAllZoomsOut() {
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     TaskTable& t = tasks();
     t[2].left = 1500, t[2].top = 900;
     window_->document().AnnounceReset();
@@ -1350,7 +1376,7 @@ class EditorTest : public QObject {
   // A click on the task map moves the field's view there; the map marks the
   // selection.
   void taskMapClickMovesTheView() {
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     TaskTable& t = tasks();
     t[2].left = t[3].left = 3000, t[2].top = t[3].top = 1000;
     window_->document().Select(2);
@@ -1388,7 +1414,7 @@ class EditorTest : public QObject {
 
   // 全体を表示 brings every used box into the visible area.
   void showAllBringsBoxesIntoView() {
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     TaskTable& t = tasks();
     t[2].left = -300, t[2].top = 250;
     window_->document().AnnounceReset();
@@ -1412,13 +1438,13 @@ class EditorTest : public QObject {
   void lookingIsNotEditing() {
     QFETCH(QString, look);
     QTemporaryDir dir;
-    window_->AddTask();  // task 2 -> joint 3
+    window_->AddTaskAt(std::nullopt);  // task 2 -> joint 3
     TaskTable& t = tasks();
     t[2].left = 2000, t[3].left = 2000, t[3].top = 100;
     window_->document().AnnounceReset();
     ui_->save_names = {dir.filePath("p.tvr")};
     QVERIFY(window_->SaveFileAs());
-    window_->AddTask();  // task 4 -> joint 5: one step to undo and redo
+    window_->AddTaskAt(std::nullopt);  // task 4 -> joint 5: one step to undo and redo
     const float added_at = t[4].left - t[2].left;
     window_->Undo();
     QUndoStack& stack = window_->document().undoStack();
@@ -1462,7 +1488,7 @@ class EditorTest : public QObject {
   void scrollBarsFollowTheBoxes() {
     TaskFieldWindow* w = window_->fieldWindow();
     QVERIFY(w->horizontalBar()->isHidden() && w->verticalBar()->isHidden());
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     tasks()[2].left = 2000;
     window_->document().AnnounceReset();
     QVERIFY(!w->horizontalBar()->isHidden());
@@ -1495,7 +1521,7 @@ class EditorTest : public QObject {
     QCOMPARE(image.pixelColor(int(pw / 2), int(ph) - 6), QColor(255, 255, 0));
 
     // A task far to the right lands on the right margin; the visible area shrinks.
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     tasks()[2].left = float(4 * w);
     map->Refresh();
     QVERIFY(qAbs(map->MapPoint(TaskField::Centre(tasks()[2])).x() - (pw - 5)) < 0.5);
@@ -1539,7 +1565,7 @@ class EditorTest : public QObject {
 
     // A click on a row selects its slot, shows the palette for a task and
     // paints the task cell red at once.
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     QCOMPARE(row(2).mid(0, 3), QStringList({"2", kNopText, "3"}));  // the new task shows at once
     tasks()[2].left = 5000;                                         // far out of view: the click brings it in
     window_->document().AnnounceReset();
@@ -1589,8 +1615,8 @@ class EditorTest : public QObject {
 
   void startRunsAndShowsPanels() {
     // start -> VAR a -> DAT 5 -> joint
-    window_->AddTask();
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
+    window_->AddTaskAt(std::nullopt);
     tasks()[2].text = TaskText("VAR", {{"S1", "a"}});
     tasks()[4].text = TaskText("DAT", {{"S1", "5"}}, "number");
     QVERIFY(tasks().AttachJoint(1, 2));

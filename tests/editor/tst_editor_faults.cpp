@@ -35,7 +35,7 @@ class EditorFaultTest : public QObject {
     ui_->save_names = {path};
     window_->SaveAs();
     QVERIFY(QFile::exists(path));
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     ui_->prompts.boxes.clear();
   }
 
@@ -71,7 +71,7 @@ class EditorFaultTest : public QObject {
     const QString fifo = dir.filePath("fifo.tvr"), folder = dir.filePath("folder.tvr");
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QVERIFY(QDir(dir.path()).mkdir("folder.tvr"));
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     const QString title = window_->windowTitle();
     for (const QString& path : {fifo, folder}) {
       ui_->prompts.boxes.clear();

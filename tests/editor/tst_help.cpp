@@ -147,7 +147,7 @@ class HelpTest : public QObject {
     QVERIFY(help->isVisible());
     QCOMPARE(help->CurrentPage(), QStringLiteral("NOP"));
 
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     tasks[2].text = TaskText("PUT", {{"X", "1"}, {"Y", "2"}, {"S1", "a.bmp"}, {"S2", "OR"}});
     tasks.Select(2);
     window_->activateWindow();

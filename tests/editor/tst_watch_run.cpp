@@ -156,7 +156,7 @@ class WatchRunTest : public QObject {
     QVERIFY(window_->RunErrorText().contains("変数が見つかりません"));
     QVERIFY(window_->RunErrorText().contains("2"));
     // Until the next edit.
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     QCOMPARE(window_->RunErrorText(), QString());
 
     // A run that ends well selects nothing and says nothing.
@@ -284,7 +284,7 @@ class WatchRunTest : public QObject {
     // A new task in the freed slot does not inherit it, not even once the
     // new task is undone and the old one comes back by undo.
     window_->Redo();
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     QCOMPARE(tasks()[2].text, kNopText);
     QVERIFY(!window_->breakpoints().Contains(2));
     window_->Undo();
@@ -297,7 +297,7 @@ class WatchRunTest : public QObject {
   // breakpoint by redo; once an edit has cut the redo off, the slot's next
   // task starts without one.
   void breakpointOfAnUndoneTask() {
-    window_->AddTask();  // task 2 -> joint 3
+    window_->AddTaskAt(std::nullopt);  // task 2 -> joint 3
     tasks().Select(2);
     window_->ToggleBreakpoint();
     QVERIFY(window_->breakpoints().Contains(2));
@@ -308,7 +308,7 @@ class WatchRunTest : public QObject {
     QVERIFY(window_->breakpoints().Contains(2));
     window_->Undo();
     window_->document().MoveTo(1, {300, 300});  // an edit: the redo is cut off
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
     QVERIFY(!tasks()[2].Free());
     QVERIFY(!window_->breakpoints().Contains(2));
   }
@@ -347,8 +347,8 @@ class WatchRunTest : public QObject {
     ui_->save_names = {first};
     QVERIFY(window_->SaveFileAs());
     // Unsaved edits, a step to redo, and a selection.
-    window_->AddTask();
-    window_->AddTask();
+    window_->AddTaskAt(std::nullopt);
+    window_->AddTaskAt(std::nullopt);
     window_->Undo();
     window_->document().Select(2);
     QUndoStack& stack = window_->document().undoStack();
@@ -387,7 +387,7 @@ class WatchRunTest : public QObject {
         QByteArray now;
         edited_kept = SerializeProgram(tasks(), now).ok() && now == edited && tasks().Selected() == 2;
         // Edits go nowhere while the run goes.
-        window_->AddTask();
+        window_->AddTaskAt(std::nullopt);
         window_->document().SetText(1, kNopText);
         refused = shown[1].text == TaskText("VAR", {{"S1", "b"}}) && stack.count() == count;
         run.findChild<QPushButton*>("PauseButton")->click();
