@@ -46,14 +46,17 @@ place 100 24 20 20
 place 10 10 20 230
 shot 01_start "$mw" "$mh"
 
-# 2. A new instruction: a task and its own joint at the corner.
+# 2. A new instruction: with nothing selected (Ctrl+click takes the joint
+# out of the selection) a task appears at the pointer, its joint under it.
 focus "$main"
-xdotool key shift+Insert
+xdotool mousemove $(at 30 240) keydown ctrl click 1 keyup ctrl mousemove $(at 400 130)
+sleep 0.2
+xdotool key shift+Insert  # the task's corner at (291, 105), its joint's at (291, 170)
 shot 02_add "$mw" "$mh"
 
 # 3. Laid out and linked: the start task's joint dropped on the new task.
-place 10 10 20 90
-place 10 10 20 160
+place 400 130 20 90 291 105
+place 400 195 20 160 291 170
 place 40 240 20 90 20 230
 click $(at 400 300)
 shot 03_linked "$mw" "$mh"
