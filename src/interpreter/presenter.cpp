@@ -3,7 +3,12 @@
 #include "interpreter/screen.h"
 
 Presenter::Presenter(const Screen& screen, Clock& clock, bool auto_refresh)
-    : screen_(screen), clock_(clock), auto_refresh_(auto_refresh), frame_(screen.drawing), last_(clock.Now()) {}
+    : screen_(screen),
+      clock_(clock),
+      auto_refresh_(auto_refresh),
+      frame_(screen.drawing),
+      last_(clock.Now()),
+      last_mark_(last_ - kUnmarkedMs) {}
 
 void Presenter::SetAutoRefresh(bool on) {
   auto_refresh_ = on;
@@ -12,11 +17,19 @@ void Presenter::SetAutoRefresh(bool on) {
 }
 
 void Presenter::Waiting() {
+  last_mark_ = clock_.Now();
   if (auto_refresh_ ? changed_ : refreshed_) Present();
 }
 
 void Presenter::TaskDone() {
-  if (auto_refresh_ ? changed_ && uint32_t(clock_.Now() - last_) >= kFrameMs : refreshed_) Present();
+  if (refreshed_) {  // REF: the program says its picture is whole
+    last_mark_ = clock_.Now();
+    Present();
+    return;
+  }
+  if (!auto_refresh_ || !changed_) return;
+  const uint32_t now = clock_.Now();
+  if (uint32_t(now - last_) >= kFrameMs && uint32_t(now - last_mark_) >= kUnmarkedMs) Present();
 }
 
 void Presenter::Present() {

@@ -8,14 +8,15 @@
 
 class Screen;
 
-// When the user sees the drawing surface. A frame is never shown between two
-// tasks of a picture being drawn, only when the program waits (a timed wait,
-// a message box, a pause, the end of the run) or, while it draws without
-// waiting, when the last frame is kFrameMs old. Without automatic refresh the
-// display copy that REF fills is shown instead, as soon as REF has filled it.
+// When the user sees the drawing surface. A frame is shown where the program
+// marks one: when it waits (a timed wait, a message box, a pause, the end of
+// the run) and at REF. A program that marks no frame for kUnmarkedMs is shown
+// every kFrameMs all the same. Without automatic refresh the display copy
+// that REF fills is shown instead, as soon as REF has filled it.
 class Presenter {
  public:
   static constexpr uint32_t kFrameMs = 33;
+  static constexpr uint32_t kUnmarkedMs = 100;
 
   Presenter(const Screen& screen, Clock& clock, bool auto_refresh);
 
@@ -46,7 +47,8 @@ class Presenter {
   bool auto_refresh_;
   QImage frame_;
   bool changed_ = false, refreshed_ = false;
-  uint32_t last_ = 0;
+  uint32_t last_ = 0;       // the last frame
+  uint32_t last_mark_ = 0;  // the last wait or REF
   int frames_ = 0;
 };
 

@@ -70,6 +70,15 @@ TEST(Presenter, WithoutWaitsAFrameEvery33Ms) {
   }
 }
 
+// A program that draws without waiting but marks its frames with REF is
+// shown at REF only, so a picture cleared and drawn again never shows half.
+TEST(Presenter, RefMarksTheFramesOfAProgramThatNeverWaits) {
+  PresentedRun r(true);
+  r.Run({kClear, FilledBox("7"), TaskText("REF"), kNopText, kNopText}, 1, 1 + 5 * 200);
+  ASSERT_GE(r.frames.size(), 190u);
+  for (const auto& f : r.frames) EXPECT_EQ(f.box, 0xFFFFFFu) << "a frame at " << f.at << " shows a half-drawn picture";
+}
+
 // A message box and a pause are waits too; with nothing new, no frame.
 TEST(Presenter, BoxesAndPausesShowThePicture) {
   PresentedRun r(true);
