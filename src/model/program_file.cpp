@@ -108,24 +108,27 @@ Status SerializeProgram(const TaskTable& table, QByteArray& out) {
   return Fail(QStringLiteral("タスク番号 %1 に保存できない文字が含まれています").arg(slot));  // not reached
 }
 
-Status ParseProgram(const QByteArray& bytes, TaskTable& table) {
-  const auto text = cp932::Decode(bytes);
-  if (!text) return Fail(QStringLiteral("プログラムファイルの文字コードが正しくありません"));
-  // The lines as views into the text; only task texts and links that differ
-  // from a free slot's become strings of their own. LF line ends are
-  // accepted as well as CR LF.
+std::vector<QStringView> SplitRecordLines(QStringView text) {
   std::vector<QStringView> lines;
-  lines.reserve(size_t(text->count(u'\n')) + 1);
-  const QStringView all(*text);
+  lines.reserve(size_t(text.count(u'\n')) + 1);
   for (qsizetype start = 0;;) {
-    const qsizetype end = all.indexOf(u'\n', start);
-    QStringView line = all.mid(start, (end < 0 ? all.size() : end) - start);
+    const qsizetype end = text.indexOf(u'\n', start);
+    QStringView line = text.mid(start, (end < 0 ? text.size() : end) - start);
     if (line.endsWith(u'\r')) line.chop(1);
     lines.push_back(line);
     if (end < 0) break;
     start = end + 1;
   }
   if (!lines.empty() && lines.back().isEmpty()) lines.pop_back();
+  return lines;
+}
+
+Status ParseProgram(const QByteArray& bytes, TaskTable& table) {
+  const auto text = cp932::Decode(bytes);
+  if (!text) return Fail(QStringLiteral("プログラムファイルの文字コードが正しくありません"));
+  // The lines as views into the text; only task texts and links that differ
+  // from a free slot's become strings of their own.
+  const std::vector<QStringView> lines = SplitRecordLines(*text);
   if (lines.size() < size_t(kSlotCount * kLinesPerRecord))
     return Fail(QStringLiteral("プログラムファイルが途中で終わっています（%1 件のタスクのうち %2 件）")
                     .arg(kSlotCount)

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <vector>
 
 #include "model/result.h"
 #include "model/task_table.h"
@@ -29,3 +30,6 @@ bool ReadNumberLine(QStringView line, float& out);
 QString RecordSeparator(int record);
 // Whether a line starts as a record's first line (the number is not checked).
 bool IsRecordSeparator(QStringView line);
+// The lines of a text in record form, as views into it: CR LF or LF ends, a
+// last empty line (after the final line end) left out.
+std::vector<QStringView> SplitRecordLines(QStringView text);

@@ -103,17 +103,7 @@ QString ClipText(const TaskClip& clip) {
 
 Result<TaskClip> ReadClipText(const QString& text) {
   if (text.size() > kMaxClipChars) return Error{kNotTasks};
-  std::vector<QStringView> lines;
-  const QStringView all(text);
-  for (qsizetype start = 0;;) {
-    const qsizetype end = all.indexOf(u'\n', start);
-    QStringView line = all.mid(start, (end < 0 ? all.size() : end) - start);
-    if (line.endsWith(u'\r')) line.chop(1);
-    lines.push_back(line);
-    if (end < 0) break;
-    start = end + 1;
-  }
-  if (!lines.empty() && lines.back().isEmpty()) lines.pop_back();
+  const std::vector<QStringView> lines = SplitRecordLines(text);
   if (lines.empty() || !IsRecordSeparator(lines.front())) return Error{kNotTasks};
   if (lines.size() % kLinesPerRecord != 0) return Error{kCutShort};
   const size_t count = lines.size() / kLinesPerRecord;
