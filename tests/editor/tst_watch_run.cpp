@@ -20,6 +20,7 @@
 
 #include "editor/breakpoints.h"
 #include "editor/main_window.h"
+#include "editor/paused_look.h"
 #include "editor/run_window.h"
 #include "editor/task_field.h"
 #include "editor/task_manager.h"
@@ -615,6 +616,127 @@ class WatchRunTest : public QObject {
     // test's own 10 ms polling.
     QVERIFY2(cpu_share < 15, qPrintable(QString::number(cpu_share)));
     QCOMPARE(boxes_, QStringList{"終了しました"});
+  }
+
+  void uncoveredPartOfTheField() {
+    const QRect field(100, 100, 800, 500);
+    struct Case {
+      const char* what;
+      QRect cover, part;
+    };
+    const QSize box(217, 49);
+    const Case cases[] = {
+        {"cover beside the field", QRect(950, 100, 640, 520), field},
+        {"cover over the right half: the left part", QRect(500, 50, 640, 520), QRect(100, 100, 400, 500)},
+        {"cover over the left edge: the right part", QRect(0, 0, 300, 700), QRect(300, 100, 600, 500)},
+        {"cover over the bottom: the top part", QRect(0, 400, 1000, 300), QRect(100, 100, 800, 300)},
+        {"cover in the middle: the largest strip", QRect(300, 200, 200, 100), QRect(100, 300, 800, 300)},
+        {"the strip beside too narrow: the one above", QRect(150, 200, 800, 520), QRect(100, 100, 800, 100)},
+        {"no strip holds the box", QRect(200, 50, 800, 520), QRect()},
+        {"cover over all of it", QRect(0, 0, 1000, 700), QRect()},
+    };
+    for (const Case& c : cases) QVERIFY2(UncoveredPart(field, c.cover, box) == c.part, c.what);
+  }
+
+  // A run that stops shows its task where the run window leaves the field
+  // free, not in the middle of the field under the window.
+  void pausedTaskStandsClearOfTheRunWindow() {
+    Chain(tasks(), {kNopText, kNopText, kNopText});
+    tasks()[3].left = 2500;  // the last NOP, far to the right
+    tasks().Select(2);
+    window_->Action("L2_Breakpoint")->trigger();
+    tasks().ClearHighlight();
+    window_->document().AnnounceReset();
+    TaskField* field = window_->field();
+    QRect box, run_frame, field_rect;
+    int stage = 0;
+    Run([&](RunWindow& run) {
+      if (!run.control().paused()) return true;
+      if (stage == 0) {
+        // The run window over the middle and right of the field, the
+        // part above and below it too thin for a box.
+        field_rect = QRect(field->mapToGlobal(QPoint(0, 0)), field->size());
+        run.move(field_rect.left() + kBoxWidth + 40, field_rect.top() - 20);
+        ++stage;
+        return true;
+      }
+      if (stage == 1) {
+        run.control().Step();
+        ++stage;
+        return true;
+      }
+      if (run.run().slot != 3) return true;
+      run_frame = run.frameGeometry();
+      box = field->BoxArea(3).toRect().translated(field->mapToGlobal(QPoint(0, 0)));
+      run.control().Resume();
+      return false;
+    });
+    QVERIFY(box.isValid());
+    QVERIFY2(field_rect.contains(box), qPrintable(QStringLiteral("box at %1,%2").arg(box.x()).arg(box.y())));
+    QVERIFY(!box.intersects(run_frame));
+    QCOMPARE(tasks()[3].left, 2500.f);  // a change of view only
+  }
+
+  // While paused the field can be scrolled and zoomed and breakpoints set;
+  // drags, double-clicks and Delete change nothing and leave no undo step.
+  void lookAroundWhilePaused() {
+    Chain(tasks(), {kNopText, kNopText, kNopText});
+    tasks().Select(2);
+    window_->Action("L2_Breakpoint")->trigger();
+    tasks().ClearHighlight();
+    window_->document().AnnounceReset();
+    QUndoStack& stack = window_->document().undoStack();
+    const int steps = stack.count();
+    const TaskTable before = tasks();
+    TaskField* field = window_->field();
+    bool scrolled = false, zoomed = false, marked = false, still = false, kept = false, no_dialog = false;
+    QList<int> paused_at;
+    Run([&](RunWindow& run) {
+      if (!run.control().paused()) return true;
+      paused_at << run.run().slot;
+      if (paused_at.size() > 1) {
+        run.control().Resume();
+        return paused_at.size() < 3;
+      }
+      const TaskTable& shown = window_->document().shown();  // the run's own copy
+      const float top = shown[1].top;
+      QWheelEvent wheel(QPointF(50, 50), field->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, -240), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(field, &wheel);
+      scrolled = shown[1].top < top;
+      // The user goes to the main window (the run window was in front).
+      QApplication::setActiveWindow(window_.get());
+      QTest::keyClick(window_.get(), Qt::Key_Minus, Qt::ControlModifier);
+      zoomed = field->Zoom() < 1.0;
+      // F9 marks the box under the pointer.
+      QCursor::setPos(field->mapToGlobal(field->BoxArea(3).center().toPoint()));
+      QTest::keyClick(window_.get(), Qt::Key_F9);
+      marked = window_->breakpoints().Contains(3) && window_->breakpoints().Contains(2);
+      // A drag of a box, a double-click and Delete do nothing.
+      const QPoint on_box = field->BoxArea(1).center().toPoint();
+      const QPointF was(shown[1].left, shown[1].top);
+      QTest::mousePress(field, Qt::LeftButton, {}, on_box);
+      QTest::mouseMove(field, on_box + QPoint(60, 40));
+      QTest::mouseRelease(field, Qt::LeftButton, {}, on_box + QPoint(60, 40));
+      QTest::mouseDClick(field, Qt::LeftButton, {}, on_box);
+      no_dialog = !QApplication::activeModalWidget();
+      field->setFocus();
+      QTest::keyClick(field, Qt::Key_Delete);
+      still = QPointF(shown[1].left, shown[1].top) == was && !shown[1].Free() && stack.count() == steps;
+      run.control().Resume();
+      return true;
+    });
+    QVERIFY(scrolled);
+    QVERIFY(zoomed);
+    QVERIFY(marked);
+    QVERIFY(still);
+    QVERIFY(no_dialog);
+    QCOMPARE(paused_at, (QList<int>{2, 3}));  // the new breakpoint holds the run
+    kept = stack.count() == steps;
+    for (int i = 0; i < kSlotCount; ++i)
+      kept = kept && tasks()[i].text == before[i].text && tasks()[i].left == before[i].left &&
+             tasks()[i].top == before[i].top && tasks()[i].Free() == before[i].Free();
+    QVERIFY(kept);
   }
 
   // ×2 and the whole screen show the same pixels, each as a square; PNT reads
