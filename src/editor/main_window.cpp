@@ -804,7 +804,9 @@ void MainWindow::Start() {
     // Where the run window leaves the field free, in the field's pixels.
     const QRect field_rect(field()->mapToGlobal(QPoint(0, 0)), field()->size());
     const QSize box = (QSizeF(kBoxWidth, kBoxHeight) * field()->Zoom()).toSize();
-    field()->ShowTask(slot, UncoveredPart(field_rect, covered, box).translated(-field_rect.topLeft()));
+    const QRect part = UncoveredPart(field_rect, covered, box);
+    field()->ShowTask(slot, part.translated(-field_rect.topLeft()));
+    return !part.isEmpty();
   };
   hooks.task = [this](int slot) { document_.RunReached(slot); };
   hooks.auto_refresh_changed = [this](bool on) { auto_refresh_action_->setChecked(on); };

@@ -508,8 +508,19 @@ RunOutcome OpenRunWindow(Program& program, VariableTable& variables, DataStore& 
   control.is_breakpoint = hooks.is_breakpoint;
   // The task comes into view where the run window leaves the field free.
   if (hooks.follow)
-    control.on_follow = [&window, follow = hooks.follow](int slot) {
-      follow(slot, window.isVisible() ? window.frameGeometry() : QRect());
+    control.on_follow = [&window, parent, follow = hooks.follow](int slot) {
+      if (!window.isVisible()) {
+        follow(slot, QRect());
+        return;
+      }
+      if (follow(slot, window.frameGeometry()) || !parent || !parent->screen()) return;
+      // The window leaves no part of the field that holds the task: it
+      // moves aside where the screen has room.
+      const std::optional<QPoint> aside =
+          PlaceRunWindow(parent->frameGeometry(), window.frameGeometry().size(), parent->screen()->availableGeometry());
+      if (!aside) return;
+      window.move(*aside);
+      follow(slot, window.frameGeometry());
     };
   control.on_program_replaced = hooks.program_replaced;
   if (hooks.auto_refresh_changed)

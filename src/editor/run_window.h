@@ -70,7 +70,8 @@ std::optional<QPoint> PlaceRunWindow(const QRect& owner, QSize frame, const QRec
 // of every task and of a merge that replaced the program.
 struct RunHooks {
   std::function<bool(int slot)> is_breakpoint;
-  std::function<void(int slot, const QRect& covered)> follow;
+  // True when the task stands clear of `covered`.
+  std::function<bool(int slot, const QRect& covered)> follow;
   std::function<void(int slot)> task;
   std::function<void()> program_replaced;
   std::function<void(bool on)> auto_refresh_changed;

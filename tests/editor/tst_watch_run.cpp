@@ -639,42 +639,53 @@ class WatchRunTest : public QObject {
   }
 
   // A run that stops shows its task where the run window leaves the field
-  // free, not in the middle of the field under the window.
+  // free, not in the middle of the field under the window; a window that
+  // leaves no room for the box moves aside.
   void pausedTaskStandsClearOfTheRunWindow() {
-    Chain(tasks(), {kNopText, kNopText, kNopText});
-    tasks()[3].left = 2500;  // the last NOP, far to the right
+    Chain(tasks(), {kNopText, kNopText, kNopText, kNopText});
+    tasks()[3].left = 2500;  // far to the right
+    tasks()[4].top = 2500;   // far below
     tasks().Select(2);
     window_->Action("L2_Breakpoint")->trigger();
     tasks().ClearHighlight();
     window_->document().AnnounceReset();
     TaskField* field = window_->field();
-    QRect box, run_frame, field_rect;
+    const QRect field_rect(field->mapToGlobal(QPoint(0, 0)), field->size());
+    // Over the middle and right of the field (above and below it too thin
+    // for a box), then over all of it.
+    const QPoint covers[] = {field_rect.topLeft() + QPoint(kBoxWidth + 40, -20), field_rect.topLeft() - QPoint(20, 20)};
+    QRect boxes[2], frames[2];
     int stage = 0;
     Run([&](RunWindow& run) {
       if (!run.control().paused()) return true;
-      if (stage == 0) {
-        // The run window over the middle and right of the field, the
-        // part above and below it too thin for a box.
-        field_rect = QRect(field->mapToGlobal(QPoint(0, 0)), field->size());
-        run.move(field_rect.left() + kBoxWidth + 40, field_rect.top() - 20);
+      const int slot = run.run().slot;
+      if (stage == 0 || stage == 2) {  // paused at 2, then at 3
+        if (stage == 2) {
+          boxes[0] = field->BoxArea(3).toRect().translated(field_rect.topLeft());
+          frames[0] = run.frameGeometry();
+        }
+        run.move(covers[stage / 2]);
         ++stage;
         return true;
       }
-      if (stage == 1) {
+      if (stage == 1 || stage == 3) {
         run.control().Step();
         ++stage;
         return true;
       }
-      if (run.run().slot != 3) return true;
-      run_frame = run.frameGeometry();
-      box = field->BoxArea(3).toRect().translated(field->mapToGlobal(QPoint(0, 0)));
+      if (slot != 4) return true;
+      boxes[1] = field->BoxArea(4).toRect().translated(field_rect.topLeft());
+      frames[1] = run.frameGeometry();
       run.control().Resume();
       return false;
     });
-    QVERIFY(box.isValid());
-    QVERIFY2(field_rect.contains(box), qPrintable(QStringLiteral("box at %1,%2").arg(box.x()).arg(box.y())));
-    QVERIFY(!box.intersects(run_frame));
-    QCOMPARE(tasks()[3].left, 2500.f);  // a change of view only
+    for (int i = 0; i < 2; ++i) {
+      QVERIFY2(field_rect.contains(boxes[i]), qPrintable(QStringLiteral("box %1").arg(i)));
+      QVERIFY(!boxes[i].intersects(frames[i]));
+    }
+    QCOMPARE(frames[0].topLeft(), covers[0]);                  // it stayed where the user put it
+    QVERIFY(!frames[1].intersects(window_->frameGeometry()));  // moved aside
+    QCOMPARE(tasks()[3].left, 2500.f);                         // a change of view only
   }
 
   // While paused the field can be scrolled and zoomed and breakpoints set;
