@@ -27,6 +27,7 @@
 #include "editor/help_window.h"
 #include "editor/palette_keys.h"
 #include "editor/panels.h"
+#include "editor/paused_look.h"
 #include "editor/run_window.h"
 #include "editor/sample_gallery.h"
 #include "editor/splash.h"
@@ -799,7 +800,14 @@ void MainWindow::Start() {
   chained_breakpoints_ = Breakpoints();
   RunHooks hooks;
   hooks.is_breakpoint = [this](int slot) { return ShownBreakpoints().Contains(slot); };
-  hooks.follow = [this](int slot) { field()->ShowTask(slot); };
+  hooks.follow = [this](int slot, const QRect& covered) {
+    // Where the run window leaves the field free, in the field's pixels.
+    const QRect field_rect(field()->mapToGlobal(QPoint(0, 0)), field()->size());
+    const QSize box = (QSizeF(kBoxWidth, kBoxHeight) * field()->Zoom()).toSize();
+    const QRect part = UncoveredPart(field_rect, covered, box);
+    field()->ShowTask(slot, part.translated(-field_rect.topLeft()));
+    return !part.isEmpty();
+  };
   hooks.task = [this](int slot) { document_.RunReached(slot); };
   hooks.auto_refresh_changed = [this](bool on) { auto_refresh_action_->setChecked(on); };
   hooks.program_replaced = [this] { document_.RunProgramReplaced(); };
@@ -816,7 +824,7 @@ void MainWindow::Start() {
   if (outcome.failed_slot >= 0) ShowRunError(outcome.failed_slot, outcome.failure, chained_file);
 }
 
-const Breakpoints& MainWindow::ShownBreakpoints() {
+Breakpoints& MainWindow::ShownBreakpoints() {
   const QString& shown = document_.shownPath();
   if (shown == program_.path()) return breakpoints_;
   // A program chained by MRG brings the breakpoints of its own file.
@@ -848,12 +856,18 @@ void MainWindow::FitStatusBar() {
 }
 
 void MainWindow::ToggleBreakpoint() {
-  const int slot = document_.Selected();
-  if (slot < 0 || document_.Running()) {
+  int slot = document_.Selected();
+  if (document_.Running()) {
+    // A paused run (the only time the key gets here during a run) marks the
+    // box under the pointer, else the task it is paused at.
+    slot = field()->BoxAt(field()->mapFromGlobal(QCursor::pos()));
+    if (slot < 0) slot = document_.RunningSlot();
+  }
+  if (slot < 0) {
     ui_->Beep();
     return;
   }
-  breakpoints_.Toggle(slot);
+  ShownBreakpoints().Toggle(slot);
   field()->BreakpointsChanged();
   if (task_map_) task_map_->Refresh();
 }

@@ -163,7 +163,7 @@ class MainWindow : public QMainWindow {
   void ShowKeyHint(const QString& text);
   // The breakpoints of the program shown: the edited program's, or those of
   // the file a run has chained to.
-  const Breakpoints& ShownBreakpoints();
+  Breakpoints& ShownBreakpoints();
   void ShowPanel(QPointer<RunPanel>& panel, const QString& name, const QString& caption, QAbstractItemModel& model,
                  std::function<void()> clear);
 

@@ -148,6 +148,8 @@ class ProgramDocument : public QObject {
   Program& BeginRun();
   void EndRun();
   bool Running() const { return running_; }
+  // The task the run was last told of.
+  int RunningSlot() const { return running_slot_; }
   // The run is about to execute the task at slot (told of every task; the
   // views hear of it at most every kRunningTaskMs).
   void RunReached(int slot);

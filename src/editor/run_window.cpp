@@ -19,6 +19,7 @@
 
 #include "editor/box_prompter.h"
 #include "editor/panels.h"
+#include "editor/paused_look.h"
 #include "interpreter/clocks.h"
 #include "interpreter/presenter.h"
 #include "interpreter/run_control.h"
@@ -131,14 +132,17 @@ bool InRunPanel(const QObject* object) {
 
 // While a run is on, the editor behind the run window takes no input except
 // the scrolling of its two panels; keys pressed in the editor go to the run,
-// so the program still sees them. The run window's own keys never reach the
+// so the program still sees them. While the run is paused, the user may look
+// around the field, the map and the task manager as well (see
+// LetThroughWhilePaused). The run window's own keys never reach the
 // program, whichever window has the focus.
 class RunInputGate : public QObject {
  public:
   // `own_key` acts on a key press and tells whether the key is the run
   // window's own (it is then kept from the program, presses and releases).
-  RunInputGate(QWidget* run_window, QWidget* editor, std::function<bool(const QKeyEvent&, bool pressed)> own_key)
-      : run_window_(run_window), editor_(editor), own_key_(std::move(own_key)) {
+  RunInputGate(QWidget* run_window, QWidget* editor, const RunControl& control,
+               std::function<bool(const QKeyEvent&, bool pressed)> own_key)
+      : run_window_(run_window), editor_(editor), control_(control), own_key_(std::move(own_key)) {
     qApp->installEventFilter(this);
   }
   ~RunInputGate() override { qApp->removeEventFilter(this); }
@@ -154,6 +158,7 @@ class RunInputGate : public QObject {
       }
     }
     if (!editor_ || !Within(watched, editor_) || Within(watched, run_window_)) return false;
+    if (control_.paused() && LetThroughWhilePaused(watched, *event)) return false;
     switch (type) {
       case QEvent::Close:
         if (watched != editor_) return false;
@@ -190,6 +195,7 @@ class RunInputGate : public QObject {
  private:
   QPointer<QWidget> run_window_;
   QPointer<QWidget> editor_;
+  const RunControl& control_;
   std::function<bool(const QKeyEvent&, bool)> own_key_;
 };
 
@@ -426,7 +432,7 @@ void RunWindow::Start() {
   setFocus();
   RunContext& run = *impl_->run;
   {
-    RunInputGate gate(this, parentWidget(), [this, &run](const QKeyEvent& key, bool pressed) {
+    RunInputGate gate(this, parentWidget(), impl_->control, [this, &run](const QKeyEvent& key, bool pressed) {
       const bool alt_enter =
           (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && (key.modifiers() & Qt::AltModifier);
       if (key.key() == Qt::Key_Escape && pressed && impl_->control.paused()) {
@@ -500,7 +506,22 @@ RunOutcome OpenRunWindow(Program& program, VariableTable& variables, DataStore& 
   RunWindow window(program, variables, data, pads, keys, auto_refresh, folder, parent);
   RunControl& control = window.control();
   control.is_breakpoint = hooks.is_breakpoint;
-  control.on_follow = hooks.follow;
+  // The task comes into view where the run window leaves the field free.
+  if (hooks.follow)
+    control.on_follow = [&window, parent, follow = hooks.follow](int slot) {
+      if (!window.isVisible()) {
+        follow(slot, QRect());
+        return;
+      }
+      if (follow(slot, window.frameGeometry()) || !parent || !parent->screen()) return;
+      // The window leaves no part of the field that holds the task: it
+      // moves aside where the screen has room.
+      const std::optional<QPoint> aside =
+          PlaceRunWindow(parent->frameGeometry(), window.frameGeometry().size(), parent->screen()->availableGeometry());
+      if (!aside) return;
+      window.move(*aside);
+      follow(slot, window.frameGeometry());
+    };
   control.on_program_replaced = hooks.program_replaced;
   if (hooks.auto_refresh_changed)
     QObject::connect(&window, &RunWindow::autoRefreshChanged, &window, hooks.auto_refresh_changed);

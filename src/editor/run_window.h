@@ -64,11 +64,14 @@ class RunWindow : public QDialog {
 std::optional<QPoint> PlaceRunWindow(const QRect& owner, QSize frame, const QRect& room);
 
 // What the editor lends a run: which slots hold breakpoints, where to bring
-// a task into view while the run is slow enough to follow, and whom to tell
+// a task into view while the run is slow enough to follow (and when it
+// stops or fails), clear of `covered`, the run window's frame on the
+// screen, and whom to tell
 // of every task and of a merge that replaced the program.
 struct RunHooks {
   std::function<bool(int slot)> is_breakpoint;
-  std::function<void(int slot)> follow;
+  // True when the task stands clear of `covered`.
+  std::function<bool(int slot, const QRect& covered)> follow;
   std::function<void(int slot)> task;
   std::function<void()> program_replaced;
   std::function<void(bool on)> auto_refresh_changed;

@@ -251,10 +251,14 @@ void TaskField::Refresh() {
   if (!moved.isEmpty()) update(moved);
 }
 
-void TaskField::ShowTask(int slot) {
+void TaskField::ShowTask(int slot, const QRect& part) {
   const TaskRecord& shown = Shown()[slot];
-  if (shown.Free() || VisibleArea().contains(BoxRect(shown))) return;
-  CentreOn(Centre(shown));
+  if (shown.Free()) return;
+  QRectF view = VisibleArea();
+  const QRectF within(ToField(part.topLeft()), QSizeF(part.size()) / zoom_);
+  if (within.width() >= kBoxWidth && within.height() >= kBoxHeight) view = within;
+  if (view.contains(BoxRect(shown))) return;
+  document_.ShiftView(view.center() - Centre(shown));
 }
 
 void TaskField::CentreOn(QPointF field_point) { document_.ShiftView(VisibleArea().center() - field_point); }

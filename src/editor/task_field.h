@@ -73,9 +73,11 @@ class TaskField : public QWidget {
   const QRegion& LastPainted() const { return last_painted_; }
 
   // Moves the drawing so that the box of the slot stands in the middle of
-  // the canvas, as a change of view (no undo step, so a run leaves the stack
-  // alone); nothing moves while the box is wholly in view.
-  void ShowTask(int slot);
+  // the canvas, or of `part` of it (canvas pixels) when given, as a change of
+  // view (no undo step, so a run leaves the stack alone); nothing moves
+  // while the box is wholly in view there. A part too small for the box
+  // counts as none.
+  void ShowTask(int slot, const QRect& part = {});
   // 全体を表示: every used box in view, zoomed out as far as needed.
   void ShowAll();
   // Moves the view so that a point of the field stands in the middle.

@@ -21,6 +21,8 @@ void ExecuteTask(RunContext& run) {
     run.failed_slot = slot;
     run.failed_text = run.tasks()[slot].text;
     run.failure = done.message();
+    // The failing task comes into view before its box.
+    if (run.control && run.control->on_follow) run.control->on_follow(slot);
     run.services.prompter.Message(QStringLiteral("実行時エラー"), done.message());
     run.running = false;
   }

@@ -20,6 +20,7 @@
 
 #include "editor/breakpoints.h"
 #include "editor/main_window.h"
+#include "editor/paused_look.h"
 #include "editor/run_window.h"
 #include "editor/task_field.h"
 #include "editor/task_manager.h"
@@ -615,6 +616,138 @@ class WatchRunTest : public QObject {
     // test's own 10 ms polling.
     QVERIFY2(cpu_share < 15, qPrintable(QString::number(cpu_share)));
     QCOMPARE(boxes_, QStringList{"終了しました"});
+  }
+
+  void uncoveredPartOfTheField() {
+    const QRect field(100, 100, 800, 500);
+    struct Case {
+      const char* what;
+      QRect cover, part;
+    };
+    const QSize box(217, 49);
+    const Case cases[] = {
+        {"cover beside the field", QRect(950, 100, 640, 520), field},
+        {"cover over the right half: the left part", QRect(500, 50, 640, 520), QRect(100, 100, 400, 500)},
+        {"cover over the left edge: the right part", QRect(0, 0, 300, 700), QRect(300, 100, 600, 500)},
+        {"cover over the bottom: the top part", QRect(0, 400, 1000, 300), QRect(100, 100, 800, 300)},
+        {"cover in the middle: the largest strip", QRect(300, 200, 200, 100), QRect(100, 300, 800, 300)},
+        {"the strip beside too narrow: the one above", QRect(150, 200, 800, 520), QRect(100, 100, 800, 100)},
+        {"no strip holds the box", QRect(200, 50, 800, 520), QRect()},
+        {"cover over all of it", QRect(0, 0, 1000, 700), QRect()},
+    };
+    for (const Case& c : cases) QVERIFY2(UncoveredPart(field, c.cover, box) == c.part, c.what);
+  }
+
+  // A run that stops shows its task where the run window leaves the field
+  // free, not in the middle of the field under the window; a window that
+  // leaves no room for the box moves aside.
+  void pausedTaskStandsClearOfTheRunWindow() {
+    Chain(tasks(), {kNopText, kNopText, kNopText, kNopText});
+    tasks()[3].left = 2500;  // far to the right
+    tasks()[4].top = 2500;   // far below
+    tasks().Select(2);
+    window_->Action("L2_Breakpoint")->trigger();
+    tasks().ClearHighlight();
+    window_->document().AnnounceReset();
+    TaskField* field = window_->field();
+    const QRect field_rect(field->mapToGlobal(QPoint(0, 0)), field->size());
+    // Over the middle and right of the field (above and below it too thin
+    // for a box), then over all of it.
+    const QPoint covers[] = {field_rect.topLeft() + QPoint(kBoxWidth + 40, -20), field_rect.topLeft() - QPoint(20, 20)};
+    QRect boxes[2], frames[2];
+    int stage = 0;
+    Run([&](RunWindow& run) {
+      if (!run.control().paused()) return true;
+      const int slot = run.run().slot;
+      if (stage == 0 || stage == 2) {  // paused at 2, then at 3
+        if (stage == 2) {
+          boxes[0] = field->BoxArea(3).toRect().translated(field_rect.topLeft());
+          frames[0] = run.frameGeometry();
+        }
+        run.move(covers[stage / 2]);
+        ++stage;
+        return true;
+      }
+      if (stage == 1 || stage == 3) {
+        run.control().Step();
+        ++stage;
+        return true;
+      }
+      if (slot != 4) return true;
+      boxes[1] = field->BoxArea(4).toRect().translated(field_rect.topLeft());
+      frames[1] = run.frameGeometry();
+      run.control().Resume();
+      return false;
+    });
+    for (int i = 0; i < 2; ++i) {
+      QVERIFY2(field_rect.contains(boxes[i]), qPrintable(QStringLiteral("box %1").arg(i)));
+      QVERIFY(!boxes[i].intersects(frames[i]));
+    }
+    QCOMPARE(frames[0].topLeft(), covers[0]);                  // it stayed where the user put it
+    QVERIFY(!frames[1].intersects(window_->frameGeometry()));  // moved aside
+    QCOMPARE(tasks()[3].left, 2500.f);                         // a change of view only
+  }
+
+  // While paused the field can be scrolled and zoomed and breakpoints set;
+  // drags, double-clicks and Delete change nothing and leave no undo step.
+  void lookAroundWhilePaused() {
+    Chain(tasks(), {kNopText, kNopText, kNopText});
+    tasks().Select(2);
+    window_->Action("L2_Breakpoint")->trigger();
+    tasks().ClearHighlight();
+    window_->document().AnnounceReset();
+    QUndoStack& stack = window_->document().undoStack();
+    const int steps = stack.count();
+    const TaskTable before = tasks();
+    TaskField* field = window_->field();
+    bool scrolled = false, zoomed = false, marked = false, still = false, kept = false, no_dialog = false;
+    QList<int> paused_at;
+    Run([&](RunWindow& run) {
+      if (!run.control().paused()) return true;
+      paused_at << run.run().slot;
+      if (paused_at.size() > 1) {
+        run.control().Resume();
+        return paused_at.size() < 3;
+      }
+      const TaskTable& shown = window_->document().shown();  // the run's own copy
+      const float top = shown[1].top;
+      QWheelEvent wheel(QPointF(50, 50), field->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, -240), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(field, &wheel);
+      scrolled = shown[1].top < top;
+      // The user goes to the main window (the run window was in front).
+      QApplication::setActiveWindow(window_.get());
+      QTest::keyClick(window_.get(), Qt::Key_Minus, Qt::ControlModifier);
+      zoomed = field->Zoom() < 1.0;
+      // F9 marks the box under the pointer.
+      QCursor::setPos(field->mapToGlobal(field->BoxArea(3).center().toPoint()));
+      QTest::keyClick(window_.get(), Qt::Key_F9);
+      marked = window_->breakpoints().Contains(3) && window_->breakpoints().Contains(2);
+      // A drag of a box, a double-click and Delete do nothing.
+      const QPoint on_box = field->BoxArea(1).center().toPoint();
+      const QPointF was(shown[1].left, shown[1].top);
+      QTest::mousePress(field, Qt::LeftButton, {}, on_box);
+      QTest::mouseMove(field, on_box + QPoint(60, 40));
+      QTest::mouseRelease(field, Qt::LeftButton, {}, on_box + QPoint(60, 40));
+      QTest::mouseDClick(field, Qt::LeftButton, {}, on_box);
+      no_dialog = !QApplication::activeModalWidget();
+      field->setFocus();
+      QTest::keyClick(field, Qt::Key_Delete);
+      still = QPointF(shown[1].left, shown[1].top) == was && !shown[1].Free() && stack.count() == steps;
+      run.control().Resume();
+      return true;
+    });
+    QVERIFY(scrolled);
+    QVERIFY(zoomed);
+    QVERIFY(marked);
+    QVERIFY(still);
+    QVERIFY(no_dialog);
+    QCOMPARE(paused_at, (QList<int>{2, 3}));  // the new breakpoint holds the run
+    kept = stack.count() == steps;
+    for (int i = 0; i < kSlotCount; ++i)
+      kept = kept && tasks()[i].text == before[i].text && tasks()[i].left == before[i].left &&
+             tasks()[i].top == before[i].top && tasks()[i].Free() == before[i].Free();
+    QVERIFY(kept);
   }
 
   // ×2 and the whole screen show the same pixels, each as a square; PNT reads
