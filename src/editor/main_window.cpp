@@ -100,6 +100,9 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   });
   field()->on_open = [this](int slot) { EditTask(slot); };
   field()->has_breakpoint = [this](int slot) { return ShownBreakpoints().Contains(slot); };
+  // The run window is the active one while a run is paused: the field's
+  // tips still show there.
+  field()->setAttribute(Qt::WA_AlwaysShowToolTips);
   field()->tip_lines = [this](const QString& text) {
     RunWindow* run_window = document_.Running() ? findChild<RunWindow*>() : nullptr;
     return run_window && run_window->control().paused() ? PausedValueLines(text, variables_) : QStringList();
