@@ -28,12 +28,14 @@
 #include "editor/palette_keys.h"
 #include "editor/panels.h"
 #include "editor/paused_look.h"
+#include "editor/paused_values.h"
 #include "editor/run_window.h"
 #include "editor/sample_gallery.h"
 #include "editor/splash.h"
 #include "editor/task_field.h"
 #include "editor/task_manager.h"
 #include "editor/task_map.h"
+#include "interpreter/run_control.h"
 #include "model/catalogue.h"
 #include "model/instruction_help.h"
 #include "model/program_file.h"
@@ -99,6 +101,13 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   });
   field()->on_open = [this](int slot) { EditTask(slot); };
   field()->has_breakpoint = [this](int slot) { return ShownBreakpoints().Contains(slot); };
+  // The run window is the active one while a run is paused: the field's
+  // tips still show there.
+  field()->setAttribute(Qt::WA_AlwaysShowToolTips);
+  field()->tip_lines = [this](const QString& text) {
+    RunWindow* run_window = document_.Running() ? findChild<RunWindow*>() : nullptr;
+    return run_window && run_window->control().paused() ? PausedValueLines(text, variables_) : QStringList();
+  };
 
   BuildMenus();
   BuildToolbar();
@@ -215,6 +224,8 @@ void MainWindow::BuildMenus() {
       {nullptr, nullptr, "L2_TaskManager", "ﾀｽｸ管理(&T)", QKeySequence(Qt::Key_F4), &MainWindow::OpenTaskManager},
       {"L1_Run", "実行(&R)", "L2_Start", "開始(&S)", QKeySequence(Qt::Key_F5), &MainWindow::Start,
        &MainWindow::start_action_},
+      {nullptr, nullptr, "L2_RunToHere", "ここまで実行(&H)", QKeySequence(Qt::CTRL | Qt::Key_F10),
+       &MainWindow::RunToHere},
       {nullptr, nullptr, "L2_AutoRefresh", "画面の自動更新", {}, nullptr, &MainWindow::auto_refresh_action_},
       {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
       {nullptr, nullptr, "L2_Breakpoint", "ブレークポイントの切り替え(&B)", QKeySequence(Qt::Key_F9),
@@ -773,7 +784,24 @@ void MainWindow::ShowPanel(QPointer<RunPanel>& panel, const QString& name, const
   if (panel->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) panel->showNormal();
 }
 
-void MainWindow::Start() {
+void MainWindow::Start() { StartRun(-1); }
+
+// The selected task names a slot of the edited program: no task of a
+// program chained by MRG.
+void MainWindow::RunToHere() {
+  const int slot = document_.Selected();
+  if (slot < 0 || (document_.Running() && document_.RunChained())) {
+    ui_->Beep();
+    return;
+  }
+  if (!document_.Running()) {
+    StartRun(slot);
+    return;
+  }
+  if (auto* run_window = findChild<RunWindow*>()) run_window->control().RunTo(slot);
+}
+
+void MainWindow::StartRun(int run_to) {
   if (!start_action_->isEnabled()) return;
   SetPaletteShown(false);
   ShowPanel(data_panel_, "DialogDATA", QStringLiteral("データ保管庫"), data_, [this] { data_.Clear(); });
@@ -811,6 +839,8 @@ void MainWindow::Start() {
   hooks.task = [this](int slot) { document_.RunReached(slot); };
   hooks.auto_refresh_changed = [this](bool on) { auto_refresh_action_->setChecked(on); };
   hooks.program_replaced = [this] { document_.RunProgramReplaced(); };
+  hooks.run_to = run_to;
+  hooks.run_to_slot = [this] { return document_.RunChained() ? -1 : document_.Selected(); };
   const RunOutcome outcome =
       OpenRunWindow(run_program, variables_, data_, pad_records_, keys_, AutoRefresh(), tavrin_folder_, this, hooks);
   // A failing task of a chained program is no task of the edited one.

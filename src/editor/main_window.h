@@ -114,6 +114,9 @@ class MainWindow : public QMainWindow {
   FieldKeys* fieldKeys() const { return field_keys_; }
   // Run commands.
   void Start();
+  // 実行 → ここまで実行: starts the run (or resumes a paused one) and pauses
+  // the first time it reaches the selected task.
+  void RunToHere();
   // 実行 → ブレークポイントの切り替え: on the selected task.
   void ToggleBreakpoint();
   const Breakpoints& breakpoints() const { return breakpoints_; }
@@ -194,6 +197,7 @@ class MainWindow : public QMainWindow {
   QAction* redo_tool_ = nullptr;
   QAction* exit_action_ = nullptr;
   QAction* start_action_ = nullptr;
+  void StartRun(int run_to);
   QAction* auto_refresh_action_ = nullptr;
   QAction* save_tool_ = nullptr;
   QAction* task_map_tool_ = nullptr;

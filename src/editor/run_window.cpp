@@ -286,7 +286,15 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
   });
   connect(impl_->speed, &QComboBox::currentIndexChanged, this,
           [&control](int index) { control.SetSpeed(RunSpeed(std::clamp(index, 0, 2))); });
-  control.on_paused = [this](bool) { ShowState(); };
+  control.on_paused = [this, &variables](bool paused) {
+    // The variables panel marks what changed since the previous pause until
+    // the run goes on.
+    if (paused)
+      variables.MarkChanges();
+    else
+      variables.ClearMarks();
+    ShowState();
+  };
   // The bar shows the task of a fast run ten times a second at most, and
   // nothing wakes the process while one task waits.
   impl_->task_timer.setSingleShot(true);
@@ -442,7 +450,9 @@ void RunWindow::Start() {
       }
       if (key.key() != Qt::Key_F8 && key.key() != Qt::Key_F10 && !alt_enter) return false;
       if (pressed) {
-        if (key.key() == Qt::Key_F8)
+        if (key.key() == Qt::Key_F10 && (key.modifiers() & Qt::ControlModifier))
+          RunToSelected();
+        else if (key.key() == Qt::Key_F8)
           impl_->pause->click();
         else if (key.key() == Qt::Key_F10)
           impl_->step->click();
@@ -458,6 +468,15 @@ void RunWindow::Start() {
   }
   FinishRun(run);
   accept();
+}
+
+void RunWindow::RunToSelected() {
+  const int slot = run_to_slot ? run_to_slot() : -1;
+  if (slot < 0 || slot >= kSlotCount) {
+    QApplication::beep();
+    return;
+  }
+  impl_->control.RunTo(slot);
 }
 
 void RunWindow::closeEvent(QCloseEvent* event) {
@@ -523,6 +542,8 @@ RunOutcome OpenRunWindow(Program& program, VariableTable& variables, DataStore& 
       follow(slot, window.frameGeometry());
     };
   control.on_program_replaced = hooks.program_replaced;
+  window.run_to_slot = hooks.run_to_slot;
+  if (hooks.run_to >= 0) control.RunTo(hooks.run_to);
   if (hooks.auto_refresh_changed)
     QObject::connect(&window, &RunWindow::autoRefreshChanged, &window, hooks.auto_refresh_changed);
   if (hooks.task)

@@ -38,6 +38,9 @@ class RunWindow : public QDialog {
   RunScale scale() const;
   void SetScale(RunScale scale);
 
+  // The slot that Ctrl+F10 (ここまで実行) runs to, -1 for none (a beep).
+  std::function<int()> run_to_slot;
+
  signals:
   // The user changed 画面の自動更新 in the control bar.
   void autoRefreshChanged(bool on);
@@ -52,6 +55,7 @@ class RunWindow : public QDialog {
   QWidget* BuildControlBar();
   void ShowState();
   void ShowCurrentTask();
+  void RunToSelected();
 
   struct Impl;
   Impl* impl_;
@@ -75,6 +79,10 @@ struct RunHooks {
   std::function<void(int slot)> task;
   std::function<void()> program_replaced;
   std::function<void(bool on)> auto_refresh_changed;
+  // Run to here: the slot where the run pauses once (-1: none), and the
+  // slot that Ctrl+F10 during the run runs to (-1: none).
+  int run_to = -1;
+  std::function<int()> run_to_slot;
 };
 
 // How a run ended: the task that reported a run-time error (-1 for none),

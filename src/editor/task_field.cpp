@@ -357,11 +357,13 @@ bool TaskField::event(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QWidget::event(event);
   const auto* help = static_cast<QHelpEvent*>(event);
   const int slot = BoxAt(help->pos());
-  if (slot < 0)
+  if (slot < 0) {
     QToolTip::hideText();
-  else
-    QToolTip::showText(help->globalPos(), TaskLine(slot, Shown()[slot].text), this,
-                       ToCanvas(BoxRect(Shown()[slot])).toAlignedRect());
+    return true;
+  }
+  QStringList tip{TaskLine(slot, Shown()[slot].text)};
+  if (tip_lines) tip += tip_lines(Shown()[slot].text);
+  QToolTip::showText(help->globalPos(), tip.join(u'\n'), this, ToCanvas(BoxRect(Shown()[slot])).toAlignedRect());
   return true;
 }
 

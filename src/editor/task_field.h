@@ -55,6 +55,10 @@ class TaskField : public QWidget {
   // The breakpoints changed: their dots are drawn again.
   void BreakpointsChanged() { Invalidate(); }
 
+  // Lines that a box's tip adds below the task's text (while a run is
+  // paused, the values of the variables the task names); none by default.
+  std::function<QStringList(const QString& text)> tip_lines;
+
   // Whether a slot's task matches the find bar's search (outlined).
   std::function<bool(int slot)> is_found;
   // The matches changed: their outlines are drawn again.

@@ -120,6 +120,6 @@ Status ExecMRG(RunContext& run) {
   TRY(read);
   run.program.SetPath(run.services.folder.PathOf(name));
   run.slot = 0;
-  if (run.control && run.control->on_program_replaced) run.control->on_program_replaced();
+  if (run.control) run.control->ProgramReplaced();
   return Ok();
 }

@@ -50,6 +50,18 @@ void RunControl::SetSpeed(RunSpeed speed) {
 
 void RunControl::Wake() { pump_.Wake(); }
 
+void RunControl::RunTo(int slot) {
+  run_to_ = slot;
+  paused_ = false;
+  stepping_ = false;
+  pump_.Wake();
+}
+
+void RunControl::ProgramReplaced() {
+  run_to_ = -1;
+  if (on_program_replaced) on_program_replaced();
+}
+
 bool RunControl::Following(const RunContext& run) const {
   return paused_ || stepping_ || speed_ != RunSpeed::kNormal || run.line_wait >= kFollowLineWait;
 }
@@ -60,6 +72,8 @@ void RunControl::BeforeTask(RunContext& run) {
     paused_ = true;
   }
   if (!paused_ && is_breakpoint && is_breakpoint(run.slot)) paused_ = true;
+  if (!paused_ && run.slot == run_to_) paused_ = true;
+  if (paused_) run_to_ = -1;  // a target is reached once; any other pause forgets it
   if (on_task) on_task(run.slot);
   if (on_follow && Following(run)) on_follow(run.slot);
   if (!paused_) return;

@@ -49,6 +49,15 @@ class RunControl {
   RunSpeed speed() const { return speed_; }
   // Ends a pause's sleep early so that it looks again (a key, the close box).
   void Wake();
+  // Runs (or resumes a paused run) until the run is about to execute the
+  // task in `slot`, then pauses there once. Any other pause before that
+  // (a breakpoint, Pause, Step) forgets the target, and so does a merge.
+  void RunTo(int slot);
+  // The slot that RunTo waits for, or -1.
+  int run_to() const { return run_to_; }
+  // A merge has replaced the run's program: a target in the old one means
+  // nothing in the new one.
+  void ProgramReplaced();
 
   // Slow enough to follow: a line wait of kFollowLineWait or more, slow
   // motion, paused or stepping.
@@ -64,5 +73,6 @@ class RunControl {
   EventPump& pump_;
   bool paused_ = false;
   bool stepping_ = false;  // one task may run, then the run pauses
+  int run_to_ = -1;        // the slot where the run pauses once, or -1
   RunSpeed speed_ = RunSpeed::kNormal;
 };

@@ -1,5 +1,7 @@
 #include "interpreter/variables.h"
 
+#include <QColor>
+
 #include <algorithm>
 
 #include "interpreter/numbers.h"
@@ -11,6 +13,7 @@ void VariableTable::Clear() {
   rows_.clear();
   index_.clear();
   last_with_paren_.clear();
+  values_at_mark_.clear();
   endResetModel();
 }
 
@@ -94,9 +97,38 @@ QString VariableTable::LastNameStartingWith(const QString& prefix) const {
 
 int VariableTable::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
 
+namespace {
+const QColor kMarkedBackground(255, 235, 120);
+}  // namespace
+
+void VariableTable::MarkChanges() {
+  for (size_t row = 0; row < rows_.size(); ++row) {
+    const bool changed = row >= values_at_mark_.size() || rows_[row].value != values_at_mark_[row];
+    if (changed == rows_[row].marked) continue;
+    rows_[row].marked = changed;
+    emit dataChanged(createIndex(int(row), 0), createIndex(int(row), 0), mark_roles_);
+  }
+  // Copies share their characters until the run writes the value again.
+  values_at_mark_.resize(rows_.size());
+  for (size_t row = 0; row < rows_.size(); ++row) values_at_mark_[row] = rows_[row].value;
+}
+
+void VariableTable::ClearMarks() {
+  for (size_t row = 0; row < rows_.size(); ++row) {
+    if (!rows_[row].marked) continue;
+    rows_[row].marked = false;
+    emit dataChanged(createIndex(int(row), 0), createIndex(int(row), 0), mark_roles_);
+  }
+}
+
 QVariant VariableTable::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Count()) return {};
-  return RowText(index.row());
+  if (!index.isValid() || index.row() >= Count()) return {};
+  switch (role) {
+    case Qt::DisplayRole: return RowText(index.row());
+    // A background only: the panel's fixed-pitch font keeps the columns.
+    case Qt::BackgroundRole: return Marked(index.row()) ? QVariant(kMarkedBackground) : QVariant();
+    default: return {};
+  }
 }
 
 void DataStore::Clear() {

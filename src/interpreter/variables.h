@@ -42,12 +42,21 @@ class VariableTable : public QAbstractListModel {
   // with prefix, or an empty text when none does.
   QString LastNameStartingWith(const QString& prefix) const;
 
+  // Marks the rows whose value changed since the previous MarkChanges (or
+  // since Clear), new rows included; the panel shows them on a yellow ground. A watched run calls it when it pauses.
+  void MarkChanges();
+  // Takes the marks away (the run goes on); the next MarkChanges still
+  // compares with the values of the last one.
+  void ClearMarks();
+  bool Marked(int row) const { return rows_[size_t(row)].marked; }
+
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
  private:
   struct Row {
     QString key, value;
+    bool marked = false;
   };
   // A key as fixed characters, so a look-up builds no string.
   using PaddedKey = std::array<char16_t, kKeyWidth>;
@@ -63,6 +72,8 @@ class VariableTable : public QAbstractListModel {
   std::unordered_map<PaddedKey, int, PaddedKeyHash> index_;  // key -> first row with that key
   QHash<QString, int> last_with_paren_;                      // text before "(" -> last row of such a key
   const QList<int> display_role_{Qt::DisplayRole};           // what a change of value changes
+  const QList<int> mark_roles_{Qt::BackgroundRole};          // what a change of mark changes
+  std::vector<QString> values_at_mark_;                      // the values at the last MarkChanges
 };
 
 // The data store: values appended by DAT, read in order by RED. Rows show

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -58,7 +60,7 @@ class WatchRunTest : public QObject {
 
   // Starts a run and calls `during` every 10 ms with the run window until it
   // returns false; message boxes are closed as they show and remembered.
-  void Run(std::function<bool(RunWindow&)> during = {}) {
+  void Run(std::function<bool(RunWindow&)> during = {}, void (MainWindow::*start)() = &MainWindow::Start) {
     boxes_.clear();
     QTimer poll;
     bool watching = bool(during);
@@ -81,7 +83,7 @@ class WatchRunTest : public QObject {
       if (watching) watching = during(*run);
     });
     poll.start(10);
-    window_->Start();
+    (window_.get()->*start)();
   }
 
  private slots:
@@ -539,6 +541,65 @@ class WatchRunTest : public QObject {
     QCOMPARE(n_after_step, n_at_pause + (slot_at_pause == 4 ? 1 : 0));
     QCOMPARE(boxes_, QStringList{"終了しました"});
     QVERIFY(!window_->findChild<RunWindow*>());
+  }
+
+  // ここまで実行 (Ctrl+F10) runs to the selected task once, from the menu
+  // before a run and by its key during one; while paused the variables panel
+  // marks what changed and a box's tip gives the values its task names.
+  void runToHereMarksChangesAndTipsGiveValues() {
+    QAction* run_to = window_->Action("L2_RunToHere");
+    QVERIFY(run_to);
+    QCOMPARE(run_to->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F10));
+    QVERIFY(window_->menuBar()->findChild<QMenu*>("L1_Run")->actions().contains(run_to));
+    run_to->trigger();  // nothing selected: a beep, no run
+    QCOMPARE(ui_->beeps, 1);
+    QVERIFY(!window_->findChild<RunWindow*>());
+
+    auto mov = [](const char* name, const char* value) {
+      return TaskText("MOV", {{"S1", name}, {"S2", value}}, "number");
+    };
+    Chain(tasks(), {TaskText("VAR", {{"S1", "n"}}), TaskText("VAR", {{"S1", "m"}}), TaskText("VAR", {{"S1", "k"}}),
+                    mov("n", "5"), mov("m", "2"), TaskText("INC", {{"S1", "n"}, {"S2", "1"}}),
+                    TaskText("SWP", {{"S1", "n"}, {"S2", "m"}}), kNopText});
+    tasks().Select(6);  // the INC
+    struct Pause {
+      int slot;
+      QStringList marked, inc_tip, swp_tip, nop_tip;
+    };
+    std::vector<Pause> pauses;
+    Run(
+        [&](RunWindow& run) {
+          if (!run.control().paused() || (!pauses.empty() && pauses.back().slot == run.run().slot)) return true;
+          Pause pause{run.run().slot, {}, {}, {}, {}};
+          for (int row = 0; row < window_->variables().Count(); ++row)
+            if (window_->variables().Marked(row)) pause.marked << window_->variables().KeyAt(row).trimmed();
+          const TaskTable& shown = window_->document().shown();
+          pause.inc_tip = window_->field()->tip_lines(shown[6].text);
+          pause.swp_tip = window_->field()->tip_lines(shown[7].text);
+          pause.nop_tip = window_->field()->tip_lines(shown[8].text);
+          pauses.push_back(pause);
+          if (pauses.size() == 1) {
+            tasks().Select(8);  // the NOP: Ctrl+F10 runs on to it
+            QTest::keyClick(&run, Qt::Key_F10, Qt::ControlModifier);
+            return true;
+          }
+          run.findChild<QPushButton*>("PauseButton")->click();
+          return false;
+        },
+        &MainWindow::RunToHere);
+    QCOMPARE(pauses.size(), size_t(2));
+    QCOMPARE(pauses[0].slot, 6);
+    QCOMPARE(pauses[0].marked, (QStringList{"n", "m", "k"}));  // all new since the start
+    QCOMPARE(pauses[0].inc_tip, QStringList{"n = 5"});
+    QCOMPARE(pauses[0].swp_tip, (QStringList{"n = 5", "m = 2"}));
+    QCOMPARE(pauses[0].nop_tip, QStringList{});
+    QCOMPARE(pauses[1].slot, 8);
+    QCOMPARE(pauses[1].marked, (QStringList{"n", "m"}));  // k kept its value
+    QCOMPARE(pauses[1].swp_tip, (QStringList{"n = 2", "m = 6"}));
+    QCOMPARE(boxes_, QStringList{"終了しました"});
+    // After the run: no marks, no values in the tips.
+    for (int row = 0; row < window_->variables().Count(); ++row) QVERIFY(!window_->variables().Marked(row));
+    QCOMPARE(window_->field()->tip_lines(tasks()[7].text), QStringList{});
   }
 
   // While paused the editor takes no input but the panels' scrolling; keys

@@ -219,6 +219,28 @@ TEST_F(Chaining, KeepsVariablesDataLineAndCallStack) {
   EXPECT_EQ(slot_after, 1);
 }
 
+// A slot that ここまで実行 waits for names a task of the program that was
+// running: the program a merge brings does not pause there.
+TEST_F(Chaining, ForgetsWhereTheRunWasToPause) {
+  WriteProgram("next.tvr", {kNopText, kNopText, kNopText});
+  h_.Chain({Mrg("next.tvr"), kNopText, kNopText});
+  RunControl control(h_.pump);
+  std::vector<int> pauses;
+  RunContext run = h_.MakeRun();
+  control.on_paused = [&](bool paused) {
+    if (!paused) return;
+    pauses.push_back(run.slot);
+    control.Resume();
+  };
+  run.control = &control;
+  control.RunTo(2);
+  RunLoop(run);
+  EXPECT_EQ(pauses, std::vector<int>{});
+  EXPECT_EQ(control.run_to(), -1);
+  EXPECT_EQ(h_.program.path(), dir_.filePath("next.tvr"));
+  EXPECT_EQ(h_.BoxTexts(), QStringList{"終了しました"});
+}
+
 // The chained program holds the same comparison in the same slot, and its
 // label in another: the jump follows the new table.
 TEST_F(Chaining, JumpsFindTheirLabelsInTheNewTable) {

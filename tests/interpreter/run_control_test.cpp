@@ -182,9 +182,9 @@ TEST(RunControl, EscapeOrTheCloseBoxDuringAPauseEndsTheRun) {
   }
 }
 
-TEST(RunControl, BreakpointInAFunctionCalledInALoopStopsEachTime) {
-  Harness h;
-  // n counts 0..3 in a loop that calls f; f's INC m has the breakpoint.
+// n counts 0..3 in a loop (slots 5 to 8) that calls f in slot 20; f's
+// INC m is slot 21.
+void LoopCallingAFunction(Harness& h) {
   h.program.tasks.Clear();
   h.Set(0, kStartText, 1);
   h.Set(1, Var("n"), 2);
@@ -199,6 +199,11 @@ TEST(RunControl, BreakpointInAFunctionCalledInALoopStopsEachTime) {
   h.Set(20, TaskText("FUN", {{"S1", "f"}}), 21);
   h.Set(21, Inc("m"), 22);
   h.Set(22, "RET：関数から脱出する", -1);
+}
+
+TEST(RunControl, BreakpointInAFunctionCalledInALoopStopsEachTime) {
+  Harness h;
+  LoopCallingAFunction(h);
   Watched w(h);
   w.breakpoints = {21};
   std::vector<int> m_at_pauses;
@@ -247,3 +252,81 @@ TEST(RunControl, TheFailingTaskIsRecorded) {
 }
 
 }  // namespace
+
+// Run to here: a pause once before the target, from a start or a pause; an
+// earlier pause of another kind forgets the target.
+TEST(RunControl, RunToPausesOnceBeforeTheTarget) {
+  struct Case {
+    const char* name;
+    std::set<int> breakpoints;
+    int first_target;           // given before the run starts, -1 for none
+    int target_at_first_pause;  // given at the first pause, -1: resume
+    std::vector<int> pauses;
+    std::vector<int> n_at_pauses;
+  };
+  for (const Case& c : {
+           Case{"from the start", {}, 4, -1, {4}, {1}},
+           Case{"from a breakpoint", {3}, -1, 5, {3, 5}, {0, 2}},
+           Case{"a breakpoint on the way forgets it", {3}, 5, -1, {3}, {0}},
+           Case{"target already passed", {4}, -1, 3, {4}, {1}},
+       }) {
+    Harness h;
+    CountingChain(h);
+    Watched w(h);
+    w.breakpoints = c.breakpoints;
+    std::vector<int> n_at_pauses;
+    w.while_paused = [&](int round) {
+      if (round != 1) return;
+      n_at_pauses.push_back(w.Value("n"));
+      EXPECT_EQ(w.control.run_to(), -1) << c.name;  // reached or forgotten
+      if (w.pauses.size() == 1 && c.target_at_first_pause >= 0)
+        w.control.RunTo(c.target_at_first_pause);
+      else
+        w.control.Resume();
+    };
+    if (c.first_target >= 0) w.control.RunTo(c.first_target);
+    RunLoop(w.run);
+    EXPECT_EQ(w.pauses, c.pauses) << c.name;
+    EXPECT_EQ(n_at_pauses, c.n_at_pauses) << c.name;
+    EXPECT_EQ(w.Value("n"), 3) << c.name;
+    EXPECT_EQ(h.BoxTexts(), QStringList{"終了しました"}) << c.name;
+  }
+}
+
+TEST(RunControl, RunToInALoopPausesOnlyTheFirstTime) {
+  Harness h;
+  LoopCallingAFunction(h);
+  Watched w(h);
+  std::vector<int> m_at_pauses;
+  w.while_paused = [&](int round) {
+    if (round != 1) return;
+    m_at_pauses.push_back(w.Value("m"));
+    w.control.Resume();
+  };
+  w.control.RunTo(21);
+  RunLoop(w.run);
+  EXPECT_EQ(w.pauses, std::vector<int>{21});
+  EXPECT_EQ(m_at_pauses, std::vector<int>{0});
+  EXPECT_EQ(w.Value("m"), 3);
+}
+
+TEST(RunControl, RunToWhilePausedAtTheTargetRunsItAndStopsThereNextTime) {
+  Harness h;
+  LoopCallingAFunction(h);
+  Watched w(h);
+  w.breakpoints = {21};
+  std::vector<int> m_at_pauses;
+  w.while_paused = [&](int round) {
+    if (round != 1) return;
+    m_at_pauses.push_back(w.Value("m"));
+    w.breakpoints.clear();
+    if (w.pauses.size() == 1)
+      w.control.RunTo(21);
+    else
+      w.control.Resume();
+  };
+  RunLoop(w.run);
+  EXPECT_EQ(w.pauses, (std::vector<int>{21, 21}));
+  EXPECT_EQ(m_at_pauses, (std::vector<int>{0, 1}));
+  EXPECT_EQ(w.Value("m"), 3);
+}

@@ -230,6 +230,49 @@ TEST(Variables, NumbersStoredInPlaceLeaveCopiesAlone) {
                          {0, display}, {0, display}, {0, display}, {0, display}, {1, display}, {0, display}}));
 }
 
+// What a pause marks in the variables panel: the rows changed since the
+// previous pause, numbers written in place included.
+TEST(Variables, MarksShowTheRowsChangedSinceThePreviousMark) {
+  Harness h;
+  RunContext run = h.MakeRun();
+  VariableTable& table = h.variables;
+  auto marked = [&] {
+    QStringList rows;
+    for (int row = 0; row < table.Count(); ++row) {
+      const bool background = table.data(table.index(row), Qt::BackgroundRole).isValid();
+      EXPECT_EQ(background, table.Marked(row)) << row;
+      if (table.Marked(row)) rows << table.KeyAt(row).trimmed();
+    }
+    return rows;
+  };
+  table.Append("a", "1");
+  table.Append("b", "2");
+  table.MarkChanges();  // the first pause: every row is new
+  EXPECT_EQ(marked(), (QStringList{"a", "b"}));
+  table.ClearMarks();  // the run goes on
+  EXPECT_EQ(marked(), QStringList{});
+  ASSERT_TRUE(SetVariableNumber(run, "a", 7).ok());   // written in place
+  ASSERT_TRUE(SetVariableValue(run, "b", "2").ok());  // the same value again
+  table.Append("c", "3");
+  int mark_changes = 0;
+  QObject::connect(&table, &VariableTable::dataChanged,
+                   [&](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                     if (roles.contains(Qt::BackgroundRole)) ++mark_changes;
+                   });
+  table.MarkChanges();
+  EXPECT_EQ(marked(), (QStringList{"a", "c"}));
+  EXPECT_EQ(mark_changes, 2);
+  ASSERT_TRUE(SetVariableNumber(run, "a", 8).ok());
+  table.MarkChanges();  // a step with no pause between: compared with the last mark
+  EXPECT_EQ(marked(), QStringList{"a"});
+  table.MarkChanges();  // nothing ran
+  EXPECT_EQ(marked(), QStringList{});
+  table.Clear();
+  table.Append("a", "8");
+  table.MarkChanges();  // a new run compares with nothing
+  EXPECT_EQ(marked(), QStringList{"a"});
+}
+
 TEST(Variables, DimExchangesWithAnElement) {
   const QString none;
   const std::vector<std::pair<QString, QString>> array = {
