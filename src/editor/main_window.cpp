@@ -33,6 +33,7 @@
 #include "editor/task_field.h"
 #include "editor/task_manager.h"
 #include "editor/task_map.h"
+#include "interpreter/presenter.h"
 #include "model/catalogue.h"
 #include "model/instruction_help.h"
 #include "model/program_file.h"
@@ -83,6 +84,9 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   // panels) stays a normal window.
   mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
   setCentralWidget(mdi_);
+  // The panels hear of a run's changes at most once a frame.
+  variables_.AnnounceEvery(Presenter::kFrameMs);
+  data_.AnnounceEvery(Presenter::kFrameMs);
   field_window_ = new TaskFieldWindow(document_, [this] { ui_->Beep(); });
   InstallFieldAccessibility(*field(), document_);
   field_keys_ = new FieldKeys(
@@ -805,6 +809,8 @@ void MainWindow::Start() {
   hooks.program_replaced = [this] { document_.RunProgramReplaced(); };
   const RunOutcome outcome =
       OpenRunWindow(run_program, variables_, data_, pad_records_, keys_, AutoRefresh(), tavrin_folder_, this, hooks);
+  variables_.Announce();  // the panels show the run's last values at once
+  data_.Announce();
   // A failing task of a chained program is no task of the edited one.
   const QString chained_file = document_.RunChained() ? run_program.path() : QString();
   document_.EndRun();
