@@ -180,9 +180,11 @@ void BM_LargePanelsInWindow(benchmark::State& state) {
     auto* stored = new RunPanel("DialogDATA", QStringLiteral("データ保管庫"), data, {});
     area.addSubWindow(variables);
     area.addSubWindow(stored);
-    area.show();
-    variables->show();
-    stored->show();
+    if (state.range(0)) {  // 0: the same run with no panel open
+      area.show();
+      variables->show();
+      stored->show();
+    }
     RunInWindow(texts, loop_to, m, limit, {}, &data);
     if (m.variables.Count() != 9993 || data.Count() != 999) state.SkipWithError("the program did not fill the panels");
     pace = double(timed) / double(uint32_t(m.Value("t1") - m.Value("t0")));
@@ -191,7 +193,7 @@ void BM_LargePanelsInWindow(benchmark::State& state) {
   state.counters["of_tick_limit"] = pace;
   state.counters["cpu_s"] = cpu;
 }
-BENCHMARK(BM_LargePanelsInWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LargePanelsInWindow)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // tavrin-run beside this benchmark's binary, on the same program.
 void BM_LargePanelsHeadless(benchmark::State& state) {
