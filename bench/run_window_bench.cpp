@@ -6,19 +6,27 @@
 
 #include "bench_helpers.h"
 
+#include <sys/resource.h>
 #include <QApplication>
+#include <QListView>
+#include <QMdiArea>
 #include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <ctime>
 
 #include "../tests/program_builder.h"
+#include "editor/panels.h"
 #include "editor/run_window.h"
+#include "interpreter/presenter.h"
 #ifndef TAVRIN_BENCH_BEFORE_CONTROLS
 #include "interpreter/run_control.h"
 #endif
 #include "interpreter/variables.h"
 #include "model/catalogue.h"
 #include "platform/key_state.h"
+#include "platform/program_files.h"
 
 namespace {
 
@@ -32,10 +40,11 @@ struct Measured {
 // run window, closing the finish box as it shows; `watch` may set up the
 // window's controls before the run starts.
 void RunInWindow(const QStringList& texts, int loop_to, Measured& m, uint64_t task_limit = 0,
-                 const std::function<void(RunWindow&)>& watch = {}) {
+                 const std::function<void(RunWindow&)>& watch = {}, DataStore* shown_data = nullptr) {
   Program program;
   StartChain(program.tasks, texts, loop_to);
-  DataStore data;
+  DataStore own_data;
+  DataStore& data = shown_data ? *shown_data : own_data;
   PadRecords pads;
   KeyboardState keys;
   keys.Install();
@@ -133,6 +142,91 @@ void BM_PausedCpuShare(benchmark::State& state) {
 }
 BENCHMARK(BM_PausedCpuShare)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 #endif
+
+// The panels filled: 9 993 variables and 999 data rows declared at line
+// wait 0, one value changed every round, with both panels open beside the
+// run window as the editor shows them; and the same program run by
+// tavrin-run (headless, no views). Each round is TIC t1, VAR v ten times
+// (v, v(1), v(2) ...), DAT v and INC c.
+QStringList LargePanelProgram(int& loop_to, uint64_t& task_limit, uint64_t& timed_tasks) {
+  QStringList texts{TaskText("VAR", {{"S1", "t0"}}), TaskText("VAR", {{"S1", "t1"}}), TaskText("VAR", {{"S1", "c"}}),
+                    TaskText("TIC", {{"S1", "t0"}}), TaskText("TIC", {{"S1", "t1"}})};
+  for (int i = 0; i < 10; ++i) texts << TaskText("VAR", {{"S1", "v"}});
+  texts << TaskText("DAT", {{"S1", "v"}}) << TaskText("INC", {{"S1", "c"}});
+  constexpr int kRounds = 999, kRound = 13;
+  loop_to = 5;
+  // Tasks 0..4 come before the loop; the limit stops right after the TIC t1
+  // of round 1000, before its VARs would go past the table's rows.
+  task_limit = 5 + uint64_t(kRounds) * kRound + 1;
+  timed_tasks = task_limit - 1 - 4;  // from TIC t0 (task 4) to the last TIC t1
+  return texts;
+}
+
+void BM_LargePanelsInWindow(benchmark::State& state) {
+  double pace = 0, cpu = 0;
+  int loop_to = 0;
+  uint64_t limit = 0, timed = 0;
+  const QStringList texts = LargePanelProgram(loop_to, limit, timed);
+  for (auto _ : state) {
+    Measured m;
+    DataStore data;
+#ifndef TAVRIN_BENCH_BEFORE_BATCHES
+    m.variables.AnnounceEvery(Presenter::kFrameMs);
+    data.AnnounceEvery(Presenter::kFrameMs);
+#endif
+    QMdiArea area;
+    area.resize(600, 600);
+    auto* variables = new RunPanel("DialogVARIABLE", QStringLiteral("変数内容"), m.variables, {});
+    auto* stored = new RunPanel("DialogDATA", QStringLiteral("データ保管庫"), data, {});
+    area.addSubWindow(variables);
+    area.addSubWindow(stored);
+    if (state.range(0)) {  // 0: the same run with no panel open
+      area.show();
+      variables->show();
+      stored->show();
+    }
+    RunInWindow(texts, loop_to, m, limit, {}, &data);
+    if (m.variables.Count() != 9993 || data.Count() != 999) state.SkipWithError("the program did not fill the panels");
+    pace = double(timed) / double(uint32_t(m.Value("t1") - m.Value("t0")));
+    cpu = m.cpu;
+  }
+  state.counters["of_tick_limit"] = pace;
+  state.counters["cpu_s"] = cpu;
+}
+BENCHMARK(BM_LargePanelsInWindow)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// tavrin-run beside this benchmark's binary, on the same program.
+void BM_LargePanelsHeadless(benchmark::State& state) {
+  double pace = 0, cpu = 0;
+  int loop_to = 0;
+  uint64_t limit = 0, timed = 0;
+  const QStringList texts = LargePanelProgram(loop_to, limit, timed);
+  QTemporaryDir folder;
+  Program program;
+  StartChain(program.tasks, texts, loop_to);
+  const QString file = folder.filePath("panels.tvr");
+  if (!WriteProgramFile(program.tasks, file).ok()) state.SkipWithError("cannot write the program");
+  const QString runner = QCoreApplication::applicationDirPath() + "/tavrin-run";
+  for (auto _ : state) {
+    rusage before{}, after{};
+    getrusage(RUSAGE_CHILDREN, &before);
+    QProcess run;
+    run.start(runner, {"--max-tasks", QString::number(limit), "--folder", folder.path(), file});
+    if (!run.waitForFinished(120000)) state.SkipWithError("tavrin-run did not finish");
+    getrusage(RUSAGE_CHILDREN, &after);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    cpu = seconds(after.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_utime) - seconds(before.ru_stime);
+    int t0 = 0, t1 = 0;
+    for (const QString& line : QString::fromUtf8(run.readAllStandardOutput()).split('\n')) {
+      if (line.startsWith("t0 ")) t0 = line.mid(VariableTable::kKeyWidth).toInt();
+      if (line.startsWith("t1 ")) t1 = line.mid(VariableTable::kKeyWidth).toInt();
+    }
+    pace = double(timed) / double(uint32_t(t1 - t0));
+  }
+  state.counters["of_tick_limit"] = pace;
+  state.counters["cpu_s"] = cpu;
+}
+BENCHMARK(BM_LargePanelsHeadless)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -35,6 +35,7 @@
 #include "editor/task_field.h"
 #include "editor/task_manager.h"
 #include "editor/task_map.h"
+#include "interpreter/presenter.h"
 #include "interpreter/run_control.h"
 #include "model/catalogue.h"
 #include "model/instruction_help.h"
@@ -86,6 +87,9 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   // panels) stays a normal window.
   mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
   setCentralWidget(mdi_);
+  // The panels hear of a run's changes at most once a frame.
+  variables_.AnnounceEvery(Presenter::kFrameMs);
+  data_.AnnounceEvery(Presenter::kFrameMs);
   field_window_ = new TaskFieldWindow(document_, [this] { ui_->Beep(); });
   InstallFieldAccessibility(*field(), document_);
   field_keys_ = new FieldKeys(
@@ -843,6 +847,8 @@ void MainWindow::StartRun(int run_to) {
   hooks.run_to_slot = [this] { return document_.RunChained() ? -1 : document_.Selected(); };
   const RunOutcome outcome =
       OpenRunWindow(run_program, variables_, data_, pad_records_, keys_, AutoRefresh(), tavrin_folder_, this, hooks);
+  variables_.Announce();  // the panels show the run's last values at once
+  data_.Announce();
   // A failing task of a chained program is no task of the edited one.
   const QString chained_file = document_.RunChained() ? run_program.path() : QString();
   document_.EndRun();

@@ -24,22 +24,12 @@ RunPanel::RunPanel(const QString& name, const QString& caption, QAbstractItemMod
   list_->setBatchSize(500);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setContextMenuPolicy(Qt::NoContextMenu);
-  // Rows arrive once per task; the list repaints at most every 50 ms. The
-  // hold is connected before the view's own slots so that it comes first.
-  hold_.setSingleShot(true);
-  connect(&hold_, &QTimer::timeout, list_, [this] { list_->setUpdatesEnabled(true); });
-  connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, this, &RunPanel::HoldUpdates);
-  connect(&model, &QAbstractItemModel::dataChanged, this, &RunPanel::HoldUpdates);
+  // The run's models announce their changes at most once a frame, in
+  // batches, so the list repaints no more often than that.
   list_->setModel(&model);
   list_->viewport()->installEventFilter(this);
   setWidget(list_);
   resize(kWidth, kHeight);
-}
-
-void RunPanel::HoldUpdates() {
-  if (hold_.isActive()) return;
-  list_->setUpdatesEnabled(false);
-  hold_.start(50);
 }
 
 void RunPanel::Discard() {

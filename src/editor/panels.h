@@ -1,7 +1,6 @@
 #pragma once
 #include <QMdiSubWindow>
 #include <QRect>
-#include <QTimer>
 #include <functional>
 
 class QAbstractItemModel;
@@ -9,8 +8,8 @@ class QListView;
 
 // DialogDATA and DialogVARIABLE: MDI children that show one of the
 // interpreter's list models directly (no copy of its rows) in a fixed-pitch
-// list. They have no close box; releasing the right button over the list
-// empties the model and closes the panel.
+// list; the models announce a run's changes in batches. They have no close box; releasing the right button over the
+// list empties the model and closes the panel.
 class RunPanel : public QMdiSubWindow {
   Q_OBJECT
  public:
@@ -31,10 +30,7 @@ class RunPanel : public QMdiSubWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void HoldUpdates();
-
   QListView* list_;
-  QTimer hold_;
   std::function<void()> clear_;
   bool discarding_ = false;
 };

@@ -8,13 +8,43 @@
 
 QString VariableTable::Key(const QString& name) { return name.leftJustified(kKeyWidth, u' ', /*truncate=*/true); }
 
+BatchedListModel::BatchedListModel() {
+  timer_.setSingleShot(true);
+  connect(&timer_, &QTimer::timeout, this, &BatchedListModel::Announce);
+}
+
+void BatchedListModel::AnnounceEvery(int ms) { announce_ms_ = std::max(ms, 0); }
+
+void BatchedListModel::Forget() {
+  timer_.stop();
+  pending_ = false;
+  first_changed_ = INT_MAX;
+  last_changed_ = -1;
+}
+
+void BatchedListModel::Announce() {
+  // Rows the views already have may have changed; new rows come with their
+  // values, so they need no change of their own.
+  const int first = first_changed_, last = last_changed_;
+  const int held = HeldRows();
+  Forget();
+  if (first <= last) emit dataChanged(index(first), index(last), display_role_);
+  if (held > told_rows_) {
+    beginInsertRows({}, told_rows_, held - 1);
+    told_rows_ = held;
+    endInsertRows();
+  }
+}
+
+int BatchedListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : told_rows_; }
+
 void VariableTable::Clear() {
-  beginResetModel();
-  rows_.clear();
-  index_.clear();
-  last_with_paren_.clear();
-  values_at_mark_.clear();
-  endResetModel();
+  Reset([this] {
+    rows_.clear();
+    index_.clear();
+    last_with_paren_.clear();
+    values_at_mark_.clear();
+  });
 }
 
 size_t VariableTable::PaddedKeyHash::operator()(const PaddedKey& key) const noexcept {
@@ -49,11 +79,6 @@ QString VariableTable::GetVariableValue(const QString& name) const {
   return value ? *value : QString();
 }
 
-void VariableTable::RowChanged(int row) {
-  const QModelIndex changed = createIndex(row, 0);
-  emit dataChanged(changed, changed, display_role_);
-}
-
 bool VariableTable::SetValue(const QString& name, const QString& value) {
   const int row = RowOf(name);
   if (row < 0) return false;
@@ -76,11 +101,10 @@ bool VariableTable::SetValue(const QString& name, const NumberText& value) {
 void VariableTable::Append(const QString& name, const QString& value) {
   const int row = Count();
   const QString key = Key(name);
-  beginInsertRows({}, row, row);
   rows_.push_back({key, value});
   index_.try_emplace(Pad(name), row);  // keeps the first row of a key
   if (const qsizetype paren = key.indexOf(u'('); paren >= 0) last_with_paren_.insert(key.left(paren), row);
-  endInsertRows();
+  RowsAdded();
 }
 
 QString VariableTable::LastNameStartingWith(const QString& prefix) const {
@@ -95,13 +119,12 @@ QString VariableTable::LastNameStartingWith(const QString& prefix) const {
   return {};
 }
 
-int VariableTable::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
-
 namespace {
 const QColor kMarkedBackground(255, 235, 120);
 }  // namespace
 
 void VariableTable::MarkChanges() {
+  Announce();  // the views hold every row before any is marked
   for (size_t row = 0; row < rows_.size(); ++row) {
     const bool changed = row >= values_at_mark_.size() || rows_[row].value != values_at_mark_[row];
     if (changed == rows_[row].marked) continue;
@@ -132,9 +155,7 @@ QVariant VariableTable::data(const QModelIndex& index, int role) const {
 }
 
 void DataStore::Clear() {
-  beginResetModel();
-  values_.clear();
-  endResetModel();
+  Reset([this] { values_.clear(); });
 }
 
 QString DataStore::RowText(int row) const {
@@ -142,12 +163,9 @@ QString DataStore::RowText(int row) const {
 }
 
 void DataStore::Append(const QString& value) {
-  beginInsertRows({}, Count(), Count());
   values_.push_back(value);
-  endInsertRows();
+  RowsAdded();
 }
-
-int DataStore::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
 
 QVariant DataStore::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Count()) return {};

@@ -2,18 +2,78 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QStringView>
+#include <QTimer>
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <unordered_map>
 #include <vector>
 
 class NumberText;
+
+// A list model whose views hear of changes in batches. Changed values and new
+// rows are collected as they happen and told in one announcement: at most
+// once every AnnounceEvery() milliseconds from the event loop, or when
+// Announce() is called. rowCount() is the number of rows the views have been
+// told of; Count() of the owner is what it holds. Without AnnounceEvery() and
+// without Announce() (a run without views) nothing is ever announced, and a
+// change costs no more than widening the collected range.
+class BatchedListModel : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  BatchedListModel();
+  // Announces collected changes ms milliseconds after the first of them; 0
+  // leaves announcing to Announce().
+  void AnnounceEvery(int ms);
+  // Tells the views now of every row added or changed since the last time.
+  void Announce();
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+
+ protected:
+  virtual int HeldRows() const = 0;
+  // A change of value in a row, or rows added at the end. A row the views
+  // have not been told of yet comes with its value when it is.
+  void RowChanged(int row) {
+    if (row < told_rows_) {
+      first_changed_ = std::min(first_changed_, row);
+      last_changed_ = std::max(last_changed_, row);
+    }
+    Collected();
+  }
+  void RowsAdded() { Collected(); }
+  // Empties the model through clear, told to the views at once.
+  template <typename Clear>
+  void Reset(Clear clear) {
+    beginResetModel();
+    clear();
+    told_rows_ = 0;
+    Forget();
+    endResetModel();
+  }
+
+ private:
+  void Collected() {
+    if (pending_) return;
+    pending_ = true;
+    if (announce_ms_ > 0) timer_.start(announce_ms_);
+  }
+  void Forget();
+
+  QTimer timer_;
+  int announce_ms_ = 0;
+  bool pending_ = false;
+  int told_rows_ = 0;
+  int first_changed_ = INT_MAX, last_changed_ = -1;
+  const QList<int> display_role_{Qt::DisplayRole};  // what a change of value changes
+};
 
 // The variable table: rows of a 15-character key (the name padded with
 // blanks, or cut) and the value text, in order of creation, updated in
 // place. It is also the model that the variables panel shows, so the panel
 // needs no copy. Look-ups go through an index that gives the same answer as
 // scanning from the first row.
-class VariableTable : public QAbstractListModel {
+class VariableTable : public BatchedListModel {
   Q_OBJECT
  public:
   static constexpr int kKeyWidth = 15;
@@ -50,8 +110,10 @@ class VariableTable : public QAbstractListModel {
   void ClearMarks();
   bool Marked(int row) const { return rows_[size_t(row)].marked; }
 
-  int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
+
+ protected:
+  int HeldRows() const override { return Count(); }
 
  private:
   struct Row {
@@ -66,19 +128,17 @@ class VariableTable : public QAbstractListModel {
   static PaddedKey Pad(QStringView name);
   // The first row with the name's key, or -1.
   int RowOf(QStringView name) const;
-  void RowChanged(int row);
 
   std::vector<Row> rows_;
   std::unordered_map<PaddedKey, int, PaddedKeyHash> index_;  // key -> first row with that key
   QHash<QString, int> last_with_paren_;                      // text before "(" -> last row of such a key
-  const QList<int> display_role_{Qt::DisplayRole};           // what a change of value changes
   const QList<int> mark_roles_{Qt::BackgroundRole};          // what a change of mark changes
   std::vector<QString> values_at_mark_;                      // the values at the last MarkChanges
 };
 
 // The data store: values appended by DAT, read in order by RED. Rows show
 // the row number padded to 15 characters, then the value.
-class DataStore : public QAbstractListModel {
+class DataStore : public BatchedListModel {
   Q_OBJECT
  public:
   static constexpr int kMaxRows = 1000;
@@ -89,8 +149,10 @@ class DataStore : public QAbstractListModel {
   QString RowText(int row) const;
   void Append(const QString& value);
 
-  int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
+
+ protected:
+  int HeldRows() const override { return Count(); }
 
  private:
   std::vector<QString> values_;

@@ -197,6 +197,8 @@ int main(int argc, char* argv[]) {
   FinishRun(run);
 
   // The panels' rows, exactly as the panels show them.
+  variables.Announce();
+  data.Announce();
   PrintLine(QStringLiteral("variables:"));
   for (int row = 0; row < variables.rowCount(); ++row)
     PrintLine(variables.data(variables.index(row), Qt::DisplayRole).toString());

@@ -1800,9 +1800,8 @@ class EditorTest : public QObject {
     panel->show();
     const qint64 shown = append();
     qInfo("10000 variables appended, events after each: %lld ms without the panel, %lld ms with it", bare, shown);
-    QCOMPARE(panel->list()->model()->rowCount(), VariableTable::kMaxRows);
-    // Held repaints come back: the panel shows the rows.
-    QTRY_VERIFY(panel->list()->updatesEnabled());
+    // The rows are told within a frame of the last of them.
+    QTRY_COMPARE(panel->list()->model()->rowCount(), VariableTable::kMaxRows);
     QTRY_COMPARE(panel->list()->indexAt({5, 5}).row(), 0);
     // Every task of a run takes at least a millisecond; the panel's share
     // must stay well below that.

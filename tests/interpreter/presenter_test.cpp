@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include "harness.h"
 #include "interpreter/presenter.h"
 #include "interpreter/run_control.h"
 #include "interpreter/screen.h"
+#include "interpreter/variables.h"
 
 namespace {
 
@@ -122,3 +126,88 @@ TEST(Presenter, WithoutAutomaticRefreshOnlyRefShows) {
 }
 
 }  // namespace
+
+// A burst of changes and new rows in both models reaches the views as one
+// announcement per model a frame: rows first told as insertions (carrying
+// their values), changes of rows the views had as one range, and the last
+// value of every row shown. Without a frame time nothing is told until
+// Announce().
+TEST(PanelModels, ViewsHearOfABurstOnceAFrame) {
+  VariableTable variables;
+  DataStore data;
+  struct Heard {
+    int changes = 0, insertions = 0, resets = 0;
+    std::pair<int, int> changed{-1, -1}, inserted{-1, -1};
+  };
+  auto listen = [](BatchedListModel& model, Heard& heard) {
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&heard](const QModelIndex& from, const QModelIndex& to) {
+                       ++heard.changes;
+                       heard.changed = {from.row(), to.row()};
+                     });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&heard](const QModelIndex&, int first, int last) {
+      ++heard.insertions;
+      heard.inserted = {first, last};
+    });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&heard] { ++heard.resets; });
+  };
+  Heard v, d;
+  listen(variables, v);
+  listen(data, d);
+
+  for (int i = 0; i < 100; ++i) variables.Append(QStringLiteral("v%1").arg(i), "0");
+  data.Append("first");
+  EXPECT_EQ(variables.rowCount(), 0);  // not told yet
+  QCoreApplication::processEvents();
+  EXPECT_EQ(v.insertions, 0);  // no frame time: only Announce() tells
+  variables.Announce();
+  data.Announce();
+  EXPECT_EQ(v.insertions, 1);
+  EXPECT_EQ(v.inserted, std::make_pair(0, 99));
+  EXPECT_EQ(v.changes, 0);
+  EXPECT_EQ(d.inserted, std::make_pair(0, 0));
+
+  variables.AnnounceEvery(20);
+  data.AnnounceEvery(20);
+  // A burst: every row changes many times, and new rows come.
+  for (int round = 1; round <= 50; ++round)
+    for (int i = 10; i < 100; i += 3)
+      ASSERT_TRUE(variables.SetValue(QStringLiteral("v%1").arg(i), QString::number(round)));
+  for (int i = 100; i < 150; ++i) variables.Append(QStringLiteral("v%1").arg(i), "new");
+  ASSERT_TRUE(variables.SetValue("v120", "changed after it came"));
+  for (int i = 0; i < 999; ++i) data.Append(QString::number(i));
+  EXPECT_EQ(v.changes, 0);
+  EXPECT_EQ(variables.rowCount(), 100);
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 500 && (variables.rowCount() < 150 || data.rowCount() < 1000))
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(v.changes, 1);
+  EXPECT_EQ(v.changed, std::make_pair(10, 97));  // rows 100 and on arrive as insertions
+  EXPECT_EQ(v.insertions, 2);
+  EXPECT_EQ(v.inserted, std::make_pair(100, 149));
+  EXPECT_EQ(d.insertions, 2);
+  EXPECT_EQ(d.inserted, std::make_pair(1, 999));
+  EXPECT_EQ(d.changes, 0);
+  ASSERT_EQ(variables.rowCount(), 150);
+  for (int i = 0; i < 150; ++i) {
+    const QString shown = variables.index(i).data().toString();
+    const QString value =
+        i >= 100 ? (i == 120 ? "changed after it came" : "new") : (i >= 10 && (i - 10) % 3 == 0 ? "50" : "0");
+    EXPECT_EQ(shown, VariableTable::Key(QStringLiteral("v%1").arg(i)) + value) << i;
+  }
+  EXPECT_EQ(data.index(999).data().toString(), "1000           998");
+  // Quiet again: nothing more is told.
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(v.changes + v.insertions + d.changes + d.insertions, 5);
+
+  // Emptying is told at once and drops what was collected.
+  variables.SetValue("v1", "9");
+  variables.Append("late", "1");
+  variables.Clear();
+  EXPECT_EQ(v.resets, 1);
+  EXPECT_EQ(variables.rowCount(), 0);
+  variables.Announce();
+  EXPECT_EQ(v.changes, 1);
+  EXPECT_EQ(v.insertions, 2);
+}

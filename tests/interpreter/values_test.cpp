@@ -205,16 +205,17 @@ TEST(Variables, LongNamesShareTheirFifteenCharacterKey) {
 }
 
 // A number is written over the old value's characters; a copy taken
-// before keeps the old text, and the panel hears of every change.
+// before keeps the old text, and the panel hears of the changes in one
+// announcement.
 TEST(Variables, NumbersStoredInPlaceLeaveCopiesAlone) {
   Harness h;
   h.variables.Append("a", "5");
   h.variables.Append("b", "\"x\"");
-  std::vector<std::pair<int, QList<int>>> changes;
+  h.variables.Announce();
+  std::vector<std::pair<std::pair<int, int>, QList<int>>> changes;
   QObject::connect(&h.variables, &VariableTable::dataChanged,
                    [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
-                     EXPECT_EQ(from, to);
-                     changes.push_back({from.row(), roles});
+                     changes.push_back({{from.row(), to.row()}, roles});
                    });
   RunContext run = h.MakeRun();
   const QString before = h.variables.GetVariableValue("a");
@@ -225,9 +226,13 @@ TEST(Variables, NumbersStoredInPlaceLeaveCopiesAlone) {
   EXPECT_EQ(h.variables.RowText(0), "a              42");
   EXPECT_EQ(h.variables.RowText(1), "b              1E+20");
   EXPECT_FALSE(SetVariableNumber(run, "zz", 1).ok());
+  EXPECT_TRUE(changes.empty());
+  h.variables.Announce();
   const QList<int> display{Qt::DisplayRole};
-  EXPECT_EQ(changes, (std::vector<std::pair<int, QList<int>>>{
-                         {0, display}, {0, display}, {0, display}, {0, display}, {1, display}, {0, display}}));
+  EXPECT_EQ(changes, (std::vector<std::pair<std::pair<int, int>, QList<int>>>{{{0, 1}, display}}));
+  EXPECT_EQ(h.variables.index(0).data().toString(), "a              42");
+  h.variables.Announce();  // nothing new: nothing told
+  EXPECT_EQ(changes.size(), 1u);
 }
 
 // What a pause marks in the variables panel: the rows changed since the
