@@ -648,7 +648,9 @@ class WatchRunTest : public QObject {
           QTest::mouseRelease(window_->field(), Qt::LeftButton, {}, QPoint(int(first.left) + 20, int(first.top) + 20));
           field_kept = !shown[1].highlighted && shown[2].highlighted && tasks().Selected() < 0;
           // Shortcuts of the main window do nothing; its close is refused.
-          window_->activateWindow();
+          // (Offscreen, activateWindow leaves the run window active, where
+          // F4 would mean nothing either.)
+          QApplication::setActiveWindow(window_.get());
           QTest::keyClick(window_.get(), Qt::Key_F4);
           shortcut_kept = !window_->taskManager();
           main_kept = !window_->close() && window_->isVisible();
