@@ -269,32 +269,31 @@ Status PainterWindow::WriteFile(const QString& path, const QByteArray& bytes) co
   return platform::WritePickedFile(path, bytes);
 }
 
-bool PainterWindow::OpenPath(const QString& path) {
+Status PainterWindow::LoadPath(const QString& path) {
   const Result<QByteArray> bytes = ReadFile(path);
-  if (!bytes) {
-    ui_.Message(this, bytes.message());
-    return false;
-  }
+  if (!bytes) return bytes.status();
   const Result<QImage> picture = paint::PictureFromBytes(*bytes);
-  if (!picture) {
-    ui_.Message(this, picture.message() + QStringLiteral("\n") + QDir::toNativeSeparators(path));
-    return false;
-  }
+  if (!picture) return Error{picture.message() + QStringLiteral("\n") + QDir::toNativeSeparators(path)};
   canvas_->Load(*picture);
-  // Another kind of picture is saved as a bitmap beside it, under a name
-  // the user gives.
+  // Another kind of picture is saved as a bitmap under a name the user gives.
   path_ = path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ? path : QString();
   ShowTitle();
   ShowSize();
-  return true;
+  return Ok();
 }
 
-bool PainterWindow::StartOn(const QString& path) {
-  if (QFileInfo::exists(path)) return OpenPath(path);
+bool PainterWindow::OpenPath(const QString& path) {
+  const Status loaded = LoadPath(path);
+  if (!loaded) ui_.Message(this, loaded.message());
+  return loaded.ok();
+}
+
+Status PainterWindow::StartOn(const QString& path) {
+  if (QFileInfo::exists(path)) return LoadPath(path);
   StartNew(kUsualSize);
   path_ = path;
   ShowTitle();
-  return true;
+  return Ok();
 }
 
 bool PainterWindow::AskToSaveChanges() {

@@ -30,9 +30,11 @@ class PainterWindow : public QMainWindow {
   void StartNew(QSize size);
   // Opens the picture at `path`; a message and false when it cannot be read.
   bool OpenPath(const QString& path);
+  // Opens the picture at `path`, or says why it cannot.
+  Status LoadPath(const QString& path);
   // Starts on `path` (the command line): the picture there, or a new one of
   // the usual size that saving writes there when no file is there yet.
-  bool StartOn(const QString& path);
+  Status StartOn(const QString& path);
 
   // The commands of the menus.
   void New();
