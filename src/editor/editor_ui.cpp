@@ -52,7 +52,9 @@ class DesktopUi : public EditorUi {
   // The makers of the file lists' 作成 / 編集 buttons.
   dialogs::FileMakers FileMakers() {
     return {{QStringLiteral("*.bmp"), [this](QWidget* dialog, const QString& folder, const QString& name) {
-               return PaintModally(dialog, folder, name, *painter_ui_);
+               return PaintModally(dialog, folder, name, *painter_ui_, [folder](QWidget* painter) {
+                 ShowToolHelp(painter, folder, QStringLiteral("painter"));
+               });
              }}};
   }
 

@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/tavrin_folder.h"
 #include "editor/box_prompter.h"
+#include "editor/help_window.h"
 #include "editor/main_window.h"
 #include "editor/recovery_copy.h"
 #include "editor/start_up.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
       PrintError(QStringLiteral("tavrin: ") + started.message());
       return kUnusable;
     }
+    QObject::connect(&painter, &PainterWindow::HelpRequested, &painter,
+                     [&] { ShowToolHelp(&painter, folder.path, QStringLiteral("painter")); });
     painter.show();
     return app.exec();
   }

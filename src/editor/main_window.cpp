@@ -581,6 +581,8 @@ void MainWindow::OpenTavrinFolder() {
 void MainWindow::OpenPainter() {
   auto* painter = new PainterWindow(tavrin_folder_, *painter_ui_, this);
   painter->setAttribute(Qt::WA_DeleteOnClose);
+  connect(painter, &PainterWindow::HelpRequested, painter,
+          [this, painter] { ShowToolHelp(painter, tavrin_folder_, QStringLiteral("painter")); });
   painter->show();
 }
 

@@ -142,6 +142,8 @@ void PainterWindow::BuildMenus() {
       {nullptr, nullptr, "Painter_ZoomOut", "縮小(&O)", QKeySequence(Qt::CTRL | Qt::Key_Minus),
        [this] { canvas_->ZoomOut(); }},
       {nullptr, nullptr, "Painter_Grid", "ピクセルの格子(&G)", {}, nullptr},
+      {"Painter_Help", "ヘルプ(&H)", "Painter_HelpPage", "ビットマップエディタの使い方(&H)", QKeySequence::HelpContents,
+       [this] { emit HelpRequested(); }},
   };
   QMenu* menu = nullptr;
   for (const Item& item : items) {
@@ -432,8 +434,10 @@ void PainterWindow::closeEvent(QCloseEvent* event) {
   emit Closed();
 }
 
-std::optional<QString> PaintModally(QWidget* parent, const QString& folder, const QString& name, PainterUi& ui) {
+std::optional<QString> PaintModally(QWidget* parent, const QString& folder, const QString& name, PainterUi& ui,
+                                    const std::function<void(QWidget* painter)>& show_help) {
   PainterWindow window(folder, ui, parent);
+  if (show_help) QObject::connect(&window, &PainterWindow::HelpRequested, &window, [&] { show_help(&window); });
   window.setWindowModality(Qt::ApplicationModal);
   if (name.isEmpty()) {
     const std::optional<QSize> size = ui.AskSize(parent, QStringLiteral("新しい画像"), kUsualSize);

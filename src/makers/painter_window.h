@@ -1,6 +1,7 @@
 #pragma once
 #include <QMainWindow>
 #include <QUndoStack>
+#include <functional>
 #include <optional>
 
 #include "makers/paint_ops.h"
@@ -53,6 +54,8 @@ class PainterWindow : public QMainWindow {
 
  signals:
   void Closed();
+  // ヘルプ → ビットマップエディタの使い方.
+  void HelpRequested();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -85,5 +88,6 @@ class PainterWindow : public QMainWindow {
 // Opens the painter over `parent` (a PUT or GET dialog) and returns when it
 // closes: on the picture `name` of `folder`, or on a new picture of a size
 // the user chooses when `name` is empty. The bare name of the picture it
-// last saved into the folder, or nothing.
-std::optional<QString> PaintModally(QWidget* parent, const QString& folder, const QString& name, PainterUi& ui);
+// last saved into the folder, or nothing. Its ヘルプ menu calls `show_help`.
+std::optional<QString> PaintModally(QWidget* parent, const QString& folder, const QString& name, PainterUi& ui,
+                                    const std::function<void(QWidget* painter)>& show_help = {});
