@@ -139,6 +139,15 @@ void PainterCanvas::SetZoom(int zoom) {
   emit ZoomChanged(zoom_);
 }
 
+void PainterCanvas::FitZoom(QSize room) {
+  constexpr int kLargestFirstZoom = 8;
+  int fitting = kZoomSteps[0];
+  for (const int zoom : kZoomSteps)
+    if (zoom <= kLargestFirstZoom && image_.width() * zoom <= room.width() && image_.height() * zoom <= room.height())
+      fitting = zoom;
+  SetZoom(fitting);
+}
+
 void PainterCanvas::ZoomIn() {
   const auto* next = std::upper_bound(std::begin(kZoomSteps), std::end(kZoomSteps), zoom_);
   if (next != std::end(kZoomSteps)) SetZoom(*next);

@@ -50,8 +50,13 @@ class PainterCanvas : public QWidget {
   void SetForeColour(QRgb colour);
   void SetBackColour(QRgb colour);
 
+  // A drag of the mouse is under way: commands wait until it ends.
+  bool Busy() const { return stroking_ || dragging_float_; }
+
   int zoom() const { return zoom_; }
   void SetZoom(int zoom);
+  // The largest zoom, at most 8, at which the whole picture fits `room`.
+  void FitZoom(QSize room);
   void ZoomIn();
   void ZoomOut();
   bool grid() const { return grid_; }

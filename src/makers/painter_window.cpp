@@ -122,7 +122,9 @@ void PainterWindow::BuildMenus() {
       {nullptr, nullptr, "Painter_Copy", "コピー(&C)", QKeySequence(Qt::CTRL | Qt::Key_C), [this] { Copy(); }},
       {nullptr, nullptr, "Painter_Paste", "貼り付け(&P)", QKeySequence(Qt::CTRL | Qt::Key_V), [this] { Paste(); }},
       {nullptr, nullptr, "Painter_Delete", "削除(&D)", QKeySequence(Qt::Key_Delete),
-       [this] { canvas_->DeleteSelection(); }},
+       [this] {
+         if (!canvas_->Busy()) canvas_->DeleteSelection();
+       }},
       {nullptr, nullptr, "Painter_SelectAll", "すべて選択(&A)", QKeySequence(Qt::CTRL | Qt::Key_A),
        [this] { canvas_->SelectAll(); }},
       {"Painter_Picture",
@@ -245,6 +247,13 @@ void PainterWindow::ShowTitle() {
   setWindowModified(IsModified());
 }
 
+void PainterWindow::FitZoom() {
+  // The room the window gives the picture once it is shown at its usual size.
+  auto* scroll = static_cast<QScrollArea*>(centralWidget());
+  const QSize room = isVisible() ? scroll->viewport()->size() : QSize(560, 400);
+  canvas_->FitZoom(room - QSize(8, 8));
+}
+
 void PainterWindow::ShowSize() {
   const QSize s = canvas_->PictureSize();
   size_->setText(QStringLiteral("%1 × %2").arg(s.width()).arg(s.height()));
@@ -252,6 +261,7 @@ void PainterWindow::ShowSize() {
 
 void PainterWindow::StartNew(QSize size) {
   canvas_->Load(paint::NewPicture(size, canvas_->backColour()));
+  FitZoom();
   path_.clear();
   ShowTitle();
   ShowSize();
@@ -277,6 +287,7 @@ Status PainterWindow::LoadPath(const QString& path) {
   const Result<QImage> picture = paint::PictureFromBytes(*bytes);
   if (!picture) return Error{picture.message() + QStringLiteral("\n") + QDir::toNativeSeparators(path)};
   canvas_->Load(*picture);
+  FitZoom();
   // Another kind of picture is saved as a bitmap under a name the user gives.
   path_ = path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ? path : QString();
   ShowTitle();
@@ -299,6 +310,7 @@ Status PainterWindow::StartOn(const QString& path) {
 }
 
 bool PainterWindow::AskToSaveChanges() {
+  canvas_->PutDown();  // pasted pixels count as a change
   if (!IsModified()) return true;
   switch (ui_.AskToSave(this)) {
     case PainterSaveAnswer::kSave: return Save();
@@ -381,11 +393,13 @@ void PainterWindow::MakeMask() {
 }
 
 void PainterWindow::Undo() {
+  if (canvas_->Busy()) return;
   canvas_->PutDown();
   undo_.undo();
 }
 
 void PainterWindow::Redo() {
+  if (canvas_->Busy()) return;
   canvas_->PutDown();
   undo_.redo();
 }
@@ -393,12 +407,13 @@ void PainterWindow::Redo() {
 void PainterWindow::Copy() { QApplication::clipboard()->setImage(canvas_->SelectedPixels()); }
 
 void PainterWindow::Cut() {
-  if (canvas_->Selection().isEmpty()) return;
+  if (canvas_->Busy() || canvas_->Selection().isEmpty()) return;
   Copy();
   canvas_->DeleteSelection();
 }
 
 void PainterWindow::Paste() {
+  if (canvas_->Busy()) return;
   const QImage image = QApplication::clipboard()->image();
   if (image.isNull()) {
     ui_.Message(this, QStringLiteral("クリップボードに画像がありません"));

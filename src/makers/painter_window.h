@@ -66,6 +66,7 @@ class PainterWindow : public QMainWindow {
   void ShowColours();
   void ShowTitle();
   void ShowSize();
+  void FitZoom();
   bool AskToSaveChanges();
   bool InFolder(const QString& path) const;
   Result<QByteArray> ReadFile(const QString& path) const;
