@@ -285,7 +285,7 @@ Status PainterWindow::LoadPath(const QString& path) {
   const Result<QByteArray> bytes = ReadFile(path);
   if (!bytes) return bytes.status();
   const Result<QImage> picture = paint::PictureFromBytes(*bytes);
-  if (!picture) return Error{picture.message() + QStringLiteral("\n") + QDir::toNativeSeparators(path)};
+  if (!picture) return Error{picture.message() + QStringLiteral(": ") + QDir::toNativeSeparators(path)};
   canvas_->Load(*picture);
   FitZoom();
   // Another kind of picture is saved as a bitmap under a name the user gives.

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -404,6 +405,24 @@ class HelpTest : public QObject {
     QVERIFY(PageText(help).contains(QStringLiteral("マスクを作る")));
     QVERIFY(painter->close());  // nothing changed: no question
     QTRY_VERIFY(!window_->findChild<PainterWindow*>());
+
+    // Closing the editor asks each painter about its changed picture first;
+    // キャンセル keeps both open.
+    window_->Action("L2_Painter")->trigger();
+    painter = window_->findChild<PainterWindow*>();
+    painter->canvas()->SetTool(PaintTool::kFill);
+    QTest::mouseClick(painter->canvas(), Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(painter->IsModified());
+    bool asked = false;
+    QTimer::singleShot(0, painter, [&] {
+      auto* question = painter->findChild<QMessageBox*>("PainterSaveQuestion");
+      asked = question != nullptr;
+      if (question) question->button(QMessageBox::Cancel)->click();
+    });
+    QVERIFY(!window_->close());
+    QVERIFY(asked);
+    QVERIFY(window_->isVisible());
+    QVERIFY(painter->isVisible());
   }
 
   void findsDocumentsBesideTheProgram() {

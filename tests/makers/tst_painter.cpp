@@ -324,6 +324,16 @@ class PainterTest : public QObject {
     QCOMPARE(window.path(), dir.filePath("fresh.bmp"));  // the picture open stays
     QVERIFY(!window.OpenPath(dir.filePath("missing.bmp")));
     QCOMPARE(ui.messages.size(), 1);
+
+    // A save that fails says so and leaves the picture changed.
+    QVERIFY(QDir(dir.path()).mkdir("taken.bmp"));
+    Drag(window.canvas(), {{2, 2}});
+    ui.save_path = dir.filePath("taken.bmp");
+    QVERIFY(!window.SaveAs());
+    QCOMPARE(ui.messages.size(), 2);
+    QVERIFY(ui.messages[1].startsWith(QStringLiteral("保存に失敗しました")));
+    QVERIFY(window.IsModified());
+    QCOMPARE(window.path(), dir.filePath("fresh.bmp"));
   }
 
   void PutDialogsMakeButtonPutsTheNewFileIntoTheField() {
