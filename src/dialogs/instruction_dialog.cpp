@@ -54,8 +54,9 @@ std::vector<int> Rows(const DialogSpec& spec) {
 
 }  // namespace
 
-InstructionDialog::InstructionDialog(const DialogSpec& spec, const QString& folder, Feedback& feedback, QWidget* parent)
-    : QDialog(parent), spec_(spec), feedback_(feedback) {
+InstructionDialog::InstructionDialog(const DialogSpec& spec, const QString& folder, Feedback& feedback, QWidget* parent,
+                                     FileMakers makers)
+    : QDialog(parent), spec_(spec), folder_(folder), feedback_(feedback), makers_(std::move(makers)) {
   const InstructionInfo* info = FindInstruction(spec.mnemonic);
   setObjectName("State" + spec.mnemonic);
   setWindowTitle(info ? info->caption : spec.mnemonic);
@@ -81,7 +82,7 @@ InstructionDialog::InstructionDialog(const DialogSpec& spec, const QString& fold
   buttons->addStretch();
 
   auto* top = new QHBoxLayout;
-  top->addWidget(BuildFrameArea(folder), 0, Qt::AlignTop | Qt::AlignLeft);
+  top->addWidget(BuildFrameArea(), 0, Qt::AlignTop | Qt::AlignLeft);
   top->addStretch();
   top->addLayout(buttons);
 
@@ -159,7 +160,7 @@ bool InstructionDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-QWidget* InstructionDialog::BuildFrameArea(const QString& folder) {
+QWidget* InstructionDialog::BuildFrameArea() {
   auto* area = new QWidget;
   auto* rows = new QVBoxLayout(area);
   rows->setContentsMargins(0, 0, 0, 0);
@@ -182,8 +183,7 @@ QWidget* InstructionDialog::BuildFrameArea(const QString& folder) {
   int i = 0;
   for (int count : Rows(spec_)) {
     auto* row = new QHBoxLayout;
-    for (int k = 0; k < count && i < int(spec_.frames.size()); ++k, ++i)
-      row->addWidget(BuildFrame(i, spec_.frames[i], folder));
+    for (int k = 0; k < count && i < int(spec_.frames.size()); ++k, ++i) row->addWidget(BuildFrame(i, spec_.frames[i]));
     row->addStretch();
     rows->addLayout(row);
   }
@@ -209,7 +209,7 @@ QWidget* InstructionDialog::BuildFrameArea(const QString& folder) {
   return strip;
 }
 
-QWidget* InstructionDialog::BuildFrame(int i, const FrameSpec& spec, const QString& folder) {
+QWidget* InstructionDialog::BuildFrame(int i, const FrameSpec& spec) {
   FrameControls& c = frames_[size_t(i)];
   c.box = new QGroupBox(spec.caption);
   c.box->setObjectName(Indexed("Frame", i));
@@ -265,23 +265,62 @@ QWidget* InstructionDialog::BuildFrame(int i, const FrameSpec& spec, const QStri
     case Control::File: {
       c.files = new QListWidget;
       c.files->setObjectName(Indexed("File", i));
-      const QStringList patterns = spec.pattern.isEmpty() ? QStringList() : QStringList{spec.pattern};
-      c.files->addItems(QDir(folder).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase));
-      if (c.files->count() == 0) {
-        // Says where files belong; it cannot be chosen.
-        auto* hint = new QListWidgetItem(
-            QStringLiteral("このフォルダにファイルがありません: ") + QDir::toNativeSeparators(folder), c.files);
-        hint->setFlags(Qt::NoItemFlags);
-        hint->setToolTip(hint->text());
-        c.files->setWordWrap(true);
-      }
       inside->addWidget(c.files);
+      ListFiles(i);
       connect(c.files, &QListWidget::itemSelectionChanged, this, &InstructionDialog::ComposeTaskText);
       connect(c.files, &QListWidget::itemSelectionChanged, this, &InstructionDialog::ClearRefusal);
+      for (const FileMaker& maker : makers_)
+        if (maker.pattern == spec.pattern && maker.open) c.maker = &maker;
+      if (!c.maker) break;
+      c.make = new QPushButton(QStringLiteral("作成"));
+      c.make->setObjectName(Indexed("MakeFile", i));
+      c.make->setAutoDefault(false);
+      c.make->setToolTip(QStringLiteral("新しいファイルを作ります。ファイルを選んであれば、そのファイルを編集します"));
+      inside->addSpacing(2);
+      inside->addWidget(c.make);
+      c.box->setFixedHeight(kFrameHeight + c.make->sizeHint().height() + 2);
+      connect(c.make, &QPushButton::clicked, this, [this, i] { MakeFile(i); });
+      connect(c.files, &QListWidget::itemSelectionChanged, c.make, [this, i] {
+        const FrameControls& f = frames_[size_t(i)];
+        f.make->setText(f.files->selectedItems().isEmpty() ? QStringLiteral("作成") : QStringLiteral("編集"));
+      });
       break;
     }
   }
   return c.box;
+}
+
+void InstructionDialog::ListFiles(int frame) {
+  QListWidget* files = frames_[size_t(frame)].files;
+  const QString& pattern = spec_.frames[size_t(frame)].pattern;
+  files->clear();
+  const QStringList patterns = pattern.isEmpty() ? QStringList() : QStringList{pattern};
+  files->addItems(QDir(folder_).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase));
+  if (files->count() == 0) {
+    // Says where files belong; it cannot be chosen.
+    auto* hint = new QListWidgetItem(
+        QStringLiteral("このフォルダにファイルがありません: ") + QDir::toNativeSeparators(folder_), files);
+    hint->setFlags(Qt::NoItemFlags);
+    hint->setToolTip(hint->text());
+  }
+  files->setWordWrap(files->count() == 1 && !(files->item(0)->flags() & Qt::ItemIsSelectable));
+}
+
+void InstructionDialog::MakeFile(int frame) {
+  const FrameControls& c = frames_[size_t(frame)];
+  const std::optional<QString> made = c.maker->open(this, folder_, FieldText(frame));
+  if (!made) return;
+  const QString chosen = FieldText(frame);
+  ListFiles(frame);
+  // The saved file is chosen; else the one chosen before stays chosen.
+  for (const QString& name : {*made, chosen}) {
+    const QList<QListWidgetItem*> found = c.files->findItems(name, Qt::MatchExactly);
+    if (name.isEmpty() || found.isEmpty() || !(found.front()->flags() & Qt::ItemIsSelectable)) continue;
+    c.files->setCurrentItem(found.front());
+    c.files->scrollToItem(found.front());
+    break;
+  }
+  ComposeTaskText();
 }
 
 // Chooses a kind option from the code (opening, tab change): the field is

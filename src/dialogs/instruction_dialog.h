@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dialogs/dialog_table.h"
+#include "dialogs/file_maker.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -12,6 +13,7 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
+class QPushButton;
 class QRadioButton;
 class QTabBar;
 
@@ -28,7 +30,10 @@ struct OperandValues;
 class InstructionDialog : public QDialog {
   Q_OBJECT
  public:
-  InstructionDialog(const DialogSpec& spec, const QString& folder, Feedback& feedback, QWidget* parent = nullptr);
+  // A file list whose pattern one of `makers` makes has a 作成 / 編集
+  // button under it.
+  InstructionDialog(const DialogSpec& spec, const QString& folder, Feedback& feedback, QWidget* parent = nullptr,
+                    FileMakers makers = {});
 
   // What OK would write: the text of StateCHG.
   QString Preview() const;
@@ -52,11 +57,18 @@ class InstructionDialog : public QDialog {
     QButtonGroup* options = nullptr;  // ids are Kind values
     QComboBox* combo = nullptr;
     QListWidget* files = nullptr;
+    QPushButton* make = nullptr;       // 作成 / 編集, under a file list
+    const FileMaker* maker = nullptr;  // what the button opens
   };
 
-  QWidget* BuildFrame(int i, const FrameSpec& spec, const QString& folder);
-  QWidget* BuildFrameArea(const QString& folder);
+  QWidget* BuildFrame(int i, const FrameSpec& spec);
+  QWidget* BuildFrameArea();
   void SelectKind(int frame, Kind kind);
+  // Lists the folder's files of the frame's pattern.
+  void ListFiles(int frame);
+  // The frame's maker on its chosen file, or on a new one; the file it
+  // saved is listed and chosen.
+  void MakeFile(int frame);
   void ChangeTab(int tab);
   bool WriteTab() const;
   QString FieldText(int frame) const;
@@ -71,7 +83,9 @@ class InstructionDialog : public QDialog {
   void ClearRefusal();
 
   const DialogSpec& spec_;
+  QString folder_;
   Feedback& feedback_;
+  FileMakers makers_;
   std::vector<FrameControls> frames_;
   QCheckBox* check_ = nullptr;
   QTabBar* tabs_ = nullptr;

@@ -8,6 +8,8 @@
 #include "dialogs/open_dialog.h"
 #include "editor/box_prompter.h"
 #include "editor/help_window.h"
+#include "makers/painter_ui.h"
+#include "makers/painter_window.h"
 
 namespace {
 
@@ -45,12 +47,21 @@ class DesktopUi : public EditorUi {
     const QString folder = tavrin_folder_();
     return dialogs::OpenInstructionDialog(
         mnemonic, current, folder, feedback_, parent,
-        [folder](QWidget* dialog, const QString& m) { ShowInstructionHelp(dialog, folder, m); });
+        [folder](QWidget* dialog, const QString& m) { ShowInstructionHelp(dialog, folder, m); }, FileMakers());
+  }
+  // The makers of the file lists' 作成 / 編集 buttons.
+  dialogs::FileMakers FileMakers() {
+    return {{QStringLiteral("*.bmp"), [this](QWidget* dialog, const QString& folder, const QString& name) {
+               return PaintModally(dialog, folder, name, *painter_ui_, [folder](QWidget* painter) {
+                 ShowToolHelp(painter, folder, QStringLiteral("painter"));
+               });
+             }}};
   }
 
  private:
   BoxPrompter prompter_;
-  dialogs::Feedback feedback_;  // the system beep and real boxes
+  dialogs::Feedback feedback_;
+  std::unique_ptr<PainterUi> painter_ui_ = MakeDesktopPainterUi();  // the system beep and real boxes
   std::function<QString()> tavrin_folder_;
 };
 

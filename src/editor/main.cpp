@@ -1,4 +1,5 @@
 // tavrin [--folder DIR] [FILE.tvr]
+// tavrin [--folder DIR] --paint FILE.bmp
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLibraryInfo>
@@ -9,9 +10,12 @@
 #include "app/command_line.h"
 #include "app/tavrin_folder.h"
 #include "editor/box_prompter.h"
+#include "editor/help_window.h"
 #include "editor/main_window.h"
 #include "editor/recovery_copy.h"
 #include "editor/start_up.h"
+#include "makers/painter_ui.h"
+#include "makers/painter_window.h"
 
 namespace {
 
@@ -22,6 +26,9 @@ void DescribeTavrin(QCommandLineParser& parser) {
   AddHelpAndVersion(parser);
   parser.addOption(
       {QStringLiteral("folder"), QStringLiteral("Tavrinフォルダを DIR にします。"), QStringLiteral("DIR")});
+  parser.addOption({QStringLiteral("paint"),
+                    QStringLiteral("ビットマップエディタだけを開き、FILE.bmp を編集します（なければ新しく作ります）。"),
+                    QStringLiteral("FILE.bmp")});
   parser.addPositionalArgument(QStringLiteral("FILE.tvr"), QStringLiteral("起動時に開くプログラムファイル。"),
                                QStringLiteral("[FILE.tvr]"));
 }
@@ -53,6 +60,22 @@ int main(int argc, char** argv) {
   if (!chosen_folder.isEmpty() && !folder.ok()) {
     PrintError(QStringLiteral("tavrin: ") + folder.error);
     return kUnusable;
+  }
+  if (parser.isSet(QStringLiteral("paint"))) {
+    if (!parser.positionalArguments().isEmpty()) {
+      PrintError(QStringLiteral("tavrin: --paint とプログラムファイルは一緒に開けません。"));
+      return kUnusable;
+    }
+    const std::unique_ptr<PainterUi> painter_ui = MakeDesktopPainterUi();
+    PainterWindow painter(folder.path, *painter_ui);
+    if (const Status started = painter.StartOn(parser.value(QStringLiteral("paint"))); !started) {
+      PrintError(QStringLiteral("tavrin: ") + started.message());
+      return kUnusable;
+    }
+    QObject::connect(&painter, &PainterWindow::HelpRequested, &painter,
+                     [&] { ShowToolHelp(&painter, folder.path, QStringLiteral("painter")); });
+    painter.show();
+    return app.exec();
   }
   MainWindow window;
   window.SetTavrinFolder(folder.path);
