@@ -67,16 +67,11 @@ PadCheckWindow::PadCheckWindow(const QString& mappings_folder, QWidget* parent)
     view.title->setObjectName("PadTitle");
     grid->addWidget(view.title, 0, 0, 1, 8);
     for (int b = 0; b < kPadButtonCount + kCrossCount; ++b) {
-      const QString text =
-          b < kPadButtonCount
-              ? QStringLiteral("%1 %2").arg(b + 1).arg(QString::fromUtf8(kPadButtonNames[size_t(b)].label))
-              : cross.value(b - kPadButtonCount).right(1);
-      auto* lamp = new QLabel(text, view.box);
+      auto* lamp = new QLabel(b < kPadButtonCount ? QString() : cross.value(b - kPadButtonCount).right(1), view.box);
       lamp->setObjectName(QStringLiteral("PadLamp%1").arg(b + 1));
       lamp->setAlignment(Qt::AlignCenter);
       lamp->setMinimumWidth(64);
-      lamp->setToolTip(b < kPadButtonCount ? QString::fromUtf8(kPadButtonNames[size_t(b)].japanese)
-                                           : cross.value(b - kPadButtonCount));
+      if (b >= kPadButtonCount) lamp->setToolTip(cross.value(b - kPadButtonCount));
       Light(lamp, false);
       view.lamps.push_back(lamp);
       const int row = b < kPadButtonCount ? 1 + b / 6 : 3;
@@ -149,7 +144,16 @@ void PadCheckWindow::ShowPlayer(int id) {
                                pad.recognised ? QStringLiteral("（登録済み：ボタンの番号は下の名前のとおり）")
                                               : QStringLiteral("（未登録：ボタンの番号はパッドのままです）")));
   view.teach->setVisible(!pad.recognised && !Teaching());
-  for (int b = 0; b < kPadButtonCount; ++b) Light(view.lamps[size_t(b)], (info.buttons >> b) & 1u);
+  for (int b = 0; b < kPadButtonCount; ++b) {
+    // The names hold on a recognised pad only; another reads its buttons
+    // by the pad's own numbers.
+    QLabel* lamp = view.lamps[size_t(b)];
+    lamp->setText(pad.recognised
+                      ? QStringLiteral("%1 %2").arg(b + 1).arg(QString::fromUtf8(kPadButtonNames[size_t(b)].label))
+                      : QString::number(b + 1));
+    lamp->setToolTip(pad.recognised ? QString::fromUtf8(kPadButtonNames[size_t(b)].japanese) : QString());
+    Light(lamp, (info.buttons >> b) & 1u);
+  }
   // The cross as JOY reads it: past half-way from the rest position.
   const JoyInfo rest = pads_.Arrival(id).rest;
   const bool cross[kCrossCount] = {info.y<0.5 * rest.y, info.y> 1.5 * rest.y,

@@ -87,6 +87,8 @@ class TestPadCheck : public QObject {
     SDL_JoystickSetVirtualHat(pad.handle, 0, SDL_HAT_RIGHT);
     window.Poll();
     for (int lamp = 1; lamp <= 16; ++lamp) QCOMPARE(Lit(window, 1, lamp), lamp == 3 || lamp == 16);
+    // Without a mapping the names would not hold: numbers only.
+    QCOMPARE(window.findChild<QLabel*>("PadLamp5")->text(), "5");
     pad.Unplug();
     window.Poll();
     QVERIFY(Title(window, 1).isEmpty());
@@ -149,6 +151,7 @@ class TestPadCheck : public QObject {
                  "leftx:a0~,lefty:a1,platform:Linux,\n");
     window.Poll();
     QVERIFY(Title(window, 1).contains("登録済み"));
+    QCOMPARE(window.findChild<QLabel*>("PadLamp5")->text(), "5 LB");
     // Button 1 is now the pad's sixth button, and the stick reads backwards.
     SDL_JoystickSetVirtualButton(pad.handle, 5, SDL_PRESSED);
     SDL_JoystickSetVirtualAxis(pad.handle, 0, 32767);
