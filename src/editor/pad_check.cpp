@@ -54,6 +54,9 @@ PadCheckWindow::PadCheckWindow(const QString& mappings_folder, QWidget* parent)
   setObjectName("PadCheckWindow");
   setWindowTitle(QStringLiteral("ゲームパッドの確認"));
   auto* layout = new QVBoxLayout(this);
+  auto* hint = new QLabel(QStringLiteral("ボタンや十字キーを押すと、JOY の番号の枠が赤くなります。"), this);
+  hint->setObjectName("PadHint");
+  layout->addWidget(hint);
   nothing_ = new QLabel(QStringLiteral("ゲームパッドがつながっていません。つなぐとここに出ます。"), this);
   nothing_->setObjectName("PadNone");
   layout->addWidget(nothing_);
@@ -118,6 +121,9 @@ PadCheckWindow::PadCheckWindow(const QString& mappings_folder, QWidget* parent)
 
 void PadCheckWindow::Poll() {
   pads_.Refresh();
+  // The players as the next run will number them; while a pad is taught,
+  // its number stays.
+  if (!Teaching()) pads_.NumberInSystemOrder();
   bool any = false;
   for (int id = 0; id < platform::kPlayerCount; ++id) {
     ShowPlayer(id);
@@ -215,7 +221,12 @@ void PadCheckWindow::TeachingStep() {
   }
   if (!moved) return;
   const TeachQuestion question = TeachQuestions()[question_index_];
-  bindings_.push_back({question.field, question.stick ? platform::AsWholeAxis(*moved) : *moved});
+  const platform::PadInput input = question.stick ? platform::AsWholeAxis(*moved) : *moved;
+  // A stick answers with an axis only, and an input answers one question.
+  if (question.stick && input.kind != platform::PadInput::Kind::kAxis) return;
+  for (const platform::PadBinding& earlier : bindings_)
+    if (earlier.input == input) return;
+  bindings_.push_back({question.field, input});
   awaiting_release_ = true;
   ++question_index_;
   Ask();
@@ -242,14 +253,16 @@ void PadCheckWindow::FinishTeaching() {
     }
     file = *old;
   }
+  // SDL checks the line before the file keeps it.
+  if (const Status added = SystemGamePads::AddMapping(line); !added.ok()) {
+    outcome_->setText(QStringLiteral("登録できませんでした。\n") + added.message());
+    return;
+  }
   QDir().mkpath(mappings_folder_);
   if (const Status written = platform::WriteFolderFile(mappings_folder_, name, platform::WithMappingLine(file, line));
       !written.ok()) {
-    outcome_->setText(QStringLiteral("登録できませんでした。\n") + written.message());
-    return;
-  }
-  if (const Status added = SystemGamePads::AddMapping(line); !added.ok()) {
-    outcome_->setText(QStringLiteral("登録できませんでした。\n") + added.message());
+    outcome_->setText(QStringLiteral("登録を保存できませんでした（Tavrin を終えるまでは使えます）。\n") +
+                      written.message());
     return;
   }
   outcome_->setText(

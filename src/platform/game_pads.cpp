@@ -134,6 +134,21 @@ void SystemGamePads::Refresh() {
   }
 }
 
+void SystemGamePads::NumberInSystemOrder() {
+  std::array<Player, platform::kPlayerCount> ordered;
+  size_t next = 0;
+  for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+    const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(index);
+    for (Player& player : players_)
+      if (player.joystick && player.instance == instance && next < ordered.size()) {
+        ordered[next++] = player;
+        player = Player{};
+      }
+  }
+  for (Player& player : players_) Release(player);  // none left unless the list moved meanwhile
+  players_ = ordered;
+}
+
 void SystemGamePads::Read(const Player& player, JoyInfo& info) const {
   info = JoyInfo{};
   if (SDL_GameController* pad = player.controller) {

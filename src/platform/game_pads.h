@@ -74,6 +74,9 @@ class SystemGamePads : public GamePads {
   // Takes up pads plugged in and lets go of pads pulled out since the last
   // call; joyGetPos does this itself.
   void Refresh();
+  // Players 1, 2 … for the pads in the system's order, as a run numbers
+  // them when it starts.
+  void NumberInSystemOrder();
   bool Connected(int id) const;
   platform::PadDescription Describe(int id) const;
   platform::RawPadState Raw(int id) const;

@@ -2,6 +2,7 @@
 // unknown pad taught through the window's questions.
 #include <SDL.h>
 
+#include <sys/stat.h>
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,7 +19,7 @@ namespace {
 // A pad SDL has no mapping for: twelve buttons, three axes, a hat.
 struct VirtualPad {
   SDL_Joystick* handle = nullptr;
-  explicit VirtualPad(Uint16 product) {
+  explicit VirtualPad(Uint16 product, const char* name = "unknown pad") {
     SDL_VirtualJoystickDesc desc;
     SDL_zero(desc);
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -28,7 +29,7 @@ struct VirtualPad {
     desc.nhats = 1;
     desc.vendor_id = 0x7a71;
     desc.product_id = product;
-    desc.name = "unknown pad";
+    desc.name = name;
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     if (index >= 0) handle = SDL_JoystickOpen(index);
   }
@@ -89,7 +90,16 @@ class TestPadCheck : public QObject {
     for (int lamp = 1; lamp <= 16; ++lamp) QCOMPARE(Lit(window, 1, lamp), lamp == 3 || lamp == 16);
     // Without a mapping the names would not hold: numbers only.
     QCOMPARE(window.findChild<QLabel*>("PadLamp5")->text(), "5");
+    // Numbered as the next run numbers them: when the first goes, the
+    // second is player 1.
+    VirtualPad second(4, "second pad");
+    window.Poll();
+    QVERIFY(Title(window, 2).contains("プレイヤー 2：second pad"));
     pad.Unplug();
+    window.Poll();
+    QVERIFY(Title(window, 1).contains("プレイヤー 1：second pad"));
+    QVERIFY(Title(window, 2).isEmpty());
+    second.Unplug();
     window.Poll();
     QVERIFY(Title(window, 1).isEmpty());
   }
@@ -127,7 +137,10 @@ class TestPadCheck : public QObject {
       press([&] { SDL_JoystickSetVirtualHat(pad.handle, 0, value); },
             [&] { SDL_JoystickSetVirtualHat(pad.handle, 0, SDL_HAT_CENTERED); });
     };
-    for (int b : {5, 4, 3, 2, 1, 0}) button(b);  // A B X Y LB RB
+    button(5);  // A
+    button(5);  // the same button again answers nothing
+    QCOMPARE(window.Question(), "プレイヤー 1：2（B）にしたいボタンを押してください");
+    for (int b : {4, 3, 2, 1, 0}) button(b);  // B X Y LB RB
     QCOMPARE(window.Question(), "プレイヤー 1：7（Back）にしたいボタンを押してください");
     window.SkipQuestion();
     for (int b : {6, 7, 8}) button(b);  // Start LS RS
@@ -135,6 +148,8 @@ class TestPadCheck : public QObject {
     button(9);                          // RT
     QCOMPARE(window.Question(), "プレイヤー 1：十字キー↑ にしたいボタンを押してください");
     for (Uint8 h : {SDL_HAT_UP, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_RIGHT}) hat(h);
+    QCOMPARE(window.Question(), "プレイヤー 1：左スティックを右に倒してください");
+    button(10);  // a stick answers with an axis only
     QCOMPARE(window.Question(), "プレイヤー 1：左スティックを右に倒してください");
     axis(0, -32768);  // this stick reads backwards
     axis(1, 32767);
@@ -171,6 +186,23 @@ class TestPadCheck : public QObject {
     QVERIFY(!window.Teaching());
     QVERIFY(window.Outcome().contains("抜けた"));
     QVERIFY(!QFile::exists(dir.filePath(platform::kPadMappingsFile)));
+  }
+
+  // A mappings file that cannot be read is never written over.
+  void UnreadableFileIsKept() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(platform::kPadMappingsFile);
+    QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    VirtualPad pad(5);
+    PadCheckWindow window(dir.path());
+    window.StartTeaching(0);
+    SDL_JoystickSetVirtualButton(pad.handle, 0, SDL_PRESSED);
+    window.Poll();
+    while (window.Teaching()) window.SkipQuestion();
+    QVERIFY2(window.Outcome().startsWith("登録できませんでした"), qPrintable(window.Outcome()));
+    QVERIFY(QFileInfo(path).isFile() == false && QFileInfo::exists(path));
+    window.Poll();
+    QVERIFY(Title(window, 1).contains("未登録"));
   }
 
   void ToolsMenuOpensTheWindow() {
