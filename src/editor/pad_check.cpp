@@ -114,6 +114,11 @@ PadCheckWindow::PadCheckWindow(const QString& mappings_folder, QWidget* parent)
   outcome_->setWordWrap(true);
   layout->addWidget(outcome_);
 
+  // A mappings file that cannot be read is said here, where the user
+  // manages it.
+  if (const Status loaded = pads_.LoadUserMappings(); !loaded.ok())
+    outcome_->setText(QStringLiteral("登録したゲームパッドを読めませんでした。\n") + loaded.message());
+
   connect(&timer_, &QTimer::timeout, this, &PadCheckWindow::Poll);
   timer_.start(30);
   Poll();

@@ -90,6 +90,7 @@ Status SystemGamePads::LoadUserMappings() {
   if (!file) return Error{platform::ProblemText(file)};
   const Result<QByteArray> bytes = platform::ReadWhole(file, platform::kMaxPadMappingsBytes);
   TRY(bytes);
+  if (bytes->isEmpty()) return Ok();  // SDL takes no empty memory
   if (SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(bytes->constData(), int(bytes->size())), 1) < 0)
     return Error{QString::fromUtf8(SDL_GetError())};
   return Ok();

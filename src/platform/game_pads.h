@@ -80,8 +80,8 @@ class SystemGamePads : public GamePads {
   bool Connected(int id) const;
   platform::PadDescription Describe(int id) const;
   platform::RawPadState Raw(int id) const;
-  // The user's mappings file, read again (after the pad check window wrote
-  // it); a missing file is no error.
+  // Reads the user's mappings file into SDL's (as the constructor does); a
+  // missing or empty file is no error.
   Status LoadUserMappings();
   // One mapping line given to SDL; an error when SDL refuses it.
   static Status AddMapping(const QString& line);

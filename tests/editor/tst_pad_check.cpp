@@ -195,6 +195,7 @@ class TestPadCheck : public QObject {
     QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     VirtualPad pad(5);
     PadCheckWindow window(dir.path());
+    QVERIFY2(window.Outcome().startsWith("登録したゲームパッドを読めませんでした"), qPrintable(window.Outcome()));
     window.StartTeaching(0);
     SDL_JoystickSetVirtualButton(pad.handle, 0, SDL_PRESSED);
     window.Poll();

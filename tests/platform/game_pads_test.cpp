@@ -235,6 +235,9 @@ TEST_F(Pads, UserMappingsFile) {
     EXPECT_FALSE(pads.LoadUserMappings().ok());
     EXPECT_FALSE(pads.Describe(0).recognised);
   }
+  QTemporaryDir empty_dir;
+  ASSERT_TRUE(platform::WriteFolderFile(empty_dir.path(), platform::kPadMappingsFile, {}).ok());
+  EXPECT_TRUE(SystemGamePads(empty_dir.path()).LoadUserMappings().ok());
   QTemporaryDir dir;
   const QString line = pad.Guid() + ",taught pad,a:b7,platform:Linux,";
   ASSERT_TRUE(
