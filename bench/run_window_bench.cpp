@@ -23,6 +23,7 @@
 #ifndef TAVRIN_BENCH_BEFORE_CONTROLS
 #include "interpreter/run_control.h"
 #endif
+#include "interpreter/screen.h"
 #include "interpreter/variables.h"
 #include "model/catalogue.h"
 #include "platform/key_state.h"
@@ -40,7 +41,8 @@ struct Measured {
 // run window, closing the finish box as it shows; `watch` may set up the
 // window's controls before the run starts.
 void RunInWindow(const QStringList& texts, int loop_to, Measured& m, uint64_t task_limit = 0,
-                 const std::function<void(RunWindow&)>& watch = {}, DataStore* shown_data = nullptr) {
+                 const std::function<void(RunWindow&)>& watch = {}, DataStore* shown_data = nullptr,
+                 const QString& folder = QCoreApplication::applicationDirPath()) {
   Program program;
   StartChain(program.tasks, texts, loop_to);
   DataStore own_data;
@@ -49,7 +51,7 @@ void RunInWindow(const QStringList& texts, int loop_to, Measured& m, uint64_t ta
   KeyboardState keys;
   keys.Install();
   const double cpu0 = CpuSeconds(), wall0 = WallSeconds();
-  RunWindow window(program, m.variables, data, pads, keys, true, QCoreApplication::applicationDirPath(), nullptr);
+  RunWindow window(program, m.variables, data, pads, keys, true, folder, nullptr);
   window.run().task_limit = task_limit;
   if (watch) watch(window);
   QTimer closer;
@@ -85,6 +87,33 @@ void BM_RunWindowPacing(benchmark::State& state) {
   state.counters["of_tick_limit"] = tasks / ticks;
 }
 BENCHMARK(BM_RunWindowPacing)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// A game that paints a full-screen background every round at line wait 0:
+// 1000 rounds of PUT of a 640 x 480 bitmap and a TIC, in the run window.
+// At best 1 task a millisecond.
+void BM_FullScreenPutInWindow(benchmark::State& state) {
+  QTemporaryDir dir;
+  QImage background(Screen::kWidth, Screen::kHeight, QImage::Format_RGB888);
+  background.fill(QColor(40, 90, 160));
+  if (!background.save(dir.filePath("back.bmp"), "BMP")) {
+    state.SkipWithError("no bitmap to draw");
+    return;
+  }
+  double pace = 0, cpu = 0;
+  for (auto _ : state) {
+    Measured m;
+    // Tasks 0..3 before the loop; the loop is PUT, TIC b.
+    RunInWindow(
+        {TaskText("VAR", {{"S1", "a"}}), TaskText("VAR", {{"S1", "b"}}), TaskText("TIC", {{"S1", "a"}}),
+         TaskText("PUT", {{"X", "0"}, {"Y", "0"}, {"S1", "back.bmp"}, {"S2", "COPY"}}), TaskText("TIC", {{"S1", "b"}})},
+        4, m, 4 + 2000, {}, nullptr, dir.path());
+    pace = 2000.0 / double(uint32_t(m.Value("b") - m.Value("a")));
+    cpu = m.cpu;
+  }
+  state.counters["of_tick_limit"] = pace;
+  state.counters["cpu_s"] = cpu;
+}
+BENCHMARK(BM_FullScreenPutInWindow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // HLT and nothing else: the process should sleep. Creating, showing and
 // closing the window cost the same for any length; the difference between
@@ -171,8 +200,8 @@ void BM_LargePanelsInWindow(benchmark::State& state) {
     Measured m;
     DataStore data;
 #ifndef TAVRIN_BENCH_BEFORE_BATCHES
-    m.variables.AnnounceEvery(Presenter::kFrameMs);
-    data.AnnounceEvery(Presenter::kFrameMs);
+    m.variables.AnnounceEvery(kPanelAnnounceMs);
+    data.AnnounceEvery(kPanelAnnounceMs);
 #endif
     QMdiArea area;
     area.resize(600, 600);

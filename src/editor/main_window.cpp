@@ -90,8 +90,8 @@ MainWindow::MainWindow(std::unique_ptr<EditorUi> ui, QWidget* parent)
   mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
   setCentralWidget(mdi_);
   // The panels hear of a run's changes at most once a frame.
-  variables_.AnnounceEvery(Presenter::kFrameMs);
-  data_.AnnounceEvery(Presenter::kFrameMs);
+  variables_.AnnounceEvery(kPanelAnnounceMs);
+  data_.AnnounceEvery(kPanelAnnounceMs);
   field_window_ = new TaskFieldWindow(document_, [this] { ui_->Beep(); });
   InstallFieldAccessibility(*field(), document_);
   field_keys_ = new FieldKeys(

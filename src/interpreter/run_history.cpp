@@ -84,8 +84,7 @@ QString RunHistory::TextOf(const Change& change) const {
 }
 
 size_t RunHistory::bytes() const {
-  return tasks_.bytes() + changes_.bytes() + texts_.bytes() + stacks_.size() * sizeof(std::vector<int>) +
-         frame_bytes_;
+  return tasks_.bytes() + changes_.bytes() + texts_.bytes() + stacks_.size() * sizeof(std::vector<int>) + frame_bytes_;
 }
 
 void RunHistory::DropOldest() {

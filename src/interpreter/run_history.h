@@ -102,9 +102,9 @@ class RunHistory : public TableJournal {
   // the data line) or a stack in stacks_.
   struct Change {
     Kind kind;
-    int row;       // kValue: the variable's row
+    int row;  // kValue: the variable's row
     uint32_t length;
-    uint64_t at;   // position in texts_ or stacks_
+    uint64_t at;  // position in texts_ or stacks_
   };
   struct Task {
     int slot;
@@ -130,7 +130,7 @@ class RunHistory : public TableJournal {
   std::deque<Frame> frames_;
   size_t frame_bytes_ = 0;
   uint64_t next_frame_ = 1;
-  bool open_ = false;  // between TaskBegins and TaskEnds
+  bool open_ = false;       // between TaskBegins and TaskEnds
   uint32_t unweighed_ = 0;  // tasks ended since the bytes were last counted
 
   // Walking: the tasks stepped back over, and what they had made, last

@@ -11,6 +11,11 @@
 
 class NumberText;
 
+// How often the panels of a running program hear of its changes: ten times
+// a second is enough to read them, and keeps the lists' layout a small share
+// of the run.
+inline constexpr int kPanelAnnounceMs = 100;
+
 // Told of every change to the variables and the data store before it is
 // made (a run's history keeps what each task changed).
 class TableJournal {

@@ -50,8 +50,9 @@ const QStringList kLoop = {
 struct LoopProgram : Harness {
   LoopProgram() {
     Chain(kLoop);
-    Lay(program.tasks, 40, {TaskText("FUN", {{"S1", "twice"}}), TaskText("CAL", {{"L", "v"}, {"OP", "×"}, {"R", "2"}, {"S2", "v"}}),
-                            TaskText("RET")},
+    Lay(program.tasks, 40,
+        {TaskText("FUN", {{"S1", "twice"}}), TaskText("CAL", {{"L", "v"}, {"OP", "×"}, {"R", "2"}, {"S2", "v"}}),
+         TaskText("RET")},
         -1, 300);
   }
 };
