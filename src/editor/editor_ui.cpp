@@ -6,7 +6,7 @@
 
 #include "dialogs/feedback.h"
 #include "dialogs/open_dialog.h"
-#include "editor/box_prompter.h"
+#include "stage/box_prompter.h"
 #include "editor/help_window.h"
 #include "makers/painter_ui.h"
 #include "makers/painter_window.h"

@@ -9,7 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/tavrin_folder.h"
-#include "editor/box_prompter.h"
+#include "stage/box_prompter.h"
 #include "editor/help_window.h"
 #include "editor/main_window.h"
 #include "editor/recovery_copy.h"

@@ -30,7 +30,6 @@
 #include "editor/panels.h"
 #include "editor/paused_look.h"
 #include "editor/paused_values.h"
-#include "editor/run_window.h"
 #include "editor/sample_gallery.h"
 #include "editor/splash.h"
 #include "editor/task_field.h"
@@ -42,6 +41,7 @@
 #include "model/catalogue.h"
 #include "model/instruction_help.h"
 #include "model/program_file.h"
+#include "stage/run_window.h"
 
 static void InitEditorResources() { Q_INIT_RESOURCE(editor); }
 
@@ -875,6 +875,7 @@ void MainWindow::StartRun(int run_to) {
   hooks.program_replaced = [this] { document_.RunProgramReplaced(); };
   hooks.run_to = run_to;
   hooks.run_to_slot = [this] { return document_.RunChained() ? -1 : document_.Selected(); };
+  hooks.lets_through = EditorTakesDuringRun;
   const RunOutcome outcome =
       OpenRunWindow(run_program, variables_, data_, pad_records_, keys_, AutoRefresh(), tavrin_folder_, this, hooks);
   variables_.Announce();  // the panels show the run's last values at once

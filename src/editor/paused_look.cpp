@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <array>
 
+#include "editor/panels.h"
 #include "editor/task_field.h"
 #include "editor/task_manager.h"
 #include "editor/task_map.h"
@@ -50,6 +51,22 @@ bool LetThroughWhilePaused(const QObject* watched, const QEvent& event) {
       if (buttons == Qt::LeftButton) return map || bar;
       return false;
     }
+    default: return false;
+  }
+}
+
+bool EditorTakesDuringRun(const QObject* watched, const QEvent& event, bool paused) {
+  if (paused && LetThroughWhilePaused(watched, event)) return true;
+  switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+      const auto& mouse = static_cast<const QMouseEvent&>(event);
+      const bool right = mouse.button() == Qt::RightButton || (mouse.buttons() & Qt::RightButton);
+      return !right && Inside<RunPanel>(watched);
+    }
+    case QEvent::Wheel: return Inside<RunPanel>(watched);
     default: return false;
   }
 }

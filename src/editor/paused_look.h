@@ -12,6 +12,11 @@ class QObject;
 // dialog, context menus and drops stay with the run's gate.
 bool LetThroughWhilePaused(const QObject* watched, const QEvent& event);
 
+// What the editor takes during a run: the scrolling of its two panels (the
+// right button over a panel's list, which closes it, is kept back), and
+// while paused what LetThroughWhilePaused allows.
+bool EditorTakesDuringRun(const QObject* watched, const QEvent& event, bool paused);
+
 // The part of `field` that `cover` leaves free, both in the same
 // coordinates: all of it when the cover misses it, else the largest of the
 // strips left of, right of, above and below the cover that holds `need`

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "dialogs/dialog_table.h"
-#include "editor/box_prompter.h"
+#include "stage/box_prompter.h"
 #include "model/program_file.h"
 #include "model/prompter.h"
 #include "model/services.h"

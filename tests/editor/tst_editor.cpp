@@ -33,7 +33,7 @@
 #include <deque>
 #include <optional>
 
-#include "editor/box_prompter.h"
+#include "stage/box_prompter.h"
 #include "editor/help_window.h"
 #include "editor/main_window.h"
 #include "editor/panels.h"

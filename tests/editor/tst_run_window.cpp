@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "editor/run_window.h"
+#include "stage/run_window.h"
 #include "interpreter/run_control.h"
 #include "interpreter/screen.h"
 #include "interpreter/variables.h"

@@ -24,7 +24,7 @@
 #include "editor/breakpoints.h"
 #include "editor/main_window.h"
 #include "editor/paused_look.h"
-#include "editor/run_window.h"
+#include "stage/run_window.h"
 #include "editor/task_field.h"
 #include "editor/task_manager.h"
 #include "interpreter/run_control.h"

@@ -1,4 +1,4 @@
-#include "editor/box_prompter.h"
+#include "stage/box_prompter.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "editor/run_window.h"
+#include "stage/run_window.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -18,9 +18,6 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "editor/box_prompter.h"
-#include "editor/panels.h"
-#include "editor/paused_look.h"
 #include "interpreter/clocks.h"
 #include "interpreter/presenter.h"
 #include "interpreter/run_control.h"
@@ -35,6 +32,7 @@
 #include "platform/game_pads.h"
 #include "platform/key_state.h"
 #include "platform/sound.h"
+#include "stage/box_prompter.h"
 
 namespace {
 
@@ -126,17 +124,10 @@ bool Within(const QObject* object, const QObject* ancestor) {
   return false;
 }
 
-bool InRunPanel(const QObject* object) {
-  for (; object; object = object->parent())
-    if (qobject_cast<const RunPanel*>(object)) return true;
-  return false;
-}
-
-// While a run is on, the editor behind the run window takes no input except
-// the scrolling of its two panels; keys pressed in the editor go to the run,
-// so the program still sees them. While the run is paused, the user may look
-// around the field, the map and the task manager as well (see
-// LetThroughWhilePaused). The run window's own keys never reach the
+// While a run is on, the window behind the run window takes no input except
+// what `lets_through` allows (the editor: the scrolling of its two panels,
+// and looking around while paused); keys pressed there go to the run, so the
+// program still sees them. The run window's own keys never reach the
 // program, whichever window has the focus.
 class RunInputGate : public QObject {
  public:
@@ -149,6 +140,8 @@ class RunInputGate : public QObject {
   }
   ~RunInputGate() override { qApp->removeEventFilter(this); }
 
+  LetThrough lets_through;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
@@ -160,7 +153,7 @@ class RunInputGate : public QObject {
       }
     }
     if (!editor_ || !Within(watched, editor_) || Within(watched, run_window_)) return false;
-    if (control_.paused() && LetThroughWhilePaused(watched, *event)) return false;
+    if (lets_through && lets_through(watched, *event, control_.paused())) return false;
     switch (type) {
       case QEvent::Close:
         if (watched != editor_) return false;
@@ -173,13 +166,8 @@ class RunInputGate : public QObject {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
-      case QEvent::MouseMove: {
-        // The right button over a panel's list closes it: not during a run.
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const bool right = mouse->button() == Qt::RightButton || (mouse->buttons() & Qt::RightButton);
-        return right || !InRunPanel(watched);
-      }
-      case QEvent::Wheel: return !InRunPanel(watched);
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
       case QEvent::ContextMenu:
       case QEvent::DragEnter:
       case QEvent::DragMove:
@@ -497,6 +485,7 @@ void RunWindow::Start() {
       }
       return true;
     });
+    gate.lets_through = lets_through;
     RunTasks(run);
     impl_->presenter.Waiting();  // the last picture, whatever ends the run
     impl_->task_timer.stop();
@@ -596,6 +585,7 @@ RunOutcome OpenRunWindow(Program& program, VariableTable& variables, DataStore& 
     };
   control.on_program_replaced = hooks.program_replaced;
   window.run_to_slot = hooks.run_to_slot;
+  window.lets_through = hooks.lets_through;
   if (hooks.run_to >= 0) control.RunTo(hooks.run_to);
   if (hooks.auto_refresh_changed)
     QObject::connect(&window, &RunWindow::autoRefreshChanged, &window, hooks.auto_refresh_changed);

@@ -11,6 +11,10 @@ class RunControl;
 class Screen;
 class VariableTable;
 
+// What the window behind a run still takes during it (`paused`: the run is
+// paused), besides its keys, which go to the run.
+using LetThrough = std::function<bool(const QObject* watched, const QEvent& event, bool paused)>;
+
 // How large the run window shows the 640 x 480 screen: whole multiples of
 // its pixels, or as large as the screen allows.
 enum class RunScale { kSingle, kDouble, kFullScreen };
@@ -41,6 +45,7 @@ class RunWindow : public QDialog {
 
   // The slot that Ctrl+F10 (ここまで実行) runs to, -1 for none (a beep).
   std::function<int()> run_to_slot;
+  LetThrough lets_through;
 
  signals:
   // The user changed 画面の自動更新 in the control bar.
@@ -86,6 +91,7 @@ struct RunHooks {
   // slot that Ctrl+F10 during the run runs to (-1: none).
   int run_to = -1;
   std::function<int()> run_to_slot;
+  LetThrough lets_through;
 };
 
 // How a run ended: the task that reported a run-time error (-1 for none),
@@ -98,6 +104,6 @@ struct RunOutcome {
 // Opens the run window for the program beside the main window and returns
 // when the run has ended and the window is gone. The run works on `program`
 // (the editor lends it a copy of its own) and may replace it by a merge. While it runs, the editor
-// takes no input but the scrolling of its two panels.
+// takes no input but what `hooks.lets_through` allows.
 RunOutcome OpenRunWindow(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, KeyState& keys,
                          bool auto_refresh, const QString& folder, QWidget* parent, const RunHooks& hooks = {});
