@@ -54,8 +54,9 @@ std::vector<int> Rows(const DialogSpec& spec) {
 
 }  // namespace
 
-InstructionDialog::InstructionDialog(const DialogSpec& spec, const QString& folder, Feedback& feedback, QWidget* parent)
-    : QDialog(parent), spec_(spec), feedback_(feedback) {
+InstructionDialog::InstructionDialog(const DialogSpec& spec, const QString& folder, Feedback& feedback, QWidget* parent,
+                                     const FileMakers& makers)
+    : QDialog(parent), spec_(spec), folder_(folder), makers_(makers), feedback_(feedback) {
   const InstructionInfo* info = FindInstruction(spec.mnemonic);
   setObjectName("State" + spec.mnemonic);
   setWindowTitle(info ? info->caption : spec.mnemonic);
@@ -81,7 +82,7 @@ InstructionDialog::InstructionDialog(const DialogSpec& spec, const QString& fold
   buttons->addStretch();
 
   auto* top = new QHBoxLayout;
-  top->addWidget(BuildFrameArea(folder), 0, Qt::AlignTop | Qt::AlignLeft);
+  top->addWidget(BuildFrameArea(), 0, Qt::AlignTop | Qt::AlignLeft);
   top->addStretch();
   top->addLayout(buttons);
 
@@ -159,7 +160,7 @@ bool InstructionDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-QWidget* InstructionDialog::BuildFrameArea(const QString& folder) {
+QWidget* InstructionDialog::BuildFrameArea() {
   auto* area = new QWidget;
   auto* rows = new QVBoxLayout(area);
   rows->setContentsMargins(0, 0, 0, 0);
@@ -183,7 +184,7 @@ QWidget* InstructionDialog::BuildFrameArea(const QString& folder) {
   for (int count : Rows(spec_)) {
     auto* row = new QHBoxLayout;
     for (int k = 0; k < count && i < int(spec_.frames.size()); ++k, ++i)
-      row->addWidget(BuildFrame(i, spec_.frames[i], folder));
+      row->addWidget(BuildFrame(i, spec_.frames[i]));
     row->addStretch();
     rows->addLayout(row);
   }
@@ -209,7 +210,7 @@ QWidget* InstructionDialog::BuildFrameArea(const QString& folder) {
   return strip;
 }
 
-QWidget* InstructionDialog::BuildFrame(int i, const FrameSpec& spec, const QString& folder) {
+QWidget* InstructionDialog::BuildFrame(int i, const FrameSpec& spec) {
   FrameControls& c = frames_[size_t(i)];
   c.box = new QGroupBox(spec.caption);
   c.box->setObjectName(Indexed("Frame", i));
@@ -265,23 +266,57 @@ QWidget* InstructionDialog::BuildFrame(int i, const FrameSpec& spec, const QStri
     case Control::File: {
       c.files = new QListWidget;
       c.files->setObjectName(Indexed("File", i));
-      const QStringList patterns = spec.pattern.isEmpty() ? QStringList() : QStringList{spec.pattern};
-      c.files->addItems(QDir(folder).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase));
-      if (c.files->count() == 0) {
-        // Says where files belong; it cannot be chosen.
-        auto* hint = new QListWidgetItem(
-            QStringLiteral("このフォルダにファイルがありません: ") + QDir::toNativeSeparators(folder), c.files);
-        hint->setFlags(Qt::NoItemFlags);
-        hint->setToolTip(hint->text());
-        c.files->setWordWrap(true);
-      }
       inside->addWidget(c.files);
+      ListFiles(i);
       connect(c.files, &QListWidget::itemSelectionChanged, this, &InstructionDialog::ComposeTaskText);
       connect(c.files, &QListWidget::itemSelectionChanged, this, &InstructionDialog::ClearRefusal);
+      const auto maker = std::find_if(makers_.begin(), makers_.end(),
+                                      [&spec](const FileMaker& m) { return m.make && m.pattern == spec.pattern; });
+      if (maker != makers_.end()) {
+        auto* make = new QPushButton(QStringLiteral("作成..."));
+        make->setObjectName(Indexed("Make", i));
+        make->setToolTip(QStringLiteral("新しいファイルを作って、この欄に入れます"));
+        make->setAutoDefault(false);
+        inside->addSpacing(2);
+        inside->addWidget(make);
+        // The list keeps its height; the frame grows by the button.
+        c.box->setFixedHeight(kFrameHeight + make->sizeHint().height() + 2);
+        connect(make, &QPushButton::clicked, this, [this, i, maker = *maker] { MakeFile(i, maker); });
+      }
       break;
     }
   }
   return c.box;
+}
+
+// Lists the files of the folder that the frame's pattern matches.
+void InstructionDialog::ListFiles(int frame) {
+  QListWidget* files = frames_[size_t(frame)].files;
+  const QString& pattern = spec_.frames[size_t(frame)].pattern;
+  const QSignalBlocker quiet(files);
+  files->clear();
+  const QStringList patterns = pattern.isEmpty() ? QStringList() : QStringList{pattern};
+  files->addItems(QDir(folder_).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase));
+  files->setWordWrap(files->count() == 0);
+  if (files->count() == 0) {
+    // Says where files belong; it cannot be chosen.
+    auto* hint = new QListWidgetItem(
+        QStringLiteral("このフォルダにファイルがありません: ") + QDir::toNativeSeparators(folder_), files);
+    hint->setFlags(Qt::NoItemFlags);
+    hint->setToolTip(hint->text());
+  }
+}
+
+// The maker's new file joins the list, chosen.
+void InstructionDialog::MakeFile(int frame, const FileMaker& maker) {
+  ClearRefusal();
+  const std::optional<QString> made = maker.make(this);
+  if (!made) return;
+  QListWidget* files = frames_[size_t(frame)].files;
+  ListFiles(frame);
+  const QList<QListWidgetItem*> found = files->findItems(*made, Qt::MatchExactly);
+  if (!found.isEmpty()) files->setCurrentItem(found.front());
+  ComposeTaskText();
 }
 
 // Chooses a kind option from the code (opening, tab change): the field is

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dialogs/dialog_table.h"
+#include "dialogs/file_maker.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -28,7 +29,9 @@ struct OperandValues;
 class InstructionDialog : public QDialog {
   Q_OBJECT
  public:
-  InstructionDialog(const DialogSpec& spec, const QString& folder, Feedback& feedback, QWidget* parent = nullptr);
+  // A file list whose pattern one of `makers` serves gets a 作成 button.
+  InstructionDialog(const DialogSpec& spec, const QString& folder, Feedback& feedback, QWidget* parent = nullptr,
+                    const FileMakers& makers = {});
 
   // What OK would write: the text of StateCHG.
   QString Preview() const;
@@ -54,8 +57,10 @@ class InstructionDialog : public QDialog {
     QListWidget* files = nullptr;
   };
 
-  QWidget* BuildFrame(int i, const FrameSpec& spec, const QString& folder);
-  QWidget* BuildFrameArea(const QString& folder);
+  QWidget* BuildFrame(int i, const FrameSpec& spec);
+  void ListFiles(int frame);
+  void MakeFile(int frame, const FileMaker& maker);
+  QWidget* BuildFrameArea();
   void SelectKind(int frame, Kind kind);
   void ChangeTab(int tab);
   bool WriteTab() const;
@@ -71,6 +76,8 @@ class InstructionDialog : public QDialog {
   void ClearRefusal();
 
   const DialogSpec& spec_;
+  const QString folder_;
+  const FileMakers makers_;
   Feedback& feedback_;
   std::vector<FrameControls> frames_;
   QCheckBox* check_ = nullptr;

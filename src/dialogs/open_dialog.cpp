@@ -8,10 +8,11 @@
 namespace dialogs {
 
 std::optional<QString> OpenInstructionDialog(const QString& mnemonic, const QString& current, const QString& folder,
-                                             Feedback& feedback, QWidget* parent, const HelpOpener& show_help) {
+                                             Feedback& feedback, QWidget* parent, const HelpOpener& show_help,
+                                             const FileMakers& makers) {
   const DialogSpec* spec = FindDialog(mnemonic);
   if (!spec) return std::nullopt;
-  InstructionDialog dialog(*spec, folder, feedback, parent);
+  InstructionDialog dialog(*spec, folder, feedback, parent, makers);
   if (!current.isEmpty()) {
     const std::optional<OperandValues> values = ReadOperands(*spec, current);
     if (!values) {

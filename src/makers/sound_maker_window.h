@@ -1,0 +1,92 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "makers/sound_synth.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class Prompter;
+class SoundOut;
+
+namespace makers {
+
+// Draws an effect's samples: the loudest sample of each column, up and down.
+class WavePicture : public QWidget {
+ public:
+  explicit WavePicture(QWidget* parent = nullptr);
+  void SetSamples(std::vector<int16_t> samples);
+  QSize sizeHint() const override { return {360, 64}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::vector<int16_t> samples_;
+};
+
+// 効果音メーカー: presets that give a fresh variation on every press, a slider
+// for each number of the effect, 再生 through the sound service and 保存 as
+// a wave file in a folder (Tavrin's own, as a rule).
+class SoundMakerWindow : public QDialog {
+  Q_OBJECT
+ public:
+  // `prompter` shows the messages and the overwrite question; `sound` plays
+  // 再生 (nullptr: the window opens the sound device itself).
+  SoundMakerWindow(const QString& folder, Prompter& prompter, SoundOut* sound = nullptr, QWidget* parent = nullptr);
+  ~SoundMakerWindow() override;
+
+  const SoundParams& params() const { return params_; }
+  // Shows `params` (clamped) in the controls.
+  void SetParams(const SoundParams& params);
+  // A preset button: a fresh variation, played at once.
+  void ApplyPreset(Preset preset);
+  void SetFileName(const QString& name);
+  QString folder() const { return folder_; }
+
+  // 再生: the effect as the controls describe it.
+  void Play();
+  // 保存: writes the effect under the typed name; false when it was not
+  // saved (a refused name, an overwrite declined, a failed write).
+  bool Save();
+  // The name of the last file saved, empty before the first.
+  QString SavedName() const { return saved_name_; }
+  // After a save the window closes (when it was opened to make a file for a
+  // file list).
+  void SetCloseOnSave(bool close) { close_on_save_ = close; }
+
+ private:
+  void ReadControls();
+  void ShowParams();
+  std::vector<int16_t> Samples() const;
+  void SetStatus(const QString& text);
+
+  QString folder_;
+  Prompter& prompter_;
+  std::unique_ptr<SoundOut> own_sound_;
+  SoundOut* sound_;
+  std::mt19937 random_;
+  SoundParams params_;
+  QComboBox* shape_ = nullptr;
+  std::array<QSlider*, kParamCount> sliders_{};
+  std::array<QLabel*, kParamCount> values_{};
+  WavePicture* picture_ = nullptr;
+  QLineEdit* name_ = nullptr;
+  QLabel* status_ = nullptr;
+  QString saved_name_;
+  bool close_on_save_ = false;
+  bool showing_ = false;  // the controls are being set from the code
+};
+
+// Opens the maker over `parent` until it is closed, to make one file in
+// `folder`: the name saved, nothing when the window closed without saving.
+std::optional<QString> MakeSoundFile(QWidget* parent, const QString& folder, Prompter& prompter);
+
+}  // namespace makers
