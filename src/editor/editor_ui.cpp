@@ -8,6 +8,7 @@
 #include "dialogs/open_dialog.h"
 #include "editor/box_prompter.h"
 #include "editor/help_window.h"
+#include "makers/sound_maker_window.h"
 
 namespace {
 
@@ -43,9 +44,14 @@ class DesktopUi : public EditorUi {
   }
   std::optional<QString> OpenInstruction(const QString& mnemonic, const QString& current, QWidget* parent) override {
     const QString folder = tavrin_folder_();
+    // 作成 under a list of wave files opens the sound-effect maker.
+    const dialogs::FileMakers makers = {{QStringLiteral("*.wav"), [folder](QWidget* dialog) {
+                                           BoxPrompter prompter(dialog);
+                                           return makers::MakeSoundFile(dialog, folder, prompter);
+                                         }}};
     return dialogs::OpenInstructionDialog(
         mnemonic, current, folder, feedback_, parent,
-        [folder](QWidget* dialog, const QString& m) { ShowInstructionHelp(dialog, folder, m); });
+        [folder](QWidget* dialog, const QString& m) { ShowInstructionHelp(dialog, folder, m); }, makers);
   }
 
  private:

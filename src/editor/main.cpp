@@ -1,6 +1,8 @@
 // tavrin [--folder DIR] [FILE.tvr]
+// tavrin [--folder DIR] --sound FILE.wav
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -12,6 +14,7 @@
 #include "editor/main_window.h"
 #include "editor/recovery_copy.h"
 #include "editor/start_up.h"
+#include "makers/sound_maker_window.h"
 
 namespace {
 
@@ -22,8 +25,26 @@ void DescribeTavrin(QCommandLineParser& parser) {
   AddHelpAndVersion(parser);
   parser.addOption(
       {QStringLiteral("folder"), QStringLiteral("Tavrinフォルダを DIR にします。"), QStringLiteral("DIR")});
+  parser.addOption({QStringLiteral("sound"),
+                    QStringLiteral("効果音メーカーだけを開き、FILE.wav に保存します（名前だけならTavrinフォルダに）。"),
+                    QStringLiteral("FILE.wav")});
   parser.addPositionalArgument(QStringLiteral("FILE.tvr"), QStringLiteral("起動時に開くプログラムファイル。"),
                                QStringLiteral("[FILE.tvr]"));
+}
+
+// The sound-effect maker alone: a bare name is saved in Tavrin's folder, a
+// name with a path in the folder it names.
+int RunSoundMaker(const QString& target, const TavrinFolder& folder) {
+  const bool bare = !target.contains(u'/');
+  const QFileInfo file(target);
+  BoxPrompter prompter;
+  makers::SoundMakerWindow maker(bare ? folder.path : file.absolutePath(), prompter);
+  maker.SetFileName(file.fileName());
+  QObject::connect(&maker, &QDialog::finished, &QCoreApplication::quit);
+  maker.show();
+  if (bare && !folder.ok())
+    QTimer::singleShot(0, &maker, [&prompter, &folder] { prompter.Message(kAppTitle, folder.error); });
+  return QCoreApplication::exec();
 }
 
 }  // namespace
@@ -53,6 +74,13 @@ int main(int argc, char** argv) {
   if (!chosen_folder.isEmpty() && !folder.ok()) {
     PrintError(QStringLiteral("tavrin: ") + folder.error);
     return kUnusable;
+  }
+  if (parser.isSet(QStringLiteral("sound"))) {
+    if (!parser.positionalArguments().isEmpty()) {
+      PrintError(QStringLiteral("tavrin: --sound と一緒にプログラムファイルは開けません。"));
+      return kUnusable;
+    }
+    return RunSoundMaker(parser.value(QStringLiteral("sound")), folder);
   }
   MainWindow window;
   window.SetTavrinFolder(folder.path);

@@ -37,6 +37,7 @@
 #include "editor/task_map.h"
 #include "interpreter/presenter.h"
 #include "interpreter/run_control.h"
+#include "makers/sound_maker_window.h"
 #include "model/catalogue.h"
 #include "model/instruction_help.h"
 #include "model/program_file.h"
@@ -234,6 +235,7 @@ void MainWindow::BuildMenus() {
       {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
       {nullptr, nullptr, "L2_Breakpoint", "ブレークポイントの切り替え(&B)", QKeySequence(Qt::Key_F9),
        &MainWindow::ToggleBreakpoint},
+      {"L1_Tools", "ツール(&T)", "L2_SoundMaker", "効果音メーカー(&S)...", {}, &MainWindow::OpenSoundMaker},
   };
   QMenu* menu = nullptr;
   for (const Item& item : items) {
@@ -527,6 +529,17 @@ void MainWindow::OpenSample() {
   ShowSampleGallery(this, tavrin_folder_, ui_->prompter(), [this](const QString& copy) {
     if (MayReplaceProgram()) LoadProgram(copy);
   });
+}
+
+void MainWindow::OpenSoundMaker() {
+  if (auto* open = findChild<makers::SoundMakerWindow*>()) {
+    open->raise();
+    open->activateWindow();
+    return;
+  }
+  auto* maker = new makers::SoundMakerWindow(tavrin_folder_, ui_->prompter(), nullptr, this);
+  maker->setAttribute(Qt::WA_DeleteOnClose);
+  maker->show();
 }
 
 void MainWindow::OpenAtStart(const QString& path) {

@@ -128,6 +128,8 @@ class MainWindow : public QMainWindow {
   // Panel commands.
   void OpenTaskMap();
   void OpenTaskManager();
+  // ツール → 効果音メーカー: one window at a time, saving into Tavrin's folder.
+  void OpenSoundMaker();
   // An instruction chosen in the palette.
   void PaletteChoice(const QString& mnemonic);
   // The palette follows the selection: shown for every task but the start
