@@ -21,6 +21,7 @@
 
 #include "dialogs/dialog_table.h"
 #include "dialogs/operand_reading.h"
+#include "editor/asset_library.h"
 #include "editor/field_accessible.h"
 #include "editor/field_keys.h"
 #include "editor/find_bar.h"
@@ -236,6 +237,7 @@ void MainWindow::BuildMenus() {
       {nullptr, nullptr, "L2_Breakpoint", "ブレークポイントの切り替え(&B)", QKeySequence(Qt::Key_F9),
        &MainWindow::ToggleBreakpoint},
       {"L1_Tools", "ツール(&T)", "L2_SoundMaker", "効果音メーカー(&S)...", {}, &MainWindow::OpenSoundMaker},
+      {nullptr, nullptr, "L2_AssetLibrary", "素材ライブラリ(&L)...", {}, &MainWindow::OpenAssetLibrary},
   };
   QMenu* menu = nullptr;
   for (const Item& item : items) {
@@ -540,6 +542,15 @@ void MainWindow::OpenSoundMaker() {
   auto* maker = new makers::SoundMakerWindow(tavrin_folder_, ui_->prompter(), nullptr, this);
   maker->setAttribute(Qt::WA_DeleteOnClose);
   maker->show();
+}
+
+void MainWindow::OpenAssetLibrary() {
+  if (auto* open = findChild<AssetLibrary*>()) {
+    open->raise();
+    open->activateWindow();
+    return;
+  }
+  ShowAssetLibrary(this, tavrin_folder_, ui_->prompter());
 }
 
 void MainWindow::OpenAtStart(const QString& path) {
