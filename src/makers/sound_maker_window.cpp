@@ -151,6 +151,7 @@ SoundMakerWindow::SoundMakerWindow(const QString& folder, Prompter& prompter, So
   save->setAutoDefault(false);
   connect(save, &QPushButton::clicked, this, [this] { (void)Save(); });
   connect(name_, &QLineEdit::returnPressed, this, [this] { (void)Save(); });
+  connect(name_, &QLineEdit::textEdited, this, [this] { name_follows_preset_ = false; });
   auto* close = new QPushButton(QStringLiteral("閉じる"));
   close->setObjectName("CloseButton");
   close->setAutoDefault(false);
@@ -198,11 +199,15 @@ void SoundMakerWindow::SetParams(const SoundParams& params) {
 void SoundMakerWindow::ApplyPreset(Preset preset) {
   SetParams(Vary(preset, random_));
   for (const PresetInfo& info : Presets())
-    if (info.preset == preset) name_->setText(QString::fromUtf8(info.key) + QStringLiteral(".wav"));
+    if (info.preset == preset && name_follows_preset_)
+      name_->setText(QString::fromUtf8(info.key) + QStringLiteral(".wav"));
   Play();
 }
 
-void SoundMakerWindow::SetFileName(const QString& name) { name_->setText(name); }
+void SoundMakerWindow::SetFileName(const QString& name) {
+  name_->setText(name);
+  name_follows_preset_ = false;
+}
 
 // The controls show the parameters; moving one changes them.
 void SoundMakerWindow::ShowParams() {

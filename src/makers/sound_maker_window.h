@@ -46,7 +46,8 @@ class SoundMakerWindow : public QDialog {
   const SoundParams& params() const { return params_; }
   // Shows `params` (clamped) in the controls.
   void SetParams(const SoundParams& params);
-  // A preset button: a fresh variation, played at once.
+  // A preset button: a fresh variation, played at once. Until a name is
+  // given or typed, the file name follows the preset ("jump.wav").
   void ApplyPreset(Preset preset);
   void SetFileName(const QString& name);
   QString folder() const { return folder_; }
@@ -82,6 +83,7 @@ class SoundMakerWindow : public QDialog {
   QLabel* status_ = nullptr;
   QString saved_name_;
   bool close_on_save_ = false;
+  bool name_follows_preset_ = true;
   bool showing_ = false;  // the controls are being set from the code
 };
 

@@ -80,6 +80,26 @@ class TestSoundMaker : public QObject {
     QCOMPARE(heard.effects[2], heard.effects[1]);
   }
 
+  // A name given (tavrin --sound FILE) or typed stays when a preset is pressed.
+  void PresetsKeepANameTheUserChose() {
+    QTemporaryDir dir;
+    RecordingPrompter prompter;
+    HeardSound heard;
+    SoundMakerWindow given(dir.path(), prompter, &heard);
+    given.SetFileName("title.wav");
+    given.ApplyPreset(makers::Preset::kLaser);
+    QCOMPARE(given.findChild<QLineEdit*>("FileName")->text(), QStringLiteral("title.wav"));
+
+    SoundMakerWindow typed(dir.path(), prompter, &heard);
+    auto* name = typed.findChild<QLineEdit*>("FileName");
+    typed.ApplyPreset(makers::Preset::kHit);
+    QCOMPARE(name->text(), QStringLiteral("hit.wav"));
+    name->selectAll();
+    QTest::keyClicks(name, "ouch");
+    typed.ApplyPreset(makers::Preset::kCoin);
+    QCOMPARE(name->text(), QStringLiteral("ouch"));
+  }
+
   void ControlsShowAndChangeTheParams() {
     QTemporaryDir dir;
     RecordingPrompter prompter;
