@@ -183,8 +183,7 @@ QWidget* InstructionDialog::BuildFrameArea() {
   int i = 0;
   for (int count : Rows(spec_)) {
     auto* row = new QHBoxLayout;
-    for (int k = 0; k < count && i < int(spec_.frames.size()); ++k, ++i)
-      row->addWidget(BuildFrame(i, spec_.frames[i]));
+    for (int k = 0; k < count && i < int(spec_.frames.size()); ++k, ++i) row->addWidget(BuildFrame(i, spec_.frames[i]));
     row->addStretch();
     rows->addLayout(row);
   }

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -26,6 +28,14 @@ namespace {
 const QString kTitle = QStringLiteral("効果音メーカー");
 const QString kOverwrite = QStringLiteral("ファイルは既に存在します\r\n上書きしますか？");
 constexpr int kSliderSteps = 1000;
+// A recording's sound starts where a sample is louder than this, with a
+// little kept before and after.
+constexpr int kLoudEnough = 800;
+constexpr size_t kTrimMargin = kSampleRate / 50;
+
+QString Seconds(size_t samples) {
+  return QString::number(double(samples) / kSampleRate, 'f', 2) + QStringLiteral(" 秒");
+}
 
 // A slider's position and the number it stands for.
 double ValueAt(const ParamRange& range, int position) {
@@ -173,9 +183,22 @@ SoundMakerWindow::SoundMakerWindow(const QString& folder, Prompter& prompter, So
   file_row->addWidget(save);
   file_row->addWidget(close);
 
+  auto* making = new QWidget;
+  auto* making_layout = new QVBoxLayout(making);
+  making_layout->addWidget(presets);
+  making_layout->addWidget(controls);
+  pages_ = new QTabWidget;
+  pages_->setObjectName("Pages");
+  pages_->addTab(making, QStringLiteral("作る"));
+  pages_->addTab(BuildRecordingPage(), QStringLiteral("録音する"));
+  if (!SoundRecorder::HasDevice()) {
+    pages_->setTabEnabled(1, false);
+    pages_->setTabToolTip(1, QStringLiteral("録音できるマイクが見つかりません"));
+  }
+  connect(pages_, &QTabWidget::currentChanged, this, [this] { picture_->SetSamples(CurrentSamples()); });
+
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(presets);
-  layout->addWidget(controls);
+  layout->addWidget(pages_);
   layout->addWidget(picture_);
   layout->addLayout(file_row);
   layout->addWidget(where);
@@ -188,7 +211,113 @@ SoundMakerWindow::SoundMakerWindow(const QString& folder, Prompter& prompter, So
 }
 
 SoundMakerWindow::~SoundMakerWindow() {
+  recorder_.Stop();
   if (own_sound_) own_sound_->StopAll();
+}
+
+QWidget* SoundMakerWindow::BuildRecordingPage() {
+  auto* page = new QWidget;
+  record_ = new QPushButton(QStringLiteral("● 録音(&R)"));
+  record_->setObjectName("RecordButton");
+  record_->setAutoDefault(false);
+  connect(record_, &QPushButton::clicked, this, [this] { IsRecording() ? StopRecording() : StartRecording(); });
+  record_length_ =
+      new QLabel(QStringLiteral("録音はまだありません（%1 秒まで録音できます）").arg(kMaxRecordingSeconds));
+  record_length_->setObjectName("RecordingLength");
+  record_timer_ = new QTimer(this);
+  record_timer_->setInterval(50);
+  connect(record_timer_, &QTimer::timeout, this, &SoundMakerWindow::CollectRecording);
+
+  auto* grid = new QGridLayout;
+  const std::pair<QSlider**, const char*> trims[] = {{&trim_start_, "はじめ"}, {&trim_end_, "おわり"}};
+  int row = 0;
+  for (const auto& [slider, caption] : trims) {
+    *slider = new QSlider(Qt::Horizontal);
+    (*slider)->setObjectName(row == 0 ? "TrimStart" : "TrimEnd");
+    (*slider)->setAccessibleName(QString::fromUtf8(caption));
+    (*slider)->setEnabled(false);
+    auto* label = new QLabel(QString::fromUtf8(caption));
+    label->setBuddy(*slider);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(*slider, row, 1);
+    connect(*slider, &QSlider::valueChanged, this, &SoundMakerWindow::ShowTrim);
+    connect(*slider, &QSlider::sliderReleased, this, &SoundMakerWindow::Play);
+    ++row;
+  }
+  auto* hint =
+      new QLabel(QStringLiteral("録音を押して声や音を入れ、停止を押します。はじめとおわりのスライダーで、"
+                                "使う部分だけを切り出せます。"));
+  hint->setWordWrap(true);
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(hint);
+  auto* top = new QHBoxLayout;
+  top->addWidget(record_);
+  top->addWidget(record_length_, 1);
+  layout->addLayout(top);
+  layout->addLayout(grid);
+  layout->addStretch();
+  return page;
+}
+
+void SoundMakerWindow::ShowRecordingPage() { pages_->setCurrentIndex(1); }
+
+void SoundMakerWindow::StartRecording() {
+  sound_->StopAll();
+  if (!recorder_.Start(kSampleRate)) {
+    prompter_.Message(kTitle, recorder_.Error());
+    return;
+  }
+  record_->setText(QStringLiteral("■ 停止(&R)"));
+  record_length_->setText(QStringLiteral("録音中: ") + Seconds(0));
+  trim_start_->setEnabled(false);
+  trim_end_->setEnabled(false);
+  record_timer_->start();
+}
+
+void SoundMakerWindow::CollectRecording() {
+  const size_t count = recorder_.Collect();
+  record_length_->setText(QStringLiteral("録音中: ") + Seconds(count));
+  if (count >= size_t(kMaxRecordingSeconds) * kSampleRate) StopRecording();
+}
+
+void SoundMakerWindow::StopRecording() {
+  if (!IsRecording()) return;
+  record_timer_->stop();
+  recorder_.Stop();
+  recorded_ = recorder_.Samples();
+  recorded_.resize(std::min(recorded_.size(), size_t(kMaxRecordingSeconds) * kSampleRate));
+  record_->setText(QStringLiteral("● 録音(&R)"));
+  // The quiet before and after the sound is cut off at first.
+  auto [from, to] = LoudPart(recorded_, kLoudEnough, kTrimMargin);
+  if (from == to) to = recorded_.size();
+  for (QSlider* slider : {trim_start_, trim_end_}) {
+    const QSignalBlocker quiet(slider);
+    slider->setRange(0, int(recorded_.size()));
+    slider->setPageStep(kSampleRate / 10);
+    slider->setSingleStep(kSampleRate / 100);
+    slider->setEnabled(!recorded_.empty());
+  }
+  {
+    const QSignalBlocker quiet_start(trim_start_), quiet_end(trim_end_);
+    trim_start_->setValue(int(from));
+    trim_end_->setValue(int(to));
+  }
+  ShowTrim();
+  Play();
+}
+
+// The trimmed part, in the labels and the picture; the start stays before the end.
+void SoundMakerWindow::ShowTrim() {
+  if (trim_start_->value() > trim_end_->value()) {
+    QSlider* moved = sender() == trim_end_ ? trim_start_ : trim_end_;
+    const QSignalBlocker quiet(moved);
+    moved->setValue(sender() == trim_end_ ? trim_end_->value() : trim_start_->value());
+  }
+  record_length_->setText(recorded_.empty() ? QStringLiteral("何も録音されませんでした")
+                                            : QStringLiteral("録音: %1（使う部分: %2）")
+                                                  .arg(Seconds(recorded_.size()),
+                                                       Seconds(size_t(trim_end_->value() - trim_start_->value()))));
+  picture_->SetSamples(CurrentSamples());
 }
 
 void SoundMakerWindow::SetParams(const SoundParams& params) {
@@ -219,7 +348,7 @@ void SoundMakerWindow::ShowParams() {
     values_[size_t(i)]->setText(ValueText(range, params_.*range.member));
   }
   showing_ = false;
-  picture_->SetSamples(Samples());
+  picture_->SetSamples(CurrentSamples());
 }
 
 void SoundMakerWindow::ReadControls() {
@@ -233,15 +362,21 @@ void SoundMakerWindow::ReadControls() {
     values_[size_t(i)]->setText(ValueText(range, params_.*range.member));
   }
   params_ = Clamped(params_);
-  picture_->SetSamples(Samples());
+  picture_->SetSamples(CurrentSamples());
 }
 
-std::vector<int16_t> SoundMakerWindow::Samples() const { return Render(params_, kSampleRate); }
+std::vector<int16_t> SoundMakerWindow::CurrentSamples() const {
+  if (pages_ && pages_->currentIndex() == 1)
+    return Cut(recorded_, size_t(trim_start_->value()), size_t(trim_end_->value()));
+  return Render(params_, kSampleRate);
+}
 
 void SoundMakerWindow::SetStatus(const QString& text) { status_->setText(text); }
 
 void SoundMakerWindow::Play() {
-  const Result<QByteArray> wave = EncodeWave(Samples(), kSampleRate);
+  const std::vector<int16_t> samples = CurrentSamples();
+  if (samples.empty() || IsRecording()) return;
+  const Result<QByteArray> wave = EncodeWave(samples, kSampleRate);
   if (!wave) {
     SetStatus(wave.message());
     return;
@@ -250,6 +385,12 @@ void SoundMakerWindow::Play() {
 }
 
 bool SoundMakerWindow::Save() {
+  if (IsRecording()) StopRecording();
+  const std::vector<int16_t> samples = CurrentSamples();
+  if (samples.empty()) {
+    prompter_.Message(kTitle, QStringLiteral("保存する音がありません。先に録音してください"));
+    return false;
+  }
   const Result<QString> name = WaveFileName(name_->text());
   if (!name) {
     prompter_.Message(kTitle, name.message());
@@ -257,7 +398,7 @@ bool SoundMakerWindow::Save() {
   }
   const QFileInfo target(QDir(folder_).filePath(*name));
   if ((target.exists() || target.isSymLink()) && !prompter_.Ask(kTitle, kOverwrite)) return false;
-  if (const Status saved = SaveWave(folder_, *name, Samples(), kSampleRate); !saved) {
+  if (const Status saved = SaveWave(folder_, *name, samples, kSampleRate); !saved) {
     prompter_.Message(kTitle, saved.message());
     return false;
   }

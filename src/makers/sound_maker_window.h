@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "makers/sound_synth.h"
+#include "platform/sound_capture.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSlider;
+class QTabWidget;
+class QTimer;
 class Prompter;
 class SoundOut;
 
@@ -34,7 +38,8 @@ class WavePicture : public QWidget {
 
 // 効果音メーカー: presets that give a fresh variation on every press, a slider
 // for each number of the effect, 再生 through the sound service and 保存 as
-// a wave file in a folder (Tavrin's own, as a rule).
+// a wave file in a folder (Tavrin's own, as a rule). A second page records
+// from the microphone, where there is one, and trims the recording.
 class SoundMakerWindow : public QDialog {
   Q_OBJECT
  public:
@@ -52,8 +57,21 @@ class SoundMakerWindow : public QDialog {
   void SetFileName(const QString& name);
   QString folder() const { return folder_; }
 
-  // 再生: the effect as the controls describe it.
+  // 再生: the effect as the controls describe it, or the trimmed
+  // recording while the recording page is shown.
   void Play();
+  // What 再生 plays and 保存 saves.
+  std::vector<int16_t> CurrentSamples() const;
+
+  // The recording page: 録音 starts, 停止 ends (so do ten seconds). The
+  // recording is then trimmed to its loud part, which the two trim sliders
+  // move.
+  void ShowRecordingPage();
+  void StartRecording();
+  void StopRecording();
+  bool IsRecording() const { return recorder_.Recording(); }
+  const std::vector<int16_t>& Recording() const { return recorded_; }
+  static constexpr int kMaxRecordingSeconds = 10;
   // 保存: writes the effect under the typed name; false when it was not
   // saved (a refused name, an overwrite declined, a failed write).
   bool Save();
@@ -66,8 +84,10 @@ class SoundMakerWindow : public QDialog {
  private:
   void ReadControls();
   void ShowParams();
-  std::vector<int16_t> Samples() const;
   void SetStatus(const QString& text);
+  QWidget* BuildRecordingPage();
+  void CollectRecording();
+  void ShowTrim();
 
   QString folder_;
   Prompter& prompter_;
@@ -79,6 +99,14 @@ class SoundMakerWindow : public QDialog {
   std::array<QSlider*, kParamCount> sliders_{};
   std::array<QLabel*, kParamCount> values_{};
   WavePicture* picture_ = nullptr;
+  QTabWidget* pages_ = nullptr;
+  SoundRecorder recorder_;
+  std::vector<int16_t> recorded_;
+  QTimer* record_timer_ = nullptr;
+  QPushButton* record_ = nullptr;
+  QLabel* record_length_ = nullptr;
+  QSlider* trim_start_ = nullptr;
+  QSlider* trim_end_ = nullptr;
   QLineEdit* name_ = nullptr;
   QLabel* status_ = nullptr;
   QString saved_name_;

@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/folder_file.h"
@@ -85,6 +86,22 @@ Result<QString> WaveFileName(const QString& typed) {
     return Error{QStringLiteral("ファイル名に空白は入れられません: ") + name};
   if (!name.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive)) name += QStringLiteral(".wav");
   return name;
+}
+
+std::vector<int16_t> Cut(const std::vector<int16_t>& samples, size_t from, size_t to) {
+  to = std::min(to, samples.size());
+  from = std::min(from, to);
+  return {samples.begin() + qsizetype(from), samples.begin() + qsizetype(to)};
+}
+
+std::pair<size_t, size_t> LoudPart(const std::vector<int16_t>& samples, int threshold, size_t margin) {
+  const auto loud = [threshold](int16_t s) { return std::abs(int(s)) > threshold; };
+  const auto first = std::find_if(samples.begin(), samples.end(), loud);
+  if (first == samples.end()) return {0, 0};
+  const auto last = std::find_if(samples.rbegin(), samples.rend(), loud);
+  const size_t start = size_t(first - samples.begin());
+  const size_t end = samples.size() - size_t(last - samples.rbegin());
+  return {start > margin ? start - margin : 0, std::min(samples.size(), end + margin)};
 }
 
 Status SaveWave(const QString& folder, const QString& name, const std::vector<int16_t>& samples, int rate) {

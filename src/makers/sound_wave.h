@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "model/result.h"
@@ -19,6 +20,14 @@ Result<QByteArray> EncodeWave(const std::vector<int16_t>& samples, int rate);
 // name, a name with a path in it, a hidden name (one starting with "."), and
 // blanks inside the name (the effect channel cannot play a path with one).
 Result<QString> WaveFileName(const QString& typed);
+
+// The samples from `from` up to `to` (indexes, clamped to the samples).
+std::vector<int16_t> Cut(const std::vector<int16_t>& samples, size_t from, size_t to);
+
+// Where the sound of a recording starts and ends: the first and one past
+// the last sample louder than `threshold`, with `margin` samples kept on
+// either side; {0, 0} when every sample is quieter.
+std::pair<size_t, size_t> LoudPart(const std::vector<int16_t>& samples, int threshold, size_t margin);
 
 // Writes the wave file `name` (a bare name) into `folder`, replacing a file
 // of that name whole.

@@ -65,7 +65,7 @@ TEST(SoundWave, EncodingInMemoryGivesTheSameBytesAsTheFile) {
   EXPECT_EQ(ReadWithSndfile(dir.filePath("five.wav")).samples, samples);
 }
 
-TEST(SoundWave, SavingOverAFolderOrFifoFailsAndLeavesThemAlone) {
+TEST(SoundWave, SavingOverAFolderFailsAndLeavesItAlone) {
   QTemporaryDir dir;
   ASSERT_TRUE(QDir(dir.path()).mkdir("taken.wav"));
   const std::vector<int16_t> samples(100, 1000);
@@ -126,6 +126,26 @@ TEST(SoundWave, SndPlaysASavedEffect) {
   EXPECT_TRUE(h.Exec(TaskText("SND", {{"S1", "up.wav"}}), run));
   EXPECT_EQ(h.BoxTexts(), QStringList{});
   EXPECT_EQ(sound.EffectPlaying(), dir.path() + "/up.wav");
+}
+
+}  // namespace
+}  // namespace makers
+
+namespace makers {
+namespace {
+
+TEST(SoundWave, CutAndLoudPartOfARecording) {
+  std::vector<int16_t> recording(100, 10);  // a quiet hiss
+  for (size_t i = 40; i < 60; ++i) recording[i] = int16_t(i % 2 ? 5000 : -5000);
+  EXPECT_EQ(LoudPart(recording, 100, 5), std::make_pair(size_t(35), size_t(65)));
+  EXPECT_EQ(LoudPart(recording, 100, 50), std::make_pair(size_t(0), size_t(100)));  // margins stop at the ends
+  EXPECT_EQ(LoudPart(recording, 6000, 5), std::make_pair(size_t(0), size_t(0)));    // nothing loud enough
+  EXPECT_EQ(LoudPart({}, 100, 5), std::make_pair(size_t(0), size_t(0)));
+  const std::vector<int16_t> cut = Cut(recording, 40, 60);
+  ASSERT_EQ(cut.size(), 20u);
+  EXPECT_EQ(cut.front(), -5000);
+  EXPECT_EQ(Cut(recording, 90, 200).size(), 10u);  // clamped to the end
+  EXPECT_TRUE(Cut(recording, 70, 20).empty());     // an end before the start
 }
 
 }  // namespace
