@@ -81,9 +81,13 @@ class TestSoundRecording : public QObject {
     maker.ShowRecordingPage();
     maker.findChild<QPushButton*>("RecordButton")->click();
     QVERIFY(maker.IsRecording());
-    QTRY_VERIFY_WITH_TIMEOUT(maker.findChild<QLabel*>("RecordingLength")->text().contains(QStringLiteral("録音中: 1.")),
-                             10000);
-    maker.findChild<QPushButton*>("RecordButton")->click();
+    // A second at least (the device runs faster than real time).
+    const auto a_second = [&maker] {
+      const QString length = maker.findChild<QLabel*>("RecordingLength")->text();
+      return !maker.IsRecording() || !length.startsWith(QStringLiteral("録音中: 0."));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(a_second(), 10000);
+    maker.StopRecording();  // unless ten seconds have stopped it already
     QVERIFY(!maker.IsRecording());
     QVERIFY(maker.Recording().size() > voice.size());
     QCOMPARE(heard.effects, 1);  // played once it stopped
