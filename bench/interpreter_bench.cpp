@@ -15,6 +15,7 @@
 #include "interpreter/clocks.h"
 #include "interpreter/run.h"
 #include "interpreter/run_control.h"
+#include "interpreter/run_history.h"
 #include "interpreter/run_loop.h"
 #include "interpreter/screen.h"
 #include "interpreter/variables.h"
@@ -45,11 +46,17 @@ struct Bench {
   }
 };
 
-// Raw executor speed: an INC / CAL / CMP loop on virtual time, 4 tasks a round.
+// Raw executor speed: an INC / CAL / CMP loop on virtual time, 4 tasks a
+// round; with argument 1 the run keeps the history that 1つ戻る walks.
 void BM_ExecutorLoop(benchmark::State& state) {
   const int64_t rounds = 10000;
   uint64_t tasks = 0;
+  double history_bytes = 0;
+  // One history for all rounds, as in one long run: what is measured is
+  // the steady cost per task, not the first growth of its rings.
+  RunHistory history;
   for (auto _ : state) {
+    history.Forget();
     Bench b;
     b.Lay({TaskText("VAR", {{"S1", "i"}}), TaskText("VAR", {{"S1", "j"}}),
            TaskText("MOV", {{"S1", "i"}, {"S2", "0"}}, "number"), TaskText("LBL", {{"S1", "top"}}),
@@ -61,17 +68,21 @@ void BM_ExecutorLoop(benchmark::State& state) {
     VirtualPump pump(clock);
     RunContext run = b.Run(clock, pump);
     run.task_limit = std::numeric_limits<uint64_t>::max();  // only so that the loop counts the tasks it runs
+    if (state.range(0)) run.history = &history;
     RunTasks(run);
     if (run.stopped_by_limit || b.variables.GetVariableValue("i") != QString::number(rounds)) {
       state.SkipWithError("the loop did not run to its end");
       return;
     }
     tasks += run.tasks_done;
+    // The history is full (10 000 tasks) long before the loop ends.
+    history_bytes = double(history.bytes()) * 10000.0 / double(std::max<size_t>(history.tasks(), 1));
   }
   // Tasks run per second of CPU time (a jump's pause is not counted as a task).
   state.counters["tasks/s"] = benchmark::Counter(double(tasks), benchmark::Counter::kIsRate);
+  if (state.range(0)) state.counters["KiB/10k tasks"] = history_bytes / 1024;
 }
-BENCHMARK(BM_ExecutorLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExecutorLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Drawing and input tasks: a DOT / LIN / PNT / KEY loop on a screen, on
 // virtual time, 6 tasks a round. Their operands (coordinate pairs, colour

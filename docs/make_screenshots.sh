@@ -159,24 +159,68 @@ wait_gone "実行画面" 1 || fail "the run window stays open"
 # 10. After the run the panels keep the variables and the data store.
 shot 10_panels "$mw" "$mh"
 
-# 11. ツール → 効果音メーカー, with the coin it starts from.
+# 11. A game paused: the paused task in view beside the run window, the
+# variables that changed marked.
+focus "$main"
+xdotool key F1
+file_dialog=$(wait_window "開く" 10) || fail "no open dialog"
+wait_shown "$file_dialog" 5 || fail "the open dialog never shows"
+focus "$file_dialog"
+xdotool type catch.tvr
+xdotool key Return
+if question=$(wait_window "Tavrin" 3); then
+  focus "$question"
+  xdotool key y
+fi
+main=$(wait_window "Quobble【 Tavrin 】 - $WORK/catch.tvr" 10) || fail "catch.tvr did not open"
+# A narrower editor leaves room for the run window at its right.
+xdotool windowsize "$main" 600 560
+sleep 0.5
+read -r mx my mw mh < <(geometry "$main")
+focus "$main"
+xdotool key Return
+xdotool key F5
+run=$(wait_window "実行画面" 10) || fail "no run window"
+sleep 1.5
+focus "$run"
+xdotool key F8
+wait_window "実行画面（一時停止中）" 5 >/dev/null || fail "the run did not pause"
+read -r rx ry rw rh < <(geometry "$run")
+both_w=$((rx + rw > mx + mw ? rx + rw : mx + mw))
+both_h=$((ry + rh > my + mh ? ry + rh : my + mh))
+shot 11_paused "$both_w" "$both_h"
+
+# 12. Five tasks back: the title counts them, the picture and the values
+# are those of that moment.
+for ((i = 0; i < 5; i++)); do xdotool key shift+F10; sleep 0.1; done
+wait_window "実行画面（5 タスク前）" 5 >/dev/null || fail "the run did not step back"
+shot 12_back "$both_w" "$both_h"
+xdotool key Escape
+for ((i = 0; i < 50; i++)); do
+  [ -z "$(window_named "実行画面")" ] && break
+  box=$(window_named "Tavrin")
+  [ -n "$box" ] && { focus "$box"; xdotool key Return; }
+  sleep 0.1
+done
+
+# 13. ツール → 効果音メーカー, with the coin it starts from.
 focus "$main"
 xdotool key --clearmodifiers alt+t s
 maker=$(wait_window "効果音メーカー" 10) || fail "no sound-effect maker"
 wait_shown "$maker" 5 || fail "the sound-effect maker never shows"
 read -r kx ky kw kh < <(geometry "$maker")
-shot 11_sound_maker "$kw" "$kh" "$kx" "$ky"
+shot 13_sound_maker "$kw" "$kh" "$kx" "$ky"
 focus "$maker"
 xdotool key Escape
 wait_gone "効果音メーカー" 5 || fail "the sound-effect maker stays open"
 
-# 12. ツール → 素材ライブラリ.
+# 14. ツール → 素材ライブラリ.
 focus "$main"
 xdotool key --clearmodifiers alt+t l
 library=$(wait_window "素材ライブラリ" 10) || fail "no starter library"
 wait_shown "$library" 5 || fail "the starter library never shows"
 read -r lx ly lw lh < <(geometry "$library")
-shot 12_library "$lw" "$lh" "$lx" "$ly"
+shot 14_library "$lw" "$lh" "$lx" "$ly"
 focus "$library"
 xdotool key Escape
 echo "PASS"

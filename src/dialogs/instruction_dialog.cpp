@@ -55,8 +55,8 @@ std::vector<int> Rows(const DialogSpec& spec) {
 }  // namespace
 
 InstructionDialog::InstructionDialog(const DialogSpec& spec, const QString& folder, Feedback& feedback, QWidget* parent,
-                                     const FileMakers& makers)
-    : QDialog(parent), spec_(spec), folder_(folder), makers_(makers), feedback_(feedback) {
+                                     FileMakers makers)
+    : QDialog(parent), spec_(spec), folder_(folder), feedback_(feedback), makers_(std::move(makers)) {
   const InstructionInfo* info = FindInstruction(spec.mnemonic);
   setObjectName("State" + spec.mnemonic);
   setWindowTitle(info ? info->caption : spec.mnemonic);
@@ -269,34 +269,33 @@ QWidget* InstructionDialog::BuildFrame(int i, const FrameSpec& spec) {
       ListFiles(i);
       connect(c.files, &QListWidget::itemSelectionChanged, this, &InstructionDialog::ComposeTaskText);
       connect(c.files, &QListWidget::itemSelectionChanged, this, &InstructionDialog::ClearRefusal);
-      const auto maker = std::find_if(makers_.begin(), makers_.end(),
-                                      [&spec](const FileMaker& m) { return m.make && m.pattern == spec.pattern; });
-      if (maker != makers_.end()) {
-        auto* make = new QPushButton(QStringLiteral("作成..."));
-        make->setObjectName(Indexed("Make", i));
-        make->setToolTip(QStringLiteral("新しいファイルを作って、この欄に入れます"));
-        make->setAutoDefault(false);
-        inside->addSpacing(2);
-        inside->addWidget(make);
-        // The list keeps its height; the frame grows by the button.
-        c.box->setFixedHeight(kFrameHeight + make->sizeHint().height() + 2);
-        connect(make, &QPushButton::clicked, this, [this, i, maker = *maker] { MakeFile(i, maker); });
-      }
+      for (const FileMaker& maker : makers_)
+        if (maker.pattern == spec.pattern && maker.open) c.maker = &maker;
+      if (!c.maker) break;
+      c.make = new QPushButton(QStringLiteral("作成"));
+      c.make->setObjectName(Indexed("MakeFile", i));
+      c.make->setAutoDefault(false);
+      c.make->setToolTip(QStringLiteral("新しいファイルを作ります。ファイルを選んであれば、そのファイルを編集します"));
+      inside->addSpacing(2);
+      inside->addWidget(c.make);
+      c.box->setFixedHeight(kFrameHeight + c.make->sizeHint().height() + 2);
+      connect(c.make, &QPushButton::clicked, this, [this, i] { MakeFile(i); });
+      connect(c.files, &QListWidget::itemSelectionChanged, c.make, [this, i] {
+        const FrameControls& f = frames_[size_t(i)];
+        f.make->setText(f.files->selectedItems().isEmpty() ? QStringLiteral("作成") : QStringLiteral("編集"));
+      });
       break;
     }
   }
   return c.box;
 }
 
-// Lists the files of the folder that the frame's pattern matches.
 void InstructionDialog::ListFiles(int frame) {
   QListWidget* files = frames_[size_t(frame)].files;
   const QString& pattern = spec_.frames[size_t(frame)].pattern;
-  const QSignalBlocker quiet(files);
   files->clear();
   const QStringList patterns = pattern.isEmpty() ? QStringList() : QStringList{pattern};
   files->addItems(QDir(folder_).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase));
-  files->setWordWrap(files->count() == 0);
   if (files->count() == 0) {
     // Says where files belong; it cannot be chosen.
     auto* hint = new QListWidgetItem(
@@ -304,17 +303,23 @@ void InstructionDialog::ListFiles(int frame) {
     hint->setFlags(Qt::NoItemFlags);
     hint->setToolTip(hint->text());
   }
+  files->setWordWrap(files->count() == 1 && !(files->item(0)->flags() & Qt::ItemIsSelectable));
 }
 
-// The maker's new file joins the list, chosen.
-void InstructionDialog::MakeFile(int frame, const FileMaker& maker) {
-  ClearRefusal();
-  const std::optional<QString> made = maker.make(this);
+void InstructionDialog::MakeFile(int frame) {
+  const FrameControls& c = frames_[size_t(frame)];
+  const std::optional<QString> made = c.maker->open(this, folder_, FieldText(frame));
   if (!made) return;
-  QListWidget* files = frames_[size_t(frame)].files;
+  const QString chosen = FieldText(frame);
   ListFiles(frame);
-  const QList<QListWidgetItem*> found = files->findItems(*made, Qt::MatchExactly);
-  if (!found.isEmpty()) files->setCurrentItem(found.front());
+  // The saved file is chosen; else the one chosen before stays chosen.
+  for (const QString& name : {*made, chosen}) {
+    const QList<QListWidgetItem*> found = c.files->findItems(name, Qt::MatchExactly);
+    if (name.isEmpty() || found.isEmpty() || !(found.front()->flags() & Qt::ItemIsSelectable)) continue;
+    c.files->setCurrentItem(found.front());
+    c.files->scrollToItem(found.front());
+    break;
+  }
   ComposeTaskText();
 }
 

@@ -13,6 +13,7 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
+class QPushButton;
 class QRadioButton;
 class QTabBar;
 
@@ -29,9 +30,10 @@ struct OperandValues;
 class InstructionDialog : public QDialog {
   Q_OBJECT
  public:
-  // A file list whose pattern one of `makers` serves gets a 作成 button.
+  // A file list whose pattern one of `makers` makes has a 作成 / 編集
+  // button under it.
   InstructionDialog(const DialogSpec& spec, const QString& folder, Feedback& feedback, QWidget* parent = nullptr,
-                    const FileMakers& makers = {});
+                    FileMakers makers = {});
 
   // What OK would write: the text of StateCHG.
   QString Preview() const;
@@ -55,13 +57,18 @@ class InstructionDialog : public QDialog {
     QButtonGroup* options = nullptr;  // ids are Kind values
     QComboBox* combo = nullptr;
     QListWidget* files = nullptr;
+    QPushButton* make = nullptr;       // 作成 / 編集, under a file list
+    const FileMaker* maker = nullptr;  // what the button opens
   };
 
   QWidget* BuildFrame(int i, const FrameSpec& spec);
-  void ListFiles(int frame);
-  void MakeFile(int frame, const FileMaker& maker);
   QWidget* BuildFrameArea();
   void SelectKind(int frame, Kind kind);
+  // Lists the folder's files of the frame's pattern.
+  void ListFiles(int frame);
+  // The frame's maker on its chosen file, or on a new one; the file it
+  // saved is listed and chosen.
+  void MakeFile(int frame);
   void ChangeTab(int tab);
   bool WriteTab() const;
   QString FieldText(int frame) const;
@@ -76,9 +83,9 @@ class InstructionDialog : public QDialog {
   void ClearRefusal();
 
   const DialogSpec& spec_;
-  const QString folder_;
-  const FileMakers makers_;
+  QString folder_;
   Feedback& feedback_;
+  FileMakers makers_;
   std::vector<FrameControls> frames_;
   QCheckBox* check_ = nullptr;
   QTabBar* tabs_ = nullptr;

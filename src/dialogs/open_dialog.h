@@ -20,8 +20,8 @@ using HelpOpener = std::function<void(QWidget* dialog, const QString& mnemonic)>
 // with its defaults or, given a task's `current` text, with the operands
 // read from it. Returns the composed task text on OK, nothing on Cancel.
 // `folder` is Tavrin's own folder, whose files the file lists offer. The
-// dialog's "？" button calls `show_help`; `makers` give file lists their 作成
-// buttons.
+// dialog's "？" button calls `show_help`; the file lists whose files one of
+// `makers` makes have a 作成 / 編集 button that opens it.
 std::optional<QString> OpenInstructionDialog(const QString& mnemonic, const QString& current, const QString& folder,
                                              Feedback& feedback, QWidget* parent, const HelpOpener& show_help = {},
                                              const FileMakers& makers = {});

@@ -8,6 +8,8 @@
 #include "dialogs/open_dialog.h"
 #include "editor/box_prompter.h"
 #include "editor/help_window.h"
+#include "makers/painter_ui.h"
+#include "makers/painter_window.h"
 #include "makers/sound_maker_window.h"
 
 namespace {
@@ -44,19 +46,30 @@ class DesktopUi : public EditorUi {
   }
   std::optional<QString> OpenInstruction(const QString& mnemonic, const QString& current, QWidget* parent) override {
     const QString folder = tavrin_folder_();
-    // 作成 under a list of wave files opens the sound-effect maker.
-    const dialogs::FileMakers makers = {{QStringLiteral("*.wav"), [folder](QWidget* dialog) {
-                                           BoxPrompter prompter(dialog);
-                                           return makers::MakeSoundFile(dialog, folder, prompter);
-                                         }}};
     return dialogs::OpenInstructionDialog(
         mnemonic, current, folder, feedback_, parent,
-        [folder](QWidget* dialog, const QString& m) { ShowInstructionHelp(dialog, folder, m); }, makers);
+        [folder](QWidget* dialog, const QString& m) { ShowInstructionHelp(dialog, folder, m); }, FileMakers());
+  }
+  // The makers of the file lists' 作成 / 編集 buttons.
+  dialogs::FileMakers FileMakers() {
+    return {{QStringLiteral("*.bmp"),
+             [this](QWidget* dialog, const QString& folder, const QString& name) {
+               return PaintModally(dialog, folder, name, *painter_ui_, [folder](QWidget* painter) {
+                 ShowToolHelp(painter, folder, QStringLiteral("painter"));
+               });
+             }},
+            // The sound-effect maker cannot open a wave file: a chosen one
+            // gives the name that its 保存 replaces (after asking).
+            {QStringLiteral("*.wav"), [](QWidget* dialog, const QString& folder, const QString& name) {
+               BoxPrompter prompter(dialog);
+               return makers::MakeSoundFile(dialog, folder, prompter, name);
+             }}};
   }
 
  private:
   BoxPrompter prompter_;
-  dialogs::Feedback feedback_;  // the system beep and real boxes
+  dialogs::Feedback feedback_;
+  std::unique_ptr<PainterUi> painter_ui_ = MakeDesktopPainterUi();  // the system beep and real boxes
   std::function<QString()> tavrin_folder_;
 };
 

@@ -45,6 +45,23 @@ const QString kNoGuide = QStringLiteral("使い方ガイドが見つかりませ
 // The guide lies beside the program, wherever Tavrin's own folder is.
 QString GuidePath() { return FindDocument(QStringLiteral("guide.md"), QCoreApplication::applicationDirPath()); }
 
+// The pages of the windows that make files, after the guide: their key
+// (HelpWindow::ShowPage), their name in the list, and their document in docs/.
+struct ToolPage {
+  const char* key;
+  const char* caption;
+  const char* document;
+};
+constexpr ToolPage kToolPages[] = {
+    {"painter", "ビットマップエディタ", "painter.md"},
+};
+
+bool IsToolPage(const QString& key) {
+  for (const ToolPage& page : kToolPages)
+    if (key == QLatin1String(page.key)) return true;
+  return false;
+}
+
 // Every word must occur somewhere in the page, in upper or lower case.
 bool Matches(const QString& text, const QStringList& words) {
   for (const QString& w : words)
@@ -259,6 +276,14 @@ void HelpWindow::AddPages(const QString& folder) {
     guide->setData(kPageRole, kGuidePage);
     guide->setData(kSearchRole, ReadText(guide_));
   }
+  for (const ToolPage& tool : kToolPages) {
+    const QString path = FindDocument(QString::fromUtf8(tool.document), QCoreApplication::applicationDirPath());
+    if (path.isEmpty()) continue;
+    auto* item = new QListWidgetItem(QString::fromUtf8(tool.caption), pages_);
+    item->setData(kPageRole, QString::fromUtf8(tool.key));
+    item->setData(kMarkdownRole, ReadText(path));
+    item->setData(kSearchRole, item->data(kMarkdownRole));
+  }
   int group = 0;
   for (const InstructionInfo& info : Catalogue()) {
     const InstructionHelp* help = FindInstructionHelp(info.mnemonic);
@@ -295,7 +320,7 @@ HelpWindow::~HelpWindow() {
 }
 
 void HelpWindow::ShowInstruction(const QString& mnemonic) {
-  if (!FindInstructionHelp(mnemonic)) return;
+  if (!FindInstructionHelp(mnemonic) && !IsToolPage(mnemonic)) return;
   for (int i = 0; i < pages_->count(); ++i)
     if (pages_->item(i)->data(kPageRole).toString() == mnemonic) {
       if (pages_->currentRow() == i)
@@ -411,6 +436,10 @@ void HelpWindow::Highlight() {
   QTextCursor start(page_->document());
   page_->setTextCursor(start);
   if (!words.isEmpty()) page_->find(words.front());
+}
+
+HelpWindow* ShowToolHelp(QWidget* owner, const QString& folder, const QString& page) {
+  return ShowInstructionHelp(owner, folder, page);
 }
 
 HelpWindow* ShowInstructionHelp(QWidget* owner, const QString& folder, const QString& mnemonic) {

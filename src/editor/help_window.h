@@ -22,8 +22,9 @@ class HelpWindow : public QWidget {
   HelpWindow(const QString& folder, const QString& guide, QWidget* parent = nullptr);
   ~HelpWindow() override;
 
-  // Shows an instruction's page; an unknown mnemonic (the start task, a
-  // joint) leaves the page as it is.
+  // Shows an instruction's page, or the page of a window that makes files
+  // ("painter"); an unknown mnemonic (the start task, a joint) leaves the
+  // page as it is.
   void ShowInstruction(const QString& mnemonic);
   // Shows the user's guide; false when there is none.
   bool ShowGuide();
@@ -66,6 +67,10 @@ class HelpWindow : public QWidget {
 // The help window that belongs to `owner`, made on first use and closed
 // with it, in front and showing the page of `mnemonic`.
 HelpWindow* ShowInstructionHelp(QWidget* owner, const QString& folder, const QString& mnemonic);
+
+// The help window of `owner` on the page of a window that makes files:
+// "painter" is the ビットマップエディタ's.
+HelpWindow* ShowToolHelp(QWidget* owner, const QString& folder, const QString& page);
 
 // A document of docs/ beside the program: in docs/ of the program's own
 // folder (the build tree, a portable copy) or in the installed share

@@ -1,4 +1,5 @@
 // tavrin [--folder DIR] [FILE.tvr]
+// tavrin [--folder DIR] --paint FILE.bmp
 // tavrin [--folder DIR] --sound FILE.wav
 #include <QApplication>
 #include <QCommandLineParser>
@@ -11,9 +12,12 @@
 #include "app/command_line.h"
 #include "app/tavrin_folder.h"
 #include "editor/box_prompter.h"
+#include "editor/help_window.h"
 #include "editor/main_window.h"
 #include "editor/recovery_copy.h"
 #include "editor/start_up.h"
+#include "makers/painter_ui.h"
+#include "makers/painter_window.h"
 #include "makers/sound_maker_window.h"
 
 namespace {
@@ -25,6 +29,9 @@ void DescribeTavrin(QCommandLineParser& parser) {
   AddHelpAndVersion(parser);
   parser.addOption(
       {QStringLiteral("folder"), QStringLiteral("Tavrinフォルダを DIR にします。"), QStringLiteral("DIR")});
+  parser.addOption({QStringLiteral("paint"),
+                    QStringLiteral("ビットマップエディタだけを開き、FILE.bmp を編集します（なければ新しく作ります）。"),
+                    QStringLiteral("FILE.bmp")});
   parser.addOption({QStringLiteral("sound"),
                     QStringLiteral("効果音メーカーだけを開き、FILE.wav に保存します（名前だけならTavrinフォルダに）。"),
                     QStringLiteral("FILE.wav")});
@@ -75,9 +82,25 @@ int main(int argc, char** argv) {
     PrintError(QStringLiteral("tavrin: ") + folder.error);
     return kUnusable;
   }
+  if (parser.isSet(QStringLiteral("paint"))) {
+    if (!parser.positionalArguments().isEmpty()) {
+      PrintError(QStringLiteral("tavrin: --paint とプログラムファイルは一緒に開けません。"));
+      return kUnusable;
+    }
+    const std::unique_ptr<PainterUi> painter_ui = MakeDesktopPainterUi();
+    PainterWindow painter(folder.path, *painter_ui);
+    if (const Status started = painter.StartOn(parser.value(QStringLiteral("paint"))); !started) {
+      PrintError(QStringLiteral("tavrin: ") + started.message());
+      return kUnusable;
+    }
+    QObject::connect(&painter, &PainterWindow::HelpRequested, &painter,
+                     [&] { ShowToolHelp(&painter, folder.path, QStringLiteral("painter")); });
+    painter.show();
+    return app.exec();
+  }
   if (parser.isSet(QStringLiteral("sound"))) {
     if (!parser.positionalArguments().isEmpty()) {
-      PrintError(QStringLiteral("tavrin: --sound と一緒にプログラムファイルは開けません。"));
+      PrintError(QStringLiteral("tavrin: --sound とプログラムファイルは一緒に開けません。"));
       return kUnusable;
     }
     return RunSoundMaker(parser.value(QStringLiteral("sound")), folder);

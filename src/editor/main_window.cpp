@@ -38,6 +38,7 @@
 #include "editor/task_map.h"
 #include "interpreter/presenter.h"
 #include "interpreter/run_control.h"
+#include "makers/painter_window.h"
 #include "makers/sound_maker_window.h"
 #include "model/catalogue.h"
 #include "model/instruction_help.h"
@@ -236,7 +237,8 @@ void MainWindow::BuildMenus() {
       {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
       {nullptr, nullptr, "L2_Breakpoint", "ブレークポイントの切り替え(&B)", QKeySequence(Qt::Key_F9),
        &MainWindow::ToggleBreakpoint},
-      {"L1_Tools", "ツール(&T)", "L2_SoundMaker", "効果音メーカー(&S)...", {}, &MainWindow::OpenSoundMaker},
+      {"L1_Tools", "ツール(&T)", "L2_Painter", "ビットマップエディタ(&B)...", {}, &MainWindow::OpenPainter},
+      {nullptr, nullptr, "L2_SoundMaker", "効果音メーカー(&S)...", {}, &MainWindow::OpenSoundMaker},
       {nullptr, nullptr, "L2_AssetLibrary", "素材ライブラリ(&L)...", {}, &MainWindow::OpenAssetLibrary},
   };
   QMenu* menu = nullptr;
@@ -490,6 +492,13 @@ bool MainWindow::MayReplaceProgram() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // Each open painter asks about its own unsaved picture first.
+  for (PainterWindow* painter : findChildren<PainterWindow*>(Qt::FindDirectChildrenOnly)) {
+    if (!painter->close()) {
+      event->ignore();
+      return;
+    }
+  }
   if (!MayDiscardChanges()) {
     event->ignore();
     return;
@@ -591,6 +600,14 @@ void MainWindow::LoadProgram(const QString& path) {
 void MainWindow::OpenTavrinFolder() {
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(tavrin_folder_)))
     ui_->prompter().Message(kAppTitle, kFolderNotShown + QDir::toNativeSeparators(tavrin_folder_));
+}
+
+void MainWindow::OpenPainter() {
+  auto* painter = new PainterWindow(tavrin_folder_, *painter_ui_, this);
+  painter->setAttribute(Qt::WA_DeleteOnClose);
+  connect(painter, &PainterWindow::HelpRequested, painter,
+          [this, painter] { ShowToolHelp(painter, tavrin_folder_, QStringLiteral("painter")); });
+  painter->show();
 }
 
 bool MainWindow::SaveFile() {

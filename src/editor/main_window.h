@@ -11,6 +11,7 @@
 #include "editor/task_map.h"
 #include "interpreter/run.h"
 #include "interpreter/variables.h"
+#include "makers/painter_ui.h"
 #include "model/program.h"
 #include "platform/key_state.h"
 
@@ -79,6 +80,8 @@ class MainWindow : public QMainWindow {
   void OpenSample();
   // Shows Tavrin's folder in the desktop's file manager.
   void OpenTavrinFolder();
+  // ツール → ビットマップエディタ: a painter window of its own, on a new picture.
+  void OpenPainter();
   // Edit commands.
   void Undo();
   void Redo();
@@ -176,6 +179,7 @@ class MainWindow : public QMainWindow {
 
   QString tavrin_folder_;
   std::unique_ptr<EditorUi> ui_;
+  std::unique_ptr<PainterUi> painter_ui_ = MakeDesktopPainterUi();  // the painters of ツール
   Program program_;
   ProgramDocument document_{program_};
   VariableTable variables_;

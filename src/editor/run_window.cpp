@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -23,6 +24,7 @@
 #include "interpreter/clocks.h"
 #include "interpreter/presenter.h"
 #include "interpreter/run_control.h"
+#include "interpreter/run_history.h"
 #include "interpreter/run_loop.h"
 #include "interpreter/screen.h"
 #include "interpreter/variables.h"
@@ -218,6 +220,7 @@ struct RunWindow::Impl {
   RunControl control;
   Presenter presenter;
   PresentingPrompter presenting;  // a box shows the picture first
+  RunHistory history;             // what the last tasks changed, for 1つ戻る
   QCheckBox* auto_refresh = nullptr;
   std::unique_ptr<RunContext> run;
   bool started = false;
@@ -226,6 +229,8 @@ struct RunWindow::Impl {
   ScreenArea* area = nullptr;
   QPushButton* pause = nullptr;
   QPushButton* step = nullptr;
+  QToolButton* back = nullptr;
+  QToolButton* forward = nullptr;
   QComboBox* speed = nullptr;
   QPushButton* view = nullptr;
   QLabel* task = nullptr;
@@ -260,9 +265,14 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
   Presenter& presenter = impl_->presenter;
   impl_->screen.changed = [&presenter] { presenter.Changed(); };
   impl_->screen.refreshed = [&presenter] { presenter.Refreshed(); };
-  presenter.show = [&presenter, drawing, display] {
-    display->setVisible(!presenter.auto_refresh());
-    (presenter.auto_refresh() ? drawing : display)->update();
+  RunHistory& history = impl_->history;
+  const Screen& screen = impl_->screen;
+  presenter.show = [&presenter, &history, &screen, drawing, display] {
+    const bool drawing_shown = presenter.auto_refresh() || presenter.showing_past();
+    display->setVisible(!drawing_shown);
+    (drawing_shown ? drawing : display)->update();
+    // The history keeps what the user saw.
+    if (!presenter.showing_past()) history.FramePresented(drawing_shown ? presenter.frame() : screen.display);
   };
 
   auto* column = new QVBoxLayout(this);
@@ -279,6 +289,8 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
       control.Pause();
   });
   connect(impl_->step, &QPushButton::clicked, this, [&control] { control.Step(); });
+  connect(impl_->back, &QToolButton::clicked, this, [this] { Walk(/*back=*/true); });
+  connect(impl_->forward, &QToolButton::clicked, this, [this] { Walk(/*back=*/false); });
   impl_->auto_refresh->setChecked(auto_refresh);
   connect(impl_->auto_refresh, &QCheckBox::toggled, this, [this](bool on) {
     impl_->presenter.SetAutoRefresh(on);
@@ -289,10 +301,12 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
   control.on_paused = [this, &variables](bool paused) {
     // The variables panel marks what changed since the previous pause until
     // the run goes on.
-    if (paused)
+    if (paused) {
       variables.MarkChanges();
-    else
+    } else {
       variables.ClearMarks();
+      impl_->presenter.ShowPast({});  // the run has returned to the present
+    }
     ShowState();
   };
   // The bar shows the task of a fast run ten times a second at most, and
@@ -312,6 +326,7 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
   impl_->run->set_close_enabled = [this](bool enabled) { impl_->close_enabled = enabled; };
   impl_->run->control = &control;
   impl_->run->presenter = &impl_->presenter;
+  impl_->run->history = &impl_->history;
   SetScale(RunScale::kSingle);
   ShowState();
   QTimer::singleShot(10, this, &RunWindow::Start);
@@ -325,18 +340,33 @@ QWidget* RunWindow::BuildControlBar() {
   auto* bar = new QWidget(this);
   bar->setObjectName("ControlBar");
   auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(6, 4, 6, 4);
+  row->setContentsMargins(4, 4, 4, 4);
   impl_->pause = new QPushButton(kPause, bar);
   impl_->pause->setObjectName("PauseButton");
   impl_->pause->setToolTip(QStringLiteral("一時停止と再開 (F8)"));
   impl_->step = new QPushButton(QStringLiteral("1ステップ"), bar);
   impl_->step->setObjectName("StepButton");
   impl_->step->setToolTip(QStringLiteral("タスクを 1 つだけ実行して止まります (F10)"));
-  auto* speed_label = new QLabel(QStringLiteral("速さ"), bar);
+  // Two arrows keep the bar within the 640 pixels of the picture.
+  const auto arrow = [bar](Qt::ArrowType type, const char* name, const QString& text, const QString& tip) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setArrowType(type);
+    button->setText(text);
+    button->setAccessibleName(text);
+    button->setToolTip(text + QStringLiteral("：") + tip);
+    return button;
+  };
+  impl_->back = arrow(Qt::LeftArrow, "BackButton", QStringLiteral("1つ戻る"),
+                      QStringLiteral("一時停止中に、1 つ前のタスクを実行する前のようすを見ます (Shift+F10)"));
+  impl_->forward = arrow(Qt::RightArrow, "ForwardButton", QStringLiteral("1つ進む"),
+                         QStringLiteral("戻ったところから 1 つ先のようすを見ます (Shift+F11)"));
   impl_->speed = new QComboBox(bar);
   impl_->speed->setObjectName("SpeedBox");
   impl_->speed->addItems({QStringLiteral("標準"), QStringLiteral("ゆっくり"), QStringLiteral("とてもゆっくり")});
-  impl_->speed->setToolTip(QStringLiteral("ゆっくりは 1 秒に約 4 タスク、とてもゆっくりは約 1 タスク"));
+  // The bar has no room for a caption: the box names itself in its tip.
+  impl_->speed->setAccessibleName(QStringLiteral("速さ"));
+  impl_->speed->setToolTip(QStringLiteral("速さ：ゆっくりは 1 秒に約 4 タスク、とてもゆっくりは約 1 タスク"));
   impl_->view = new QPushButton(QStringLiteral("表示"), bar);
   impl_->view->setObjectName("ViewButton");
   impl_->view_menu = new QMenu(impl_->view);
@@ -362,8 +392,8 @@ QWidget* RunWindow::BuildControlBar() {
   impl_->task->setObjectName("CurrentTask");
   impl_->task->setMinimumWidth(80);
   impl_->task->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{impl_->pause, impl_->step, impl_->speed, impl_->view, impl_->auto_refresh})
+  for (QWidget* w : std::initializer_list<QWidget*>{impl_->pause, impl_->step, impl_->back, impl_->forward,
+                                                    impl_->speed, impl_->view, impl_->auto_refresh})
     w->setFocusPolicy(Qt::TabFocus);
   // Enter belongs to the program, not to a default button of the dialog.
   for (QPushButton* button : {impl_->pause, impl_->step, impl_->view}) {
@@ -372,12 +402,11 @@ QWidget* RunWindow::BuildControlBar() {
   }
   row->addWidget(impl_->pause);
   row->addWidget(impl_->step);
-  row->addSpacing(6);
-  row->addWidget(speed_label);
+  row->addWidget(impl_->back);
+  row->addWidget(impl_->forward);
   row->addWidget(impl_->speed);
   row->addWidget(impl_->view);
   row->addWidget(impl_->auto_refresh);
-  row->addSpacing(6);
   row->addWidget(impl_->task, 1);
   return bar;
 }
@@ -418,8 +447,11 @@ void RunWindow::SetScale(RunScale scale) {
 
 void RunWindow::ShowState() {
   const bool paused = impl_->control.paused();
+  const size_t behind = impl_->history.behind();
   impl_->pause->setText(paused ? kResume : kPause);
-  setWindowTitle(paused ? kPausedTitle : kTitle);
+  impl_->back->setEnabled(paused && behind < impl_->history.tasks());
+  impl_->forward->setEnabled(paused && behind > 0);
+  setWindowTitle(!paused ? kTitle : behind ? QStringLiteral("実行画面（%1 タスク前）").arg(behind) : kPausedTitle);
   ShowCurrentTask();
 }
 
@@ -448,9 +480,13 @@ void RunWindow::Start() {
         impl_->control.Wake();
         return false;  // the program may still see it
       }
-      if (key.key() != Qt::Key_F8 && key.key() != Qt::Key_F10 && !alt_enter) return false;
+      const bool shift = key.modifiers() & Qt::ShiftModifier;
+      const bool walk = shift && (key.key() == Qt::Key_F10 || key.key() == Qt::Key_F11);
+      if (key.key() != Qt::Key_F8 && key.key() != Qt::Key_F10 && !alt_enter && !walk) return false;
       if (pressed) {
-        if (key.key() == Qt::Key_F10 && (key.modifiers() & Qt::ControlModifier))
+        if (walk)
+          Walk(key.key() == Qt::Key_F10);
+        else if (key.key() == Qt::Key_F10 && (key.modifiers() & Qt::ControlModifier))
           RunToSelected();
         else if (key.key() == Qt::Key_F8)
           impl_->pause->click();
@@ -468,6 +504,23 @@ void RunWindow::Start() {
   }
   FinishRun(run);
   accept();
+}
+
+void RunWindow::Walk(bool back) {
+  RunContext& run = *impl_->run;
+  RunHistory& history = impl_->history;
+  if (!impl_->control.paused() || !(back ? history.Back(run) : history.Forward(run))) {
+    QApplication::beep();
+    return;
+  }
+  // The panels mark what this step changed, the picture is the one seen
+  // then, and the task comes into view as at a pause.
+  run.variables.MarkChanges();
+  impl_->presenter.ShowPast(history.Picture());
+  RunControl& control = impl_->control;
+  if (control.on_task) control.on_task(run.slot);
+  if (control.on_follow) control.on_follow(run.slot);
+  ShowState();
 }
 
 void RunWindow::RunToSelected() {

@@ -18,7 +18,8 @@ enum class RunScale { kSingle, kDouble, kFullScreen };
 // The window of one run (object name DialogRUN). It shows the drawing
 // surface, or the display copy in front of it when the screen is not
 // refreshed automatically, and below it a control bar: pause and resume
-// (F8), one step (F10), the speed, the view size (Alt+Enter for the whole
+// (F8), one step (F10), one task back or forward in the run's history while
+// paused (Shift+F10, Shift+F11), the speed, the view size (Alt+Enter for the whole
 // screen), 画面の自動更新 and the task being executed. Its 10 ms timer starts the run loop
 // once; closing it clears the run flag, except during a pause of HLT.
 class RunWindow : public QDialog {
@@ -56,6 +57,8 @@ class RunWindow : public QDialog {
   void ShowState();
   void ShowCurrentTask();
   void RunToSelected();
+  // 1つ戻る and 1つ進む: walks the paused run's history.
+  void Walk(bool back);
 
   struct Impl;
   Impl* impl_;

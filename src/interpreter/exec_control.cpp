@@ -4,6 +4,7 @@
 #include "interpreter/operands.h"
 #include "interpreter/run.h"
 #include "interpreter/run_control.h"
+#include "interpreter/run_history.h"
 #include "interpreter/waits.h"
 #include "model/catalogue.h"
 #include "model/program_file.h"
@@ -120,6 +121,7 @@ Status ExecMRG(RunContext& run) {
   TRY(read);
   run.program.SetPath(run.services.folder.PathOf(name));
   run.slot = 0;
+  if (run.history) run.history->Forget();  // its slots are the old program's
   if (run.control) run.control->ProgramReplaced();
   return Ok();
 }

@@ -32,7 +32,22 @@ void Presenter::TaskDone() {
   if (uint32_t(now - last_) >= kFrameMs && uint32_t(now - last_mark_) >= kUnmarkedMs) Present();
 }
 
+void Presenter::ShowPast(const QImage& picture) {
+  if (!picture.isNull()) {
+    if (present_.isNull()) present_ = frame_;
+    frame_ = picture;
+  } else if (!present_.isNull()) {
+    frame_ = present_;
+    present_ = QImage();
+  }
+  if (show) show();
+}
+
 void Presenter::Present() {
+  if (!present_.isNull()) {  // the run goes on: the past gives way
+    frame_ = present_;
+    present_ = QImage();
+  }
   // A shared copy: the next drawing detaches the surface from the frame.
   if (auto_refresh_) frame_ = screen_.drawing;
   changed_ = refreshed_ = false;

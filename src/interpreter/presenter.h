@@ -38,6 +38,10 @@ class Presenter {
   void TaskDone();
   // Frames shown so far.
   int frames() const { return frames_; }
+  // Shows a picture from the run's history in place of the frame (null: the
+  // frame again). The next frame ends it.
+  void ShowPast(const QImage& picture);
+  bool showing_past() const { return !present_.isNull(); }
 
  private:
   void Present();
@@ -46,6 +50,7 @@ class Presenter {
   Clock& clock_;
   bool auto_refresh_;
   QImage frame_;
+  QImage present_;  // the frame while a past picture stands in its place
   bool changed_ = false, refreshed_ = false;
   uint32_t last_ = 0;       // the last frame
   uint32_t last_mark_ = 0;  // the last wait or REF

@@ -15,6 +15,7 @@ class VariableTable;
 class DataStore;
 class Screen;
 class RunControl;
+class RunHistory;
 
 // Game-pad neutral positions, recorded by the start task of every run and
 // kept between runs.
@@ -98,6 +99,9 @@ struct RunContext {
   RunControl* control = nullptr;
   // When a window shows the run's picture: told of every task and wait.
   Presenter* presenter = nullptr;
+  // When the run is to be walked back while paused: keeps what each task
+  // changed.
+  RunHistory* history = nullptr;
 
   // The task whose routine reported a run-time error, its text and the
   // message; failed_slot is -1 while none has.

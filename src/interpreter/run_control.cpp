@@ -2,6 +2,7 @@
 
 #include "interpreter/presenter.h"
 #include "interpreter/run.h"
+#include "interpreter/run_history.h"
 #include "interpreter/waits.h"
 
 namespace {
@@ -80,6 +81,8 @@ void RunControl::BeforeTask(RunContext& run) {
   if (run.presenter) run.presenter->Waiting();
   if (on_paused) on_paused(true);
   WaitWhilePaused(run);
+  // A run walked back in its history goes on from the present.
+  if (run.history) run.history->ReturnToPresent(run);
   if (on_paused) on_paused(false);
 }
 

@@ -4,6 +4,7 @@
 #include "interpreter/presenter.h"
 #include "interpreter/run.h"
 #include "interpreter/run_control.h"
+#include "interpreter/run_history.h"
 #include "interpreter/waits.h"
 #include "model/task_text.h"
 
@@ -34,6 +35,10 @@ void RunTasks(RunContext& run) {
   run.running = true;
   run.line_wait = 0;
   tasks.ClearHighlight();
+  if (run.history) {
+    run.variables.SetJournal(run.history);
+    run.data.SetJournal(run.history);
+  }
   while (run.running) {
     tasks[run.slot].highlighted = true;
     if (run.control) {
@@ -43,7 +48,9 @@ void RunTasks(RunContext& run) {
         break;
       }
     }
+    if (run.history) run.history->TaskBegins(run.slot);
     ExecuteTask(run);
+    if (run.history) run.history->TaskEnds(run);
     if (run.presenter) run.presenter->TaskDone();
     tasks[run.slot].highlighted = true;  // the routine may have moved to another task
     WaitMillisecondsWhile(run, run.line_wait, [&] {
@@ -63,6 +70,9 @@ void RunTasks(RunContext& run) {
       run.running = false;
     }
   }
+  // The tables outlive the run; its history does not.
+  run.variables.SetJournal(nullptr);
+  run.data.SetJournal(nullptr);
 }
 
 void FinishRun(RunContext& run) {

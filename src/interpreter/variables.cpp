@@ -82,6 +82,7 @@ QString VariableTable::GetVariableValue(const QString& name) const {
 bool VariableTable::SetValue(const QString& name, const QString& value) {
   const int row = RowOf(name);
   if (row < 0) return false;
+  if (journal_) journal_->ValueChanging(row, rows_[size_t(row)].value);
   rows_[size_t(row)].value = value;
   RowChanged(row);
   return true;
@@ -91,6 +92,7 @@ bool VariableTable::SetValue(const QString& name, const NumberText& value) {
   const int row = RowOf(name);
   if (row < 0) return false;
   QString& stored = rows_[size_t(row)].value;
+  if (journal_) journal_->ValueChanging(row, stored);
   const QStringView text = value.view();
   stored.resize(text.size());  // makes the characters its own when they were shared
   std::copy(text.begin(), text.end(), stored.data());
@@ -104,7 +106,32 @@ void VariableTable::Append(const QString& name, const QString& value) {
   rows_.push_back({key, value});
   index_.try_emplace(Pad(name), row);  // keeps the first row of a key
   if (const qsizetype paren = key.indexOf(u'('); paren >= 0) last_with_paren_.insert(key.left(paren), row);
+  if (journal_) journal_->VariableAdded();
   RowsAdded();
+}
+
+void VariableTable::SwapValue(int row, QString& value) {
+  std::swap(rows_[size_t(row)].value, value);
+  RowChanged(row);
+}
+
+void VariableTable::TakeLastRow(QString& key, QString& value) {
+  if (rows_.empty()) return;
+  const int row = Count() - 1;
+  key = rows_.back().key;
+  value = rows_.back().value;
+  RemoveLast([this] { rows_.pop_back(); });
+  if (const auto it = index_.find(Pad(key)); it != index_.end() && it->second == row) index_.erase(it);
+  if (const qsizetype paren = key.indexOf(u'('); paren >= 0) {
+    // The last row before it with the same text before "(" takes its place.
+    const QString base = key.left(paren);
+    last_with_paren_.remove(base);
+    for (int r = row - 1; r >= 0; --r)
+      if (const QString& k = rows_[size_t(r)].key; k.indexOf(u'(') == paren && k.startsWith(base)) {
+        last_with_paren_.insert(base, r);
+        break;
+      }
+  }
 }
 
 QString VariableTable::LastNameStartingWith(const QString& prefix) const {
@@ -164,7 +191,15 @@ QString DataStore::RowText(int row) const {
 
 void DataStore::Append(const QString& value) {
   values_.push_back(value);
+  if (journal_) journal_->DataAdded();
   RowsAdded();
+}
+
+QString DataStore::TakeLast() {
+  if (values_.empty()) return {};
+  QString value = values_.back();
+  RemoveLast([this] { values_.pop_back(); });
+  return value;
 }
 
 QVariant DataStore::data(const QModelIndex& index, int role) const {

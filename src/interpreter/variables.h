@@ -11,6 +11,17 @@
 
 class NumberText;
 
+// Told of every change to the variables and the data store before it is
+// made (a run's history keeps what each task changed).
+class TableJournal {
+ public:
+  virtual ~TableJournal() = default;
+  // The value of a variable row is about to be replaced.
+  virtual void ValueChanging(int row, const QString& value) = 0;
+  virtual void VariableAdded() = 0;
+  virtual void DataAdded() = 0;
+};
+
 // A list model whose views hear of changes in batches. Changed values and new
 // rows are collected as they happen and told in one announcement: at most
 // once every AnnounceEvery() milliseconds from the event loop, or when
@@ -30,7 +41,12 @@ class BatchedListModel : public QAbstractListModel {
 
   int rowCount(const QModelIndex& parent = {}) const override;
 
+  // Who hears of every change from now on (nullptr: nobody).
+  void SetJournal(TableJournal* journal) { journal_ = journal; }
+
  protected:
+  TableJournal* journal_ = nullptr;
+
   virtual int HeldRows() const = 0;
   // A change of value in a row, or rows added at the end. A row the views
   // have not been told of yet comes with its value when it is.
@@ -42,6 +58,19 @@ class BatchedListModel : public QAbstractListModel {
     Collected();
   }
   void RowsAdded() { Collected(); }
+  // Takes the last row away through remove, told to the views at once.
+  template <typename Remove>
+  void RemoveLast(Remove remove) {
+    const int row = HeldRows() - 1;
+    const bool told = row < told_rows_;
+    if (told) beginRemoveRows({}, row, row);
+    remove();
+    if (told) {
+      told_rows_ = row;
+      endRemoveRows();
+    }
+    last_changed_ = std::min(last_changed_, row - 1);
+  }
   // Empties the model through clear, told to the views at once.
   template <typename Clear>
   void Reset(Clear clear) {
@@ -97,6 +126,11 @@ class VariableTable : public BatchedListModel {
   // when nobody shares them, so a counter needs no new string each time.
   bool SetValue(const QString& name, const NumberText& value);
   void Append(const QString& name, const QString& value);
+  // Walking a run's history: the value of a row and the one given change
+  // places; the last row is taken out (its key and value) or put back with
+  // Append(key, value).
+  void SwapValue(int row, QString& value);
+  void TakeLastRow(QString& key, QString& value);
 
   // The row name (key without its blanks) of the last row whose key begins
   // with prefix, or an empty text when none does.
@@ -148,6 +182,8 @@ class DataStore : public BatchedListModel {
   const QString& Value(int row) const { return values_[size_t(row)]; }  // 0-based
   QString RowText(int row) const;
   void Append(const QString& value);
+  // Takes the last row out (walking a run's history back).
+  QString TakeLast();
 
   QVariant data(const QModelIndex& index, int role) const override;
 

@@ -409,8 +409,9 @@ bool SoundMakerWindow::Save() {
   return true;
 }
 
-std::optional<QString> MakeSoundFile(QWidget* parent, const QString& folder, Prompter& prompter) {
+std::optional<QString> MakeSoundFile(QWidget* parent, const QString& folder, Prompter& prompter, const QString& name) {
   SoundMakerWindow maker(folder, prompter, nullptr, parent);
+  if (!name.isEmpty()) maker.SetFileName(name);
   maker.SetCloseOnSave(true);
   maker.exec();
   if (maker.SavedName().isEmpty()) return std::nullopt;

@@ -116,7 +116,9 @@ class SoundMakerWindow : public QDialog {
 };
 
 // Opens the maker over `parent` until it is closed, to make one file in
-// `folder`: the name saved, nothing when the window closed without saving.
-std::optional<QString> MakeSoundFile(QWidget* parent, const QString& folder, Prompter& prompter);
+// `folder` (its name `name` when one is given): the name saved, nothing when
+// the window closed without saving.
+std::optional<QString> MakeSoundFile(QWidget* parent, const QString& folder, Prompter& prompter,
+                                     const QString& name = {});
 
 }  // namespace makers

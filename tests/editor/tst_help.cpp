@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -30,6 +31,7 @@
 #include "editor/main_window.h"
 #include "editor/sample_gallery.h"
 #include "editor/task_field.h"
+#include "makers/painter_window.h"
 #include "model/catalogue.h"
 #include "model/instruction_help.h"
 #include "platform/fonts.h"
@@ -203,7 +205,7 @@ class HelpTest : public QObject {
     QVERIFY(picture.save(dir.filePath("images/pic.png")));
 
     HelpWindow with(dir.path(), guide.fileName());
-    QCOMPARE(ListedPages(&with).size(), 48);
+    QCOMPARE(ListedPages(&with).size(), 1 + 1 + 47);  // the guide, the painter, the instructions
     QCOMPARE(ListedPages(&with).front(), HelpWindow::kGuidePage);
     QVERIFY(with.ShowGuide());
     QCOMPARE(with.CurrentPage(), HelpWindow::kGuidePage);
@@ -233,7 +235,7 @@ class HelpTest : public QObject {
 
     HelpWindow without(dir.path(), QString());
     QVERIFY(!without.ShowGuide());
-    QStringList all;
+    QStringList all{"painter"};
     for (const auto& info : Catalogue()) all << info.mnemonic;
     QCOMPARE(ListedPages(&without), all);
   }
@@ -382,7 +384,45 @@ class HelpTest : public QObject {
     search->setText("ファイルが見つかりません");
     QCOMPARE(ListedPages(&help), (QStringList{"MRG", "BIN", "GET", "PUT", "MUS", "SND"}));
     search->clear();
-    QCOMPARE(ListedPages(&help).size(), 47);
+    QCOMPARE(ListedPages(&help).size(), 47 + 1);  // and the painter's page
+    QCOMPARE(ListedPages(&help).front(), QStringLiteral("painter"));
+  }
+
+  // ツール → ビットマップエディタ opens a painter of its own; its ヘルプ menu
+  // shows the painter's page.
+  void painterFromTheToolsMenu() {
+    const QList<QAction*> menus = window_->menuBar()->actions();
+    QCOMPARE(menus[menus.size() - 2]->menu()->objectName(), QStringLiteral("L1_Tools"));
+    QCOMPARE(window_->Action("L2_Painter")->text(), QStringLiteral("ビットマップエディタ(&B)..."));
+    window_->Action("L2_Painter")->trigger();
+    auto* painter = window_->findChild<PainterWindow*>();
+    QVERIFY(painter && painter->isVisible());
+    painter->findChild<QAction*>("Painter_HelpPage")->trigger();
+    auto* help = painter->findChild<HelpWindow*>();
+    QVERIFY(help && help->isVisible());
+    QCOMPARE(help->CurrentPage(), QStringLiteral("painter"));
+    QVERIFY(PageText(help).startsWith(QStringLiteral("ビットマップエディタ")));
+    QVERIFY(PageText(help).contains(QStringLiteral("マスクを作る")));
+    QVERIFY(painter->close());  // nothing changed: no question
+    QTRY_VERIFY(!window_->findChild<PainterWindow*>());
+
+    // Closing the editor asks each painter about its changed picture first;
+    // キャンセル keeps both open.
+    window_->Action("L2_Painter")->trigger();
+    painter = window_->findChild<PainterWindow*>();
+    painter->canvas()->SetTool(PaintTool::kFill);
+    QTest::mouseClick(painter->canvas(), Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(painter->IsModified());
+    bool asked = false;
+    QTimer::singleShot(0, painter, [&] {
+      auto* question = painter->findChild<QMessageBox*>("PainterSaveQuestion");
+      asked = question != nullptr;
+      if (question) question->button(QMessageBox::Cancel)->click();
+    });
+    QVERIFY(!window_->close());
+    QVERIFY(asked);
+    QVERIFY(window_->isVisible());
+    QVERIFY(painter->isVisible());
   }
 
   void findsDocumentsBesideTheProgram() {

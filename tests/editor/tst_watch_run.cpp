@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QWheelEvent>
 #include <ctime>
@@ -600,6 +601,80 @@ class WatchRunTest : public QObject {
     // After the run: no marks, no values in the tips.
     for (int row = 0; row < window_->variables().Count(); ++row) QVERIFY(!window_->variables().Marked(row));
     QCOMPARE(window_->field()->tip_lines(tasks()[7].text), QStringList{});
+  }
+
+  // 1つ戻る (Shift+F10) and 1つ進む (Shift+F11) walk a paused run through
+  // its history: the red box, the panels and the title follow; stepping
+  // from the past first returns to the present.
+  void stepBackShowsTheRunAsItStood() {
+    Chain(tasks(), {TaskText("VAR", {{"S1", "n"}}), TaskText("MOV", {{"S1", "n"}, {"S2", "5"}}, "number"),
+                    TaskText("INC", {{"S1", "n"}, {"S2", "1"}}), TaskText("DAT", {{"S1", "n"}}, "variable"),
+                    TaskText("INC", {{"S1", "n"}, {"S2", "1"}}), kNopText});
+    tasks().Select(6);  // the NOP
+    struct Seen {
+      int slot;
+      QString n, title;
+      int data_rows;
+      QStringList marked;
+      bool back_enabled, forward_enabled;
+    };
+    std::vector<Seen> seen;
+    auto look = [&](RunWindow& run) {
+      QStringList marked;
+      for (int row = 0; row < window_->variables().Count(); ++row)
+        if (window_->variables().Marked(row)) marked << window_->variables().KeyAt(row).trimmed();
+      seen.push_back({run.run().slot, window_->variables().GetVariableValue("n"), run.windowTitle(),
+                      window_->data().Count(), marked, run.findChild<QToolButton*>("BackButton")->isEnabled(),
+                      run.findChild<QToolButton*>("ForwardButton")->isEnabled()});
+    };
+    int step = 0;
+    Run(
+        [&](RunWindow& run) {
+          if (!run.control().paused()) return true;
+          switch (step++) {
+            case 0:  // paused before the NOP
+              look(run);
+              QTest::keyClick(&run, Qt::Key_F10, Qt::ShiftModifier);
+              look(run);
+              QTest::keyClick(&run, Qt::Key_F10, Qt::ShiftModifier);
+              look(run);
+              QTest::keyClick(&run, Qt::Key_F11, Qt::ShiftModifier);
+              look(run);
+              QTest::keyClick(&run, Qt::Key_F10);  // one step: from the present
+              return true;
+            default:
+              look(run);
+              run.findChild<QPushButton*>("PauseButton")->click();
+              return false;
+          }
+        },
+        &MainWindow::RunToHere);
+    QCOMPARE(seen.size(), size_t(5));
+    const QString paused = QStringLiteral("実行画面（一時停止中）");
+    QCOMPARE(seen[0].slot, 6);
+    QCOMPARE(seen[0].n, QStringLiteral("7"));
+    QCOMPARE(seen[0].title, paused);
+    QVERIFY(seen[0].back_enabled && !seen[0].forward_enabled);
+    // One back: before the second INC.
+    QCOMPARE(seen[1].slot, 5);
+    QCOMPARE(seen[1].n, QStringLiteral("6"));
+    QCOMPARE(seen[1].marked, QStringList{"n"});
+    QCOMPARE(seen[1].data_rows, 1);
+    QCOMPARE(seen[1].title, QStringLiteral("実行画面（1 タスク前）"));
+    QVERIFY(seen[1].back_enabled && seen[1].forward_enabled);
+    // Two back: before the DAT, so its row is gone.
+    QCOMPARE(seen[2].slot, 4);
+    QCOMPARE(seen[2].data_rows, 0);
+    QCOMPARE(seen[2].marked, QStringList{});
+    // One forward again.
+    QCOMPARE(seen[3].slot, 5);
+    QCOMPARE(seen[3].data_rows, 1);
+    // The step ran the NOP of the present, not the past's INC.
+    QCOMPARE(seen[4].slot, 7);
+    QCOMPARE(seen[4].n, QStringLiteral("7"));
+    QCOMPARE(seen[4].data_rows, 1);
+    QCOMPARE(seen[4].title, paused);
+    QCOMPARE(boxes_, QStringList{"終了しました"});
   }
 
   // While paused the editor takes no input but the panels' scrolling; keys

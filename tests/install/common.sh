@@ -31,6 +31,7 @@ LIST
     (cd "$source/library" && find . -type f | sed 's|^\./|usr/share/tavrin/library/|')
     echo usr/share/doc/tavrin/guide.md
     echo usr/share/doc/tavrin/instructions.md
+    echo usr/share/doc/tavrin/painter.md
     (cd "$source/docs" && find images -type f | sed 's|^|usr/share/doc/tavrin/|')
   } | LC_ALL=C sort
 }

@@ -192,7 +192,7 @@ class TestSoundMaker : public QObject {
     QWidget owner;
     const std::unique_ptr<EditorUi> ui = MakeDesktopUi(&owner, [&dir] { return dir.path(); });
     WhenModal<dialogs::InstructionDialog>([](dialogs::InstructionDialog* dialog) {
-      auto* make = dialog->findChild<QPushButton*>("Make(0)");
+      auto* make = dialog->findChild<QPushButton*>("MakeFile(0)");
       QVERIFY(make);
       WhenModal<SoundMakerWindow>([](SoundMakerWindow* maker) {
         maker->findChild<QPushButton*>("Preset_laser")->click();
@@ -222,9 +222,13 @@ class TestSoundMaker : public QObject {
     WhenModal<dialogs::InstructionDialog>([](dialogs::InstructionDialog* dialog) {
       auto* files = dialog->findChild<QListWidget*>("File(0)");
       files->setCurrentRow(0);
-      WhenModal<SoundMakerWindow>(
-          [](SoundMakerWindow* maker) { maker->findChild<QPushButton*>("CloseButton")->click(); });
-      dialog->findChild<QPushButton*>("Make(0)")->click();
+      // With a file chosen the button reads 編集: the maker starts on that name.
+      QCOMPARE(dialog->findChild<QPushButton*>("MakeFile(0)")->text(), QStringLiteral("編集"));
+      WhenModal<SoundMakerWindow>([](SoundMakerWindow* maker) {
+        QCOMPARE(maker->findChild<QLineEdit*>("FileName")->text(), QStringLiteral("a.wav"));
+        maker->findChild<QPushButton*>("CloseButton")->click();
+      });
+      dialog->findChild<QPushButton*>("MakeFile(0)")->click();
       QCOMPARE(files->count(), 1);
       QCOMPARE(files->currentItem()->text(), QStringLiteral("a.wav"));
       dialog->findChild<QPushButton*>("OKButton")->click();
@@ -239,15 +243,17 @@ class TestSoundMaker : public QObject {
   void OnlyWaveListsHaveTheMakeButton() {
     QTemporaryDir dir;
     dialogs::Feedback feedback;
-    const dialogs::FileMakers wave_maker = {{QStringLiteral("*.wav"), [](QWidget*) { return std::nullopt; }}};
+    const dialogs::FileMakers wave_maker = {
+        {QStringLiteral("*.wav"),
+         [](QWidget*, const QString&, const QString&) -> std::optional<QString> { return std::nullopt; }}};
     for (Instruction id : {Instruction::MUS, Instruction::SND}) {
       dialogs::InstructionDialog dialog(dialogs::DialogFor(id), dir.path(), feedback, nullptr, wave_maker);
-      QVERIFY(dialog.findChild<QPushButton*>("Make(0)"));
+      QVERIFY(dialog.findChild<QPushButton*>("MakeFile(0)"));
     }
     dialogs::InstructionDialog put(dialogs::DialogFor(Instruction::PUT), dir.path(), feedback, nullptr, wave_maker);
-    QVERIFY(put.findChildren<QPushButton*>(QRegularExpression("^Make")).isEmpty());
+    QVERIFY(put.findChildren<QPushButton*>(QRegularExpression("^MakeFile")).isEmpty());
     dialogs::InstructionDialog plain(dialogs::DialogFor(Instruction::SND), dir.path(), feedback, nullptr);
-    QVERIFY(!plain.findChild<QPushButton*>("Make(0)"));
+    QVERIFY(!plain.findChild<QPushButton*>("MakeFile(0)"));
   }
 
   void ToolsMenuOpensOneMakerOnTavrinsFolder() {
