@@ -62,7 +62,9 @@ class DesktopUi : public EditorUi {
             // gives the name that its 保存 replaces (after asking).
             {QStringLiteral("*.wav"), [](QWidget* dialog, const QString& folder, const QString& name) {
                BoxPrompter prompter(dialog);
-               return makers::MakeSoundFile(dialog, folder, prompter, name);
+               return makers::MakeSoundFile(dialog, folder, prompter, name, [folder](QWidget* maker) {
+                 ShowToolHelp(maker, folder, QStringLiteral("sound_maker"));
+               });
              }}};
   }
 

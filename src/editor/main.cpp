@@ -47,6 +47,8 @@ int RunSoundMaker(const QString& target, const TavrinFolder& folder) {
   BoxPrompter prompter;
   makers::SoundMakerWindow maker(bare ? folder.path : file.absolutePath(), prompter);
   maker.SetFileName(file.fileName());
+  QObject::connect(&maker, &makers::SoundMakerWindow::HelpRequested, &maker,
+                   [&maker, &folder] { ShowToolHelp(&maker, folder.path, QStringLiteral("sound_maker")); });
   QObject::connect(&maker, &QDialog::finished, &QCoreApplication::quit);
   maker.show();
   if (bare && !folder.ok())

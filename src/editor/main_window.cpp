@@ -550,6 +550,8 @@ void MainWindow::OpenSoundMaker() {
   }
   auto* maker = new makers::SoundMakerWindow(tavrin_folder_, ui_->prompter(), nullptr, this);
   maker->setAttribute(Qt::WA_DeleteOnClose);
+  connect(maker, &makers::SoundMakerWindow::HelpRequested, maker,
+          [this, maker] { ShowToolHelp(maker, tavrin_folder_, QStringLiteral("sound_maker")); });
   maker->show();
 }
 

@@ -166,6 +166,12 @@ SoundMakerWindow::SoundMakerWindow(const QString& folder, Prompter& prompter, So
   close->setObjectName("CloseButton");
   close->setAutoDefault(false);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  auto* help = new QPushButton(QStringLiteral("？"));
+  help->setObjectName("HelpButton");
+  help->setToolTip(QStringLiteral("効果音メーカーの使い方を開きます (F1)"));
+  help->setAutoDefault(false);
+  help->setShortcut(QKeySequence(Qt::Key_F1));
+  connect(help, &QPushButton::clicked, this, &SoundMakerWindow::HelpRequested);
 
   auto* where = new QLabel(QStringLiteral("保存先: ") + QDir::toNativeSeparators(folder_));
   where->setObjectName("FolderLabel");
@@ -182,6 +188,7 @@ SoundMakerWindow::SoundMakerWindow(const QString& folder, Prompter& prompter, So
   file_row->addWidget(name_, 1);
   file_row->addWidget(save);
   file_row->addWidget(close);
+  file_row->addWidget(help);
 
   auto* making = new QWidget;
   auto* making_layout = new QVBoxLayout(making);
@@ -409,9 +416,12 @@ bool SoundMakerWindow::Save() {
   return true;
 }
 
-std::optional<QString> MakeSoundFile(QWidget* parent, const QString& folder, Prompter& prompter, const QString& name) {
+std::optional<QString> MakeSoundFile(QWidget* parent, const QString& folder, Prompter& prompter, const QString& name,
+                                     const std::function<void(QWidget* maker)>& show_help) {
   SoundMakerWindow maker(folder, prompter, nullptr, parent);
   if (!name.isEmpty()) maker.SetFileName(name);
+  if (show_help)
+    QObject::connect(&maker, &SoundMakerWindow::HelpRequested, &maker, [&maker, &show_help] { show_help(&maker); });
   maker.SetCloseOnSave(true);
   maker.exec();
   if (maker.SavedName().isEmpty()) return std::nullopt;

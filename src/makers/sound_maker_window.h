@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -72,6 +73,7 @@ class SoundMakerWindow : public QDialog {
   bool IsRecording() const { return recorder_.Recording(); }
   const std::vector<int16_t>& Recording() const { return recorded_; }
   static constexpr int kMaxRecordingSeconds = 10;
+
   // 保存: writes the effect under the typed name; false when it was not
   // saved (a refused name, an overwrite declined, a failed write).
   bool Save();
@@ -80,6 +82,10 @@ class SoundMakerWindow : public QDialog {
   // After a save the window closes (when it was opened to make a file for a
   // file list).
   void SetCloseOnSave(bool close) { close_on_save_ = close; }
+
+ signals:
+  // The ？ button (F1): the maker's help page.
+  void HelpRequested();
 
  private:
   void ReadControls();
@@ -117,8 +123,9 @@ class SoundMakerWindow : public QDialog {
 
 // Opens the maker over `parent` until it is closed, to make one file in
 // `folder` (its name `name` when one is given): the name saved, nothing when
-// the window closed without saving.
+// the window closed without saving. Its ？ button calls `show_help`.
 std::optional<QString> MakeSoundFile(QWidget* parent, const QString& folder, Prompter& prompter,
-                                     const QString& name = {});
+                                     const QString& name = {},
+                                     const std::function<void(QWidget* maker)>& show_help = {});
 
 }  // namespace makers

@@ -32,6 +32,7 @@ LIST
     echo usr/share/doc/tavrin/guide.md
     echo usr/share/doc/tavrin/instructions.md
     echo usr/share/doc/tavrin/painter.md
+    echo usr/share/doc/tavrin/sound_maker.md
     (cd "$source/docs" && find images -type f | sed 's|^|usr/share/doc/tavrin/|')
   } | LC_ALL=C sort
 }

@@ -17,6 +17,7 @@
 #include "dialogs/feedback.h"
 #include "dialogs/instruction_dialog.h"
 #include "editor/editor_ui.h"
+#include "editor/help_window.h"
 #include "editor/main_window.h"
 #include "makers/sound_maker_window.h"
 #include "makers/sound_wave.h"
@@ -274,6 +275,11 @@ class TestSoundMaker : public QObject {
     QVERIFY(makers[0]->isVisible());
     QCOMPARE(makers[0]->folder(), dir.path());
     QVERIFY(!makers[0]->isModal());
+    // Its ？ button shows the maker's own help page.
+    makers[0]->findChild<QPushButton*>("HelpButton")->click();
+    auto* help = makers[0]->findChild<HelpWindow*>();
+    QVERIFY(help && help->isVisible());
+    QCOMPARE(help->CurrentPage(), QStringLiteral("sound_maker"));
   }
 };
 
