@@ -26,6 +26,7 @@
 #include "editor/field_keys.h"
 #include "editor/find_bar.h"
 #include "editor/help_window.h"
+#include "editor/pad_check.h"
 #include "editor/palette_keys.h"
 #include "editor/panels.h"
 #include "editor/paused_look.h"
@@ -240,6 +241,7 @@ void MainWindow::BuildMenus() {
       {"L1_Tools", "ツール(&T)", "L2_Painter", "ビットマップエディタ(&B)...", {}, &MainWindow::OpenPainter},
       {nullptr, nullptr, "L2_SoundMaker", "効果音メーカー(&S)...", {}, &MainWindow::OpenSoundMaker},
       {nullptr, nullptr, "L2_AssetLibrary", "素材ライブラリ(&L)...", {}, &MainWindow::OpenAssetLibrary},
+      {nullptr, nullptr, "L2_PadCheck", "ゲームパッドの確認(&G)...", {}, &MainWindow::OpenPadCheck},
   };
   QMenu* menu = nullptr;
   for (const Item& item : items) {
@@ -532,6 +534,17 @@ void MainWindow::Open() {
     return;
   }
   LoadProgram(path);
+}
+
+void MainWindow::OpenPadCheck() {
+  // One window, brought to the front when it is open already.
+  if (!pad_check_) {
+    pad_check_ = new PadCheckWindow(platform::PadMappingsFolder(), this);
+    pad_check_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  pad_check_->show();
+  pad_check_->raise();
+  pad_check_->activateWindow();
 }
 
 void MainWindow::OpenSample() {

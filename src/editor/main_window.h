@@ -21,6 +21,7 @@ class QMdiArea;
 class QToolBar;
 class QToolButton;
 class FindBar;
+class PadCheckWindow;
 
 class FieldKeys;
 class PaletteKeys;
@@ -78,6 +79,8 @@ class MainWindow : public QMainWindow {
   Status RestoreProgram(const QByteArray& bytes, const QString& path = {});
   // ヘルプ → サンプルを開く: a copy of a sample in Tavrin's folder, opened.
   void OpenSample();
+  // ツール → ゲームパッドの確認.
+  void OpenPadCheck();
   // Shows Tavrin's folder in the desktop's file manager.
   void OpenTavrinFolder();
   // ツール → ビットマップエディタ: a painter window of its own, on a new picture.
@@ -197,6 +200,7 @@ class MainWindow : public QMainWindow {
   QPointer<TaskManager> task_manager_;
   QPointer<RunPanel> data_panel_;
   QPointer<RunPanel> variable_panel_;
+  QPointer<PadCheckWindow> pad_check_;
   // The actions the window itself changes (all are found by object name too).
   QAction* save_action_ = nullptr;
   QAction* undo_action_ = nullptr;

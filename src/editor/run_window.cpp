@@ -213,7 +213,7 @@ struct RunWindow::Impl {
   SystemClock clock;
   QtEventPump pump;
   BoxPrompter prompter;
-  SystemGamePads pads;
+  SystemGamePads pads{platform::PadMappingsFolder()};
   MixerSound sound;
   platform::DiskFolder folder;
   Screen screen;

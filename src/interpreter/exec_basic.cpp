@@ -12,8 +12,10 @@ Status ExecRUN(RunContext& run) {
       pad.neutral_x = info.x;
       pad.neutral_y = info.y;
       pad.ready = true;
+      pad.serial = run.services.pads.Arrival(id).serial;
     } else {
       pad.ready = false;
+      pad.serial = 0;
     }
   }
   return Ok();

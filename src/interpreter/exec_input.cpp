@@ -45,12 +45,20 @@ Status ExecJOY(RunContext& run) {
   if (!number || id < 0 || id >= int(run.pads.size())) {
     return Error{QStringLiteral("プレイヤー番号が不正です")};
   }
-  const PadRecord& pad = run.pads[size_t(id)];
+  PadRecord& pad = run.pads[size_t(id)];
+  JoyInfo now;
+  const bool answers = run.services.pads.joyGetPos(id, now);
+  if (answers) {
+    // A pad that took the player since the record (plugged in during the
+    // run) is recorded as the start task records one.
+    if (const PadArrival arrival = run.services.pads.Arrival(id); arrival.serial != pad.serial) {
+      pad = PadRecord{true, arrival.rest.x, arrival.rest.y, arrival.serial};
+    }
+  }
   if (!pad.ready) {
     return Error{QStringLiteral("ゲームコントローラのリセットが出来ていません")};
   }
-  JoyInfo now;
-  if (!run.services.pads.joyGetPos(id, now)) {
+  if (!answers) {
     return Error{QStringLiteral("ジョイスティックの取得に失敗しました")};
   }
   if (button.contains(words::PadDirection())) {

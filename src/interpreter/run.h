@@ -18,10 +18,12 @@ class RunControl;
 class RunHistory;
 
 // Game-pad neutral positions, recorded by the start task of every run and
-// kept between runs.
+// kept between runs; a pad plugged in during the run is recorded when JOY
+// first finds it (`serial` names the pad recorded).
 struct PadRecord {
   bool ready = false;
   uint32_t neutral_x = 0, neutral_y = 0;
+  uint64_t serial = 0;
 };
 using PadRecords = std::array<PadRecord, 5>;
 

@@ -34,6 +34,7 @@ struct InstructionHelp {
   std::array<std::string_view, 12> example;
   std::string_view example_note;  // what the example does
   bool uses_files = false;        // names a file in Tavrin's folder
+  bool pad_buttons = false;       // reads game-pad buttons: the page shows their names
 };
 
 inline constexpr std::size_t kPaletteGroupCount = 12;

@@ -45,11 +45,22 @@ struct JoyInfo {
   uint32_t x = 0, y = 0, z = 0, buttons = 0;
 };
 
+// The pad that serves a player now: a number that changes whenever another
+// pad takes the player (0: none, or pads that never change), and where its
+// stick rested when it was taken up.
+struct PadArrival {
+  uint64_t serial = 0;
+  JoyInfo rest;
+};
+
 class GamePads {
  public:
   virtual ~GamePads() = default;
   // False when pad `id` (0..4) does not answer.
   virtual bool joyGetPos(int id, JoyInfo& info) = 0;
+  // Pads plugged in while a run goes on take the next free player; a run
+  // asks which pad serves a player to take up one that came since.
+  virtual PadArrival Arrival(int /*id*/) { return {}; }
 };
 
 // Two independent channels: looping music and a one-shot effect. A sound

@@ -15,6 +15,7 @@
 
 #include "dialogs/dialog_table.h"
 #include "model/catalogue.h"
+#include "model/pad_buttons.h"
 #include "model/program_file.h"
 #include "model/task_text.h"
 #include "platform/program_files.h"
@@ -493,9 +494,13 @@ TaskTable OmikujiSecond() {
 }
 
 TaskTable Pad() {
+  // Each lamp's two labels: JOY's number (or arrow) in the box, and below
+  // it the button's name on a recognised pad (or the direction).
   QStringList labels;
-  for (int i = 1; i <= 12; ++i) labels << Dat(Str(QString::number(i)));
-  for (const char* arrow : {"↑", "↓", "←", "→"}) labels << Dat(Str(QString::fromUtf8(arrow)));
+  for (int i = 1; i <= 12; ++i)
+    labels << Dat(Str(QString::number(i))) << Dat(Str(QString::fromUtf8(kPadButtonNames[size_t(i - 1)].label)));
+  for (const auto& [arrow, way] : {std::pair{"↑", "上"}, {"↓", "下"}, {"←", "左"}, {"→", "右"}})
+    labels << Dat(Str(QString::fromUtf8(arrow))) << Dat(Str(QString::fromUtf8(way)));
   const QStringList buttons = choices::PadButtons();
   auto lamps = [&](int from, int to) {
     QStringList tasks;
@@ -506,26 +511,31 @@ TaskTable Pad() {
       {Column::kGoesOn, {Var("v"), Var("c"), Var("x"), Var("y"), Var("r"), Var("b"), Var("l"), Var("k")}},
       // The lamps' labels, read back in order by the lamp function.
       {Column::kGoesOn, labels.mid(0, 8)},
-      {Column::kGoesOn, labels.mid(8)},
+      {Column::kGoesOn, labels.mid(8, 8)},
+      {Column::kGoesOn, labels.mid(16, 8)},
+      {Column::kGoesOn, labels.mid(24)},
       {Column::kGoesOn,
        {Var("tx"), Var("ty"), Cls(), Pos("40", "40", Str("ゲームパッドテスト"), "36", "黄色"),
         Pos("40", "140", Str("ゲームパッドをつないでから実行してください。"), "20", "白色"),
         Pos("40", "180", Str("スティックにさわらずに、エンターキーを押すと始まります。"), "16", "白色"), Ref()}},
       {Column::kGoesOn,
        {Lbl("wait"), Key("k", kEnter), Cmp("k", "＝", "0", "wait"), Cls(),
-        Pos("20", "40", Str("プレイヤー１のボタン１～１２と十字キー（Esc キーで終わる）"), "16", "白色"), Lbl("loop"),
-        Res("1"), Mov("x", "20"), Mov("y", "120")}},
+        Pos("20", "40", Str("プレイヤー１のボタン１～１２と十字キー（Esc キーで終わる）"), "16", "白色"),
+        Pos("20", "70", Str("番号と名前（Ａ・Ｂ…）は、ツールメニューの「ゲームパッドの確認」と同じです。"), "12",
+            "白色"),
+        Lbl("loop"), Res("1"), Mov("x", "20"), Mov("y", "120")}},
       {Column::kGoesOn, lamps(0, 6)},
       {Column::kGoesOn, lamps(6, 12)},
       {Column::kGoesOn, QStringList{Mov("x", "20"), Mov("y", "260")} + lamps(12, 16) + QStringList{Ref()}, Lbl("loop")},
       // lamp: a box at (x, y), red while v is 1, blue otherwise, labelled
-      // with the next row of the data store; then x moves on.
+      // with the next two rows of the data store, inside and below; then x
+      // moves on.
       {Column::kNewChain,
        {Fun("lamp"), Red("l"), Cal("v", "＋", "1", "c"), Cal("x", "＋", "40", "r"), Cal("y", "＋", "40", "b"),
         Box("x", "y", "r", "b", "c"), Lin("x", "y", "r", "b", "7", "四角形")}},
       {Column::kGoesOn,
-       {Cal("x", "＋", "12", "tx"), Cal("y", "＋", "10", "ty"), Pos("tx", "ty", "l", "16", "白色"), Inc("x", "50"),
-        Ret()}},
+       {Cal("x", "＋", "12", "tx"), Cal("y", "＋", "10", "ty"), Pos("tx", "ty", "l", "16", "白色"), Red("l"),
+        Cal("y", "＋", "44", "ty"), Pos("x", "ty", "l", "12", "白色"), Inc("x", "50"), Ret()}},
   });
 }
 
@@ -570,7 +580,9 @@ const std::vector<Sample>& Samples() {
        "１つ目のファイルが運勢をデータ保管庫に登録し、omikuji2.tvr に連結して結果を表示します（MRG）", OmikujiFirst},
       {"omikuji2.tvr", "", "", OmikujiSecond, false},
       {"pad.tvr", "ゲームパッドテスト",
-       "プレイヤー１のゲームパッドのボタン１～１２と十字キーを押すと、その枠が赤く光ります（JOY）", Pad},
+       "プレイヤー１のゲームパッドのボタン１～１２（Ａ・Ｂ・Ｘ・Ｙ・ＬＢ…）と十字キーを押すと、その枠が赤く光ります（JO"
+       "Y）",
+       Pad},
   };
   return samples;
 }

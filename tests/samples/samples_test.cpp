@@ -251,7 +251,7 @@ const std::vector<Case>& Cases() {
        {},
        [](const RunOutput& o) {
          Endless(o);
-         EXPECT_EQ(o.data.size(), 16);
+         EXPECT_EQ(o.data.size(), 32);  // each lamp's number and name
        }},
   };
   return cases;
