@@ -16,10 +16,12 @@ IMAGES="$ROOT/docs/images"
 mkdir -p "$IMAGES"
 
 # Tavrin's own folder is the one that holds the program: a copy of it in a
-# fresh folder, with the samples beside it as the gallery would put them.
+# fresh folder, with the samples beside it as the gallery would put them
+# and the starter library where the build puts it.
 WORK="$(mktemp -d)"
 cp "$TAVRIN" "$WORK/tavrin"
 cp "$ROOT"/samples/* "$WORK/"
+cp -r "$ROOT/library" "$WORK/library"
 cd "$WORK"
 ./tavrin &
 pid=$!
@@ -157,6 +159,29 @@ wait_gone "実行画面" 1 || fail "the run window stays open"
 # 10. After the run the panels keep the variables and the data store.
 shot 10_panels "$mw" "$mh"
 
+# 13. ツール → 効果音メーカー, with the coin it starts from (taken before
+# the pause of 11, whose run leaves the editor narrowed).
+focus "$main"
+xdotool key --clearmodifiers alt+t s
+maker=$(wait_window "効果音メーカー" 10) || fail "no sound-effect maker"
+wait_shown "$maker" 5 || fail "the sound-effect maker never shows"
+read -r kx ky kw kh < <(geometry "$maker")
+shot 13_sound_maker "$kw" "$kh" "$kx" "$ky"
+focus "$maker"
+xdotool key Escape
+wait_gone "効果音メーカー" 5 || fail "the sound-effect maker stays open"
+
+# 14. ツール → 素材ライブラリ.
+focus "$main"
+xdotool key --clearmodifiers alt+t l
+library=$(wait_window "素材ライブラリ" 10) || fail "no starter library"
+wait_shown "$library" 5 || fail "the starter library never shows"
+read -r lx ly lw lh < <(geometry "$library")
+shot 14_library "$lw" "$lh" "$lx" "$ly"
+focus "$library"
+xdotool key Escape
+wait_gone "素材ライブラリ" 5 || fail "the starter library stays open"
+
 # 11. A game paused: the paused task in view beside the run window, the
 # variables that changed marked.
 focus "$main"
@@ -200,4 +225,5 @@ for ((i = 0; i < 50; i++)); do
   [ -n "$box" ] && { focus "$box"; xdotool key Return; }
   sleep 0.1
 done
+
 echo "PASS"

@@ -10,6 +10,7 @@
 #include "editor/help_window.h"
 #include "makers/painter_ui.h"
 #include "makers/painter_window.h"
+#include "makers/sound_maker_window.h"
 
 namespace {
 
@@ -51,9 +52,18 @@ class DesktopUi : public EditorUi {
   }
   // The makers of the file lists' 作成 / 編集 buttons.
   dialogs::FileMakers FileMakers() {
-    return {{QStringLiteral("*.bmp"), [this](QWidget* dialog, const QString& folder, const QString& name) {
+    return {{QStringLiteral("*.bmp"),
+             [this](QWidget* dialog, const QString& folder, const QString& name) {
                return PaintModally(dialog, folder, name, *painter_ui_, [folder](QWidget* painter) {
                  ShowToolHelp(painter, folder, QStringLiteral("painter"));
+               });
+             }},
+            // The sound-effect maker cannot open a wave file: a chosen one
+            // gives the name that its 保存 replaces (after asking).
+            {QStringLiteral("*.wav"), [](QWidget* dialog, const QString& folder, const QString& name) {
+               BoxPrompter prompter(dialog);
+               return makers::MakeSoundFile(dialog, folder, prompter, name, [folder](QWidget* maker) {
+                 ShowToolHelp(maker, folder, QStringLiteral("sound_maker"));
                });
              }}};
   }

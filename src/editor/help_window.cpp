@@ -54,6 +54,7 @@ struct ToolPage {
 };
 constexpr ToolPage kToolPages[] = {
     {"painter", "ビットマップエディタ", "painter.md"},
+    {"sound_maker", "効果音メーカー", "sound_maker.md"},
 };
 
 bool IsToolPage(const QString& key) {

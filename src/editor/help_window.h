@@ -69,7 +69,7 @@ class HelpWindow : public QWidget {
 HelpWindow* ShowInstructionHelp(QWidget* owner, const QString& folder, const QString& mnemonic);
 
 // The help window of `owner` on the page of a window that makes files:
-// "painter" is the ビットマップエディタ's.
+// "painter" is the ビットマップエディタ's, "sound_maker" the 効果音メーカー's.
 HelpWindow* ShowToolHelp(QWidget* owner, const QString& folder, const QString& page);
 
 // A document of docs/ beside the program: in docs/ of the program's own

@@ -1,7 +1,9 @@
 // tavrin [--folder DIR] [FILE.tvr]
 // tavrin [--folder DIR] --paint FILE.bmp
+// tavrin [--folder DIR] --sound FILE.wav
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -16,6 +18,7 @@
 #include "editor/start_up.h"
 #include "makers/painter_ui.h"
 #include "makers/painter_window.h"
+#include "makers/sound_maker_window.h"
 
 namespace {
 
@@ -29,8 +32,28 @@ void DescribeTavrin(QCommandLineParser& parser) {
   parser.addOption({QStringLiteral("paint"),
                     QStringLiteral("ビットマップエディタだけを開き、FILE.bmp を編集します（なければ新しく作ります）。"),
                     QStringLiteral("FILE.bmp")});
+  parser.addOption({QStringLiteral("sound"),
+                    QStringLiteral("効果音メーカーだけを開き、FILE.wav に保存します（名前だけならTavrinフォルダに）。"),
+                    QStringLiteral("FILE.wav")});
   parser.addPositionalArgument(QStringLiteral("FILE.tvr"), QStringLiteral("起動時に開くプログラムファイル。"),
                                QStringLiteral("[FILE.tvr]"));
+}
+
+// The sound-effect maker alone: a bare name is saved in Tavrin's folder, a
+// name with a path in the folder it names.
+int RunSoundMaker(const QString& target, const TavrinFolder& folder) {
+  const bool bare = !target.contains(u'/');
+  const QFileInfo file(target);
+  BoxPrompter prompter;
+  makers::SoundMakerWindow maker(bare ? folder.path : file.absolutePath(), prompter);
+  maker.SetFileName(file.fileName());
+  QObject::connect(&maker, &makers::SoundMakerWindow::HelpRequested, &maker,
+                   [&maker, &folder] { ShowToolHelp(&maker, folder.path, QStringLiteral("sound_maker")); });
+  QObject::connect(&maker, &QDialog::finished, &QCoreApplication::quit);
+  maker.show();
+  if (bare && !folder.ok())
+    QTimer::singleShot(0, &maker, [&prompter, &folder] { prompter.Message(kAppTitle, folder.error); });
+  return QCoreApplication::exec();
 }
 
 }  // namespace
@@ -76,6 +99,13 @@ int main(int argc, char** argv) {
                      [&] { ShowToolHelp(&painter, folder.path, QStringLiteral("painter")); });
     painter.show();
     return app.exec();
+  }
+  if (parser.isSet(QStringLiteral("sound"))) {
+    if (!parser.positionalArguments().isEmpty()) {
+      PrintError(QStringLiteral("tavrin: --sound とプログラムファイルは一緒に開けません。"));
+      return kUnusable;
+    }
+    return RunSoundMaker(parser.value(QStringLiteral("sound")), folder);
   }
   MainWindow window;
   window.SetTavrinFolder(folder.path);

@@ -21,6 +21,7 @@
 
 #include "dialogs/dialog_table.h"
 #include "dialogs/operand_reading.h"
+#include "editor/asset_library.h"
 #include "editor/field_accessible.h"
 #include "editor/field_keys.h"
 #include "editor/find_bar.h"
@@ -38,6 +39,7 @@
 #include "interpreter/presenter.h"
 #include "interpreter/run_control.h"
 #include "makers/painter_window.h"
+#include "makers/sound_maker_window.h"
 #include "model/catalogue.h"
 #include "model/instruction_help.h"
 #include "model/program_file.h"
@@ -237,6 +239,8 @@ void MainWindow::BuildMenus() {
       {nullptr, nullptr, "L2_Breakpoint", "ブレークポイントの切り替え(&B)", QKeySequence(Qt::Key_F9),
        &MainWindow::ToggleBreakpoint},
       {"L1_Tools", "ツール(&T)", "L2_Painter", "ビットマップエディタ(&B)...", {}, &MainWindow::OpenPainter},
+      {nullptr, nullptr, "L2_SoundMaker", "効果音メーカー(&S)...", {}, &MainWindow::OpenSoundMaker},
+      {nullptr, nullptr, "L2_AssetLibrary", "素材ライブラリ(&L)...", {}, &MainWindow::OpenAssetLibrary},
       {nullptr, nullptr, "L2_PadCheck", "ゲームパッドの確認(&G)...", {}, &MainWindow::OpenPadCheck},
   };
   QMenu* menu = nullptr;
@@ -549,6 +553,28 @@ void MainWindow::OpenSample() {
   ShowSampleGallery(this, tavrin_folder_, ui_->prompter(), [this](const QString& copy) {
     if (MayReplaceProgram()) LoadProgram(copy);
   });
+}
+
+void MainWindow::OpenSoundMaker() {
+  if (auto* open = findChild<makers::SoundMakerWindow*>()) {
+    open->raise();
+    open->activateWindow();
+    return;
+  }
+  auto* maker = new makers::SoundMakerWindow(tavrin_folder_, ui_->prompter(), nullptr, this);
+  maker->setAttribute(Qt::WA_DeleteOnClose);
+  connect(maker, &makers::SoundMakerWindow::HelpRequested, maker,
+          [this, maker] { ShowToolHelp(maker, tavrin_folder_, QStringLiteral("sound_maker")); });
+  maker->show();
+}
+
+void MainWindow::OpenAssetLibrary() {
+  if (auto* open = findChild<AssetLibrary*>()) {
+    open->raise();
+    open->activateWindow();
+    return;
+  }
+  ShowAssetLibrary(this, tavrin_folder_, ui_->prompter());
 }
 
 void MainWindow::OpenAtStart(const QString& path) {

@@ -134,6 +134,10 @@ class MainWindow : public QMainWindow {
   // Panel commands.
   void OpenTaskMap();
   void OpenTaskManager();
+  // ツール → 効果音メーカー: one window at a time, saving into Tavrin's folder.
+  void OpenSoundMaker();
+  // ツール → 素材ライブラリ: one window at a time, copying into Tavrin's folder.
+  void OpenAssetLibrary();
   // An instruction chosen in the palette.
   void PaletteChoice(const QString& mnemonic);
   // The palette follows the selection: shown for every task but the start

@@ -83,9 +83,8 @@ QStringList SampleFiles(const QString& folder, const QString& program) {
   return files;
 }
 
-QString CopySample(const QString& samples_folder, const QString& program, const QString& tavrin_folder,
-                   Prompter& prompter) {
-  const QDir to(tavrin_folder);
+bool CopyFolderFiles(const QString& from, const QStringList& names, const QString& tavrin_folder, Prompter& prompter,
+                     const QString& what) {
   struct Copy {
     QString name;
     QByteArray bytes;
@@ -93,19 +92,19 @@ QString CopySample(const QString& samples_folder, const QString& program, const 
   };
   std::vector<Copy> copies;
   QStringList overwritten;
-  for (const QString& name : SampleFiles(samples_folder, program)) {
-    const Result<QByteArray> bytes = ReadSample(samples_folder, name);
+  for (const QString& name : names) {
+    const Result<QByteArray> bytes = ReadSample(from, name);
     if (!bytes) {
-      prompter.Message(kAppTitle, QStringLiteral("サンプルを読み込めませんでした\r\n") + bytes.message());
-      return {};
+      prompter.Message(kAppTitle, what + QStringLiteral("を読み込めませんでした\r\n") + bytes.message());
+      return false;
     }
     // What stands in Tavrin's folder under that name is looked at before
     // anything is asked: a link that leads out of the folder, a FIFO or a
     // folder is never written.
     platform::CheckedFile existing = platform::OpenFolderFile(tavrin_folder, name, platform::FolderAccess::kRead);
     if (!existing && existing.problem != platform::FileProblem::kMissing) {
-      prompter.Message(kAppTitle, QStringLiteral("サンプルをコピーできませんでした\r\n") + ProblemText(existing));
-      return {};
+      prompter.Message(kAppTitle, what + QStringLiteral("をコピーできませんでした\r\n") + ProblemText(existing));
+      return false;
     }
     const Result<QByteArray> old =
         existing ? platform::ReadWhole(existing, kMaxSoundFileBytes) : Result<QByteArray>(Error{});
@@ -116,15 +115,23 @@ QString CopySample(const QString& samples_folder, const QString& program, const 
   if (!overwritten.isEmpty() &&
       !prompter.Ask(kAppTitle, QStringLiteral("同じ名前のファイルが Tavrin のフォルダにあります。\r\n") +
                                    overwritten.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n上書きしますか？")))
-    return {};
+    return false;
   for (const Copy& c : copies) {
     if (!c.needed) continue;
     if (const Status written = platform::WriteFolderFile(tavrin_folder, c.name, c.bytes); !written) {
-      prompter.Message(kAppTitle, QStringLiteral("サンプルをコピーできませんでした\r\n") + written.message());
-      return {};
+      prompter.Message(kAppTitle, what + QStringLiteral("をコピーできませんでした\r\n") + written.message());
+      return false;
     }
   }
-  return to.filePath(program);
+  return true;
+}
+
+QString CopySample(const QString& samples_folder, const QString& program, const QString& tavrin_folder,
+                   Prompter& prompter) {
+  if (!CopyFolderFiles(samples_folder, SampleFiles(samples_folder, program), tavrin_folder, prompter,
+                       QStringLiteral("サンプル")))
+    return {};
+  return QDir(tavrin_folder).filePath(program);
 }
 
 SampleGallery::SampleGallery(const QString& samples_folder, const QString& tavrin_folder, Prompter& prompter,

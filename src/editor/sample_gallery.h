@@ -33,6 +33,14 @@ std::vector<SampleEntry> ReadSampleIndex(const QString& folder);
 // wave files, byte files, chained programs with their own files).
 QStringList SampleFiles(const QString& folder, const QString& program);
 
+// Copies the files `names` of the folder `from` into Tavrin's folder. A file
+// already there with the same contents is left as it is; when some hold
+// other contents, one question names them all, and no answers no. What
+// fails is told (`what` names the kind of file: "サンプル", "素材"); true
+// when every file is in Tavrin's folder afterwards.
+bool CopyFolderFiles(const QString& from, const QStringList& names, const QString& tavrin_folder, Prompter& prompter,
+                     const QString& what);
+
 // Copies a sample and its files into Tavrin's folder and returns the copied
 // program's path, or an empty text when nothing is to be opened: the user
 // declined to overwrite a file of the same name with other contents, or a

@@ -205,7 +205,7 @@ class HelpTest : public QObject {
     QVERIFY(picture.save(dir.filePath("images/pic.png")));
 
     HelpWindow with(dir.path(), guide.fileName());
-    QCOMPARE(ListedPages(&with).size(), 1 + 1 + 47);  // the guide, the painter, the instructions
+    QCOMPARE(ListedPages(&with).size(), 1 + 2 + 47);  // the guide, the painter and sound maker, the instructions
     QCOMPARE(ListedPages(&with).front(), HelpWindow::kGuidePage);
     QVERIFY(with.ShowGuide());
     QCOMPARE(with.CurrentPage(), HelpWindow::kGuidePage);
@@ -235,7 +235,7 @@ class HelpTest : public QObject {
 
     HelpWindow without(dir.path(), QString());
     QVERIFY(!without.ShowGuide());
-    QStringList all{"painter"};
+    QStringList all{"painter", "sound_maker"};
     for (const auto& info : Catalogue()) all << info.mnemonic;
     QCOMPARE(ListedPages(&without), all);
   }
@@ -365,7 +365,7 @@ class HelpTest : public QObject {
     help.show();
     help.ShowInstruction("MOV");
     auto* search = help.findChild<QLineEdit*>("HelpSearch");
-    search->setText("wav");
+    search->setText("wav サウンドファイル");
     QCOMPARE(ListedPages(&help), (QStringList{"MUS", "SND"}));
     auto* list = help.findChild<QListWidget*>("HelpPages");
     QStringList headings;
@@ -384,7 +384,7 @@ class HelpTest : public QObject {
     search->setText("ファイルが見つかりません");
     QCOMPARE(ListedPages(&help), (QStringList{"MRG", "BIN", "GET", "PUT", "MUS", "SND"}));
     search->clear();
-    QCOMPARE(ListedPages(&help).size(), 47 + 1);  // and the painter's page
+    QCOMPARE(ListedPages(&help).size(), 47 + 2);  // and the painter's and the sound maker's pages
     QCOMPARE(ListedPages(&help).front(), QStringLiteral("painter"));
   }
 

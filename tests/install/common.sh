@@ -9,7 +9,7 @@ fail() {
 files_under() { (cd "$1" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort); }
 
 # Every file an installed copy under the prefix /usr must hold, sorted: the
-# programs, the desktop data, the docs and the samples.
+# programs, the desktop data, the docs, the samples and the starter library.
 expected_files() {
   local source=$1
   {
@@ -28,9 +28,11 @@ usr/share/metainfo/io.github.tavrin.Tavrin.metainfo.xml
 usr/share/mime/packages/io.github.tavrin.Tavrin.xml
 LIST
     (cd "$source/samples" && find . -type f | sed 's|^\./|usr/share/tavrin/samples/|')
+    (cd "$source/library" && find . -type f | sed 's|^\./|usr/share/tavrin/library/|')
     echo usr/share/doc/tavrin/guide.md
     echo usr/share/doc/tavrin/instructions.md
     echo usr/share/doc/tavrin/painter.md
+    echo usr/share/doc/tavrin/sound_maker.md
     (cd "$source/docs" && find images -type f | sed 's|^|usr/share/doc/tavrin/|')
   } | LC_ALL=C sort
 }

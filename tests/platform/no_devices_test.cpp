@@ -8,6 +8,7 @@
 #include "../interpreter/harness.h"
 #include "platform/game_pads.h"
 #include "platform/sound.h"
+#include "platform/sound_capture.h"
 
 namespace {
 
@@ -34,6 +35,16 @@ TEST(NoDevices, RunGoesOnSilently) {
   for (const PadRecord& pad : h.pads) EXPECT_FALSE(pad.ready);
   EXPECT_EQ(sound.MusicPlaying(), QString());
   EXPECT_EQ(sound.EffectPlaying(), QString());
+}
+
+// Without a device, recording is refused with a reason, and nothing is kept.
+TEST(NoDevices, NothingToRecordFrom) {
+  EXPECT_FALSE(SoundRecorder::HasDevice());
+  SoundRecorder recorder;
+  EXPECT_FALSE(recorder.Start(22050));
+  EXPECT_FALSE(recorder.Error().isEmpty());
+  EXPECT_FALSE(recorder.Recording());
+  EXPECT_TRUE(recorder.Samples().empty());
 }
 
 }  // namespace
