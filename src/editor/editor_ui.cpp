@@ -6,11 +6,11 @@
 
 #include "dialogs/feedback.h"
 #include "dialogs/open_dialog.h"
-#include "stage/box_prompter.h"
 #include "editor/help_window.h"
 #include "makers/painter_ui.h"
 #include "makers/painter_window.h"
 #include "makers/sound_maker_window.h"
+#include "stage/box_prompter.h"
 
 namespace {
 

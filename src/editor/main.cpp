@@ -11,7 +11,6 @@
 
 #include "app/command_line.h"
 #include "app/tavrin_folder.h"
-#include "stage/box_prompter.h"
 #include "editor/help_window.h"
 #include "editor/main_window.h"
 #include "editor/recovery_copy.h"
@@ -19,6 +18,7 @@
 #include "makers/painter_ui.h"
 #include "makers/painter_window.h"
 #include "makers/sound_maker_window.h"
+#include "stage/box_prompter.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 #include <memory>
 
 #include "interpreter/clocks.h"
@@ -61,6 +62,11 @@ class SurfaceView : public QWidget {
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     const QRect r = event->rect();
+    if (width() < Screen::kWidth) {  // a shrunk view: the whole picture, smoothed so that text stays legible
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(rect(), image_);
+      return;
+    }
     if (factor_ == 1) {
       painter.drawImage(r, image_, r);
       return;
@@ -85,11 +91,12 @@ class ScreenArea : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
   void Add(SurfaceView* view) { views_.push_back(view); }
-  // 0: as large as fits.
-  void SetFixedFactor(int factor) {
+  // 0: as large as fits; `shrink` below 1 draws factor 1 smaller.
+  void SetFixedFactor(int factor, double shrink = 1) {
     fixed_ = factor;
+    shrink_ = factor == 1 ? shrink : 1;
     if (factor > 0)
-      setFixedSize(Screen::kWidth * factor, Screen::kHeight * factor);
+      setFixedSize(Shrunk(Screen::kWidth * factor), Shrunk(Screen::kHeight * factor));
     else {
       setMinimumSize(Screen::kWidth, Screen::kHeight);
       setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -105,7 +112,7 @@ class ScreenArea : public QWidget {
  private:
   void Arrange() {
     factor_ = fixed_ > 0 ? fixed_ : std::max(1, std::min(width() / Screen::kWidth, height() / Screen::kHeight));
-    const QSize size(Screen::kWidth * factor_, Screen::kHeight * factor_);
+    const QSize size(Shrunk(Screen::kWidth * factor_), Shrunk(Screen::kHeight * factor_));
     const QRect place(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
     for (SurfaceView* view : views_) {
       view->setGeometry(place);
@@ -113,9 +120,12 @@ class ScreenArea : public QWidget {
     }
   }
 
+  int Shrunk(int length) const { return int(std::lround(length * shrink_)); }
+
   std::vector<SurfaceView*> views_;
   int fixed_ = 1;
   int factor_ = 1;
+  double shrink_ = 1;
 };
 
 bool Within(const QObject* object, const QObject* ancestor) {
@@ -226,6 +236,8 @@ struct RunWindow::Impl {
   QAction* scale_actions[3] = {};
   QTimer task_timer;
   RunScale scale = RunScale::kSingle;
+  double shrink = 1;  // of the ×1 view, on a screen too small for it beside the editor
+  QHBoxLayout* bar_rows[2] = {};
   int shown_slot = -1;
   QString shown_text;
 };
@@ -327,8 +339,13 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
 QWidget* RunWindow::BuildControlBar() {
   auto* bar = new QWidget(this);
   bar->setObjectName("ControlBar");
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(4, 4, 4, 4);
+  auto* rows = new QVBoxLayout(bar);
+  rows->setContentsMargins(4, 4, 4, 4);
+  rows->setSpacing(2);
+  QHBoxLayout* row = impl_->bar_rows[0] = new QHBoxLayout;
+  impl_->bar_rows[1] = new QHBoxLayout;
+  rows->addLayout(impl_->bar_rows[0]);
+  rows->addLayout(impl_->bar_rows[1]);
   impl_->pause = new QPushButton(kPause, bar);
   impl_->pause->setObjectName("PauseButton");
   impl_->pause->setToolTip(QStringLiteral("一時停止と再開 (F8)"));
@@ -419,7 +436,17 @@ void RunWindow::SetScale(RunScale scale) {
     return;
   }
   if (isFullScreen()) showNormal();
-  impl_->area->SetFixedFactor(scale == RunScale::kDouble ? 2 : 1);
+  impl_->area->SetFixedFactor(scale == RunScale::kDouble ? 2 : 1, impl_->shrink);
+  // Under a shrunk picture the bar takes two rows.
+  const bool two_rows = scale == RunScale::kSingle && impl_->shrink < 1;
+  for (QWidget* w : std::initializer_list<QWidget*>{impl_->view, impl_->auto_refresh, impl_->task}) {
+    impl_->bar_rows[0]->removeWidget(w);
+    impl_->bar_rows[1]->removeWidget(w);
+    impl_->bar_rows[two_rows ? 1 : 0]->addWidget(w, w == impl_->task ? 1 : 0);
+  }
+  QWidget* bar = impl_->task->parentWidget();
+  bar->layout()->activate();
+  bar->updateGeometry();  // the window's layout asks the bar again
   // The window takes exactly the size of the screen and the bar, and stays
   // on the screen where it can.
   column->setSizeConstraint(QLayout::SetFixedSize);
@@ -432,6 +459,13 @@ void RunWindow::SetScale(RunScale scale) {
          std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height())));
   }
 }
+
+void RunWindow::ShrinkSingleView(double scale) {
+  impl_->shrink = std::clamp(scale, kMinShrink, 1.0);
+  SetScale(impl_->scale);
+}
+
+double RunWindow::single_view_shrink() const { return impl_->shrink; }
 
 void RunWindow::ShowState() {
   const bool paused = impl_->control.paused();
@@ -550,6 +584,20 @@ void RunWindow::contextMenuEvent(QContextMenuEvent* event) {
   if (impl_->area->geometry().contains(event->pos())) impl_->view_menu->exec(event->globalPos());
 }
 
+std::optional<double> SingleViewShrink(const QRect& owner, QSize chrome, int min_width, const QRect& room) {
+  // The room to the right of the owner, then below it.
+  const QSize beside[2] = {QSize(room.right() + 1 - (owner.right() + 1 + kGap), room.height()),
+                           QSize(room.width(), room.bottom() + 1 - (owner.bottom() + 1 + kGap))};
+  double best = 0;
+  for (const QSize& free : beside) {
+    if (min_width + chrome.width() > free.width()) continue;
+    best = std::max(best, std::min(double(free.width() - chrome.width()) / Screen::kWidth,
+                                   double(free.height() - chrome.height()) / Screen::kHeight));
+  }
+  if (best < RunWindow::kMinShrink) return std::nullopt;
+  return std::min(best, 1.0);
+}
+
 std::optional<QPoint> PlaceRunWindow(const QRect& owner, QSize frame, const QRect& room) {
   // To the right, top edges level where the screen allows.
   const int right_x = owner.right() + 1 + kGap;
@@ -611,6 +659,20 @@ RunOutcome OpenRunWindow(Program& program, VariableTable& variables, DataStore& 
       const QRect room = screen->availableGeometry();
       std::optional<QPoint> at = PlaceRunWindow(with_tools, frame, room);
       if (!at) at = PlaceRunWindow(parent->frameGeometry(), frame, room);
+      if (!at) {
+        // Too small for the editor and the whole picture side by side: the
+        // ×1 view shrinks to fit beside the editor, its bar in two rows.
+        window.ShrinkSingleView(RunWindow::kMinShrink);
+        const QSize smallest = window.sizeHint().grownBy(margins);
+        const QSize picture(int(std::lround(Screen::kWidth * RunWindow::kMinShrink)),
+                            int(std::lround(Screen::kHeight * RunWindow::kMinShrink)));
+        const int bar_width = window.findChild<QWidget*>("ControlBar")->minimumSizeHint().width();
+        const QSize chrome(smallest.width() - std::max(picture.width(), bar_width),
+                           smallest.height() - picture.height());
+        const std::optional<double> shrink = SingleViewShrink(parent->frameGeometry(), chrome, bar_width, room);
+        window.ShrinkSingleView(shrink.value_or(1.0));
+        if (shrink) at = PlaceRunWindow(parent->frameGeometry(), window.sizeHint().grownBy(margins), room);
+      }
       if (at) window.move(*at);
     }
   }

@@ -42,6 +42,11 @@ class RunWindow : public QDialog {
 
   RunScale scale() const;
   void SetScale(RunScale scale);
+  // The ×1 view drawn at `scale` (kMinShrink up to 1) of its size, for a
+  // screen too small for the editor and the whole picture side by side.
+  static constexpr double kMinShrink = 0.5;
+  void ShrinkSingleView(double scale);
+  double single_view_shrink() const;
 
   // The slot that Ctrl+F10 (ここまで実行) runs to, -1 for none (a beep).
   std::function<int()> run_to_slot;
@@ -74,6 +79,11 @@ class RunWindow : public QDialog {
 // of the owner, else below it; nullopt when neither fits (the window is then
 // centred over its owner).
 std::optional<QPoint> PlaceRunWindow(const QRect& owner, QSize frame, const QRect& room);
+// The largest shrink of the ×1 view (up to 1, at least
+// RunWindow::kMinShrink) at which the run window fits to the right of or
+// below `owner` within `room`, when its other parts take `chrome` around
+// the picture and its bar needs `min_width`; nullopt when none fits.
+std::optional<double> SingleViewShrink(const QRect& owner, QSize chrome, int min_width, const QRect& room);
 
 // What the editor lends a run: which slots hold breakpoints, where to bring
 // a task into view while the run is slow enough to follow (and when it

@@ -24,7 +24,6 @@
 #include "editor/breakpoints.h"
 #include "editor/main_window.h"
 #include "editor/paused_look.h"
-#include "stage/run_window.h"
 #include "editor/task_field.h"
 #include "editor/task_manager.h"
 #include "interpreter/run_control.h"
@@ -36,6 +35,7 @@
 #include "program_builder.h"
 #include "recording_prompter.h"
 #include "scripted_ui.h"
+#include "stage/run_window.h"
 
 namespace {
 
@@ -104,6 +104,60 @@ class WatchRunTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
   }
   void cleanup() { window_.reset(); }
+
+  // A screen too small for the editor and the whole picture side by side:
+  // the ×1 view shrinks to fit beside the editor, never below half.
+  void shrinkTheSingleViewOnASmallScreen() {
+    const QRect room(0, 0, 1366, 768);
+    const QSize chrome(0, 80);
+    struct Case {
+      const char* what;
+      QRect owner;
+      std::optional<double> shrink;
+    };
+    const Case cases[] = {
+        {"right of a wide editor", QRect(0, 0, 858, 700), 500.0 / 640},
+        {"room for the whole picture", QRect(0, 0, 300, 700), 1.0},
+        {"below a short editor", QRect(0, 0, 1366, 400), (768 - 408 - 80) / 480.0},
+        {"less than half fits", QRect(0, 0, 1100, 700), std::nullopt},
+        {"half would fit, the bar does not", QRect(0, 0, 1030, 760), std::nullopt},
+    };
+    for (const Case& c : cases) {
+      const std::optional<double> got = SingleViewShrink(c.owner, chrome, 340, room);
+      QVERIFY2(got.has_value() == c.shrink.has_value(), c.what);
+      if (got) QVERIFY2(std::abs(*got - *c.shrink) < 1e-9, c.what);
+    }
+
+    // The real window beside an editor that leaves 500 pixels of the test
+    // screen's width.
+    const QRect screen = window_->screen()->availableGeometry();
+    window_->setGeometry(QRect(screen.topLeft(), QSize(screen.width() - 500, screen.height() - 40)));
+    QCoreApplication::processEvents();
+    Chain(tasks(),
+          {TaskText("LIN",
+                    {{"X1", "0"}, {"Y1", "0"}, {"X2", "639"}, {"Y2", "479"}, {"S1", "2"}, {"S2", "塗りつぶし四角形"}}),
+           TaskText("HLT", {{"S1", "300"}})});
+    double shrink = 0;
+    QRect picture, frame;
+    QRgb middle = 0;
+    Run([&](RunWindow& run) {
+      if (run.run().slot != 2) return true;  // the picture drawn, shown at the HLT
+      QCoreApplication::processEvents();
+      QWidget* shown = run.findChild<QWidget*>("Picture1");
+      const QImage grabbed = shown->grab().toImage();
+      middle = grabbed.pixel(grabbed.width() / 2, grabbed.height() / 2);
+      shrink = run.single_view_shrink();
+      picture = QRect(run.findChild<QWidget*>("Picture1")->mapToGlobal(QPoint(0, 0)),
+                      run.findChild<QWidget*>("Picture1")->size());
+      frame = run.frameGeometry();
+      return false;
+    });
+    QVERIFY2(shrink >= RunWindow::kMinShrink && shrink < 1, qPrintable(QString::number(shrink)));
+    QCOMPARE(picture.width(), int(std::lround(640 * shrink)));
+    QVERIFY(screen.contains(frame));
+    QVERIFY(!frame.intersects(window_->frameGeometry()));
+    QCOMPARE(Rgb(middle), qRgb(255, 0, 0));  // the whole picture, drawn smaller
+  }
 
   void placeBesideWhereTheScreenHasRoom() {
     const QRect room(0, 0, 1920, 1080);
