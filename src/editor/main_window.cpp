@@ -548,8 +548,10 @@ void MainWindow::OpenPadCheck() {
 
 void MainWindow::CheckTasks() {
   if (document_.Running()) return;
-  platform::DiskFolder folder(tavrin_folder_);
-  const ProgramCheck check = CheckProgram(document_.tasks(), NameInFolder(document_.path(), tavrin_folder_), folder);
+  auto check_now = [this] {
+    platform::DiskFolder folder(tavrin_folder_);
+    return CheckProgram(document_.tasks(), NameInFolder(document_.path(), tavrin_folder_), folder);
+  };
   // One window, filled afresh and brought to the front when it is open already.
   if (!check_window_) {
     check_window_ = new CheckWindow(this);
@@ -570,8 +572,13 @@ void MainWindow::CheckTasks() {
       ShowPaletteFor(finding.slot);
       field()->ShowTask(finding.slot);
     };
+    // Another program opened (or this one saved under a name): its rows would
+    // name the wrong tasks, so the list is made again.
+    connect(&document_, &ProgramDocument::pathChanged, check_window_, [this, check_now] {
+      if (!document_.Running()) check_window_->Show(check_now());
+    });
   }
-  check_window_->Show(check);
+  check_window_->Show(check_now());
   check_window_->show();
   check_window_->raise();
   check_window_->activateWindow();

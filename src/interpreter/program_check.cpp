@@ -213,7 +213,7 @@ class Checker {
     const bool present = NoteFile(name);
     if (!present) {
       const QString missing =
-          QStringLiteral("%1 %2 がTavrinのフォルダーにありません")
+          QStringLiteral("%1 %2 がTavrinのフォルダにありません")
               .arg(id == I::MRG ? QStringLiteral("連結するプログラム") : QStringLiteral("ファイル"), Quoted(name));
       // GET and BIN write only into a file that is there already.
       const bool writes = id == I::GET || id == I::BIN;
@@ -325,7 +325,7 @@ QString KindText(FindingKind kind) {
 
 QString NameInFolder(const QString& path, const QString& folder) {
   const QFileInfo file(path);
-  if (folder.isEmpty() || path.isEmpty()) return {};
+  if (folder.isEmpty() || !file.isAbsolute()) return {};
   if (QDir::cleanPath(file.absolutePath()) != QDir::cleanPath(QDir(folder).absolutePath())) return {};
   return file.fileName();
 }

@@ -195,7 +195,7 @@ class TavrinFolderTest : public QObject {
     QCOMPARE(results->topLevelItemCount(), 1);
     QCOMPARE(results->topLevelItem(0)->text(0), "タスク 2");
     QCOMPARE(results->topLevelItem(0)->text(1), "エラー");
-    QCOMPARE(results->topLevelItem(0)->text(2), "ファイル [ gone.wav ] がTavrinのフォルダーにありません");
+    QCOMPARE(results->topLevelItem(0)->text(2), "ファイル [ gone.wav ] がTavrinのフォルダにありません");
     QVERIFY(window.document().Selected() != 2);
     const TaskRecord& shown = window.document().tasks()[2];
     QVERIFY(!window.field()->VisibleArea().intersects(QRectF(shown.left, shown.top, kBoxWidth, kBoxHeight)));
@@ -213,6 +213,13 @@ class TavrinFolderTest : public QObject {
     check->on_recheck();
     QCOMPARE(results->topLevelItemCount(), 0);
     QCOMPARE(check->Summary(), "問題は見つかりませんでした");
+
+    // Another program opened: the list is made again for it.
+    Chain(program, {TaskText("CLL", {{"S1", "f"}})});
+    QVERIFY(WriteProgramFile(program, folder.filePath("other.tvr")).ok());
+    window.OpenAtStart(folder.filePath("other.tvr"));
+    QCOMPARE(results->topLevelItemCount(), 1);
+    QCOMPARE(results->topLevelItem(0)->text(2), "自作関数 [ f ] がありません。FUN でこの関数を作ってください");
   }
 };
 

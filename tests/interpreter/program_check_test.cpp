@@ -75,13 +75,13 @@ TEST_F(ProgramCheckTest, EachFindingOnce) {
        {}},
       {"missing picture",
        [](TaskTable& t) { Chain(t, {Put("gone.bmp")}); },
-       {{1, K::kError, "ファイル [ gone.bmp ] がTavrinのフォルダーにありません"}}},
+       {{1, K::kError, "ファイル [ gone.bmp ] がTavrinのフォルダにありません"}}},
       {"GET needs its file beforehand",
        [](TaskTable& t) { Chain(t, {Get("new.bmp")}); },
-       {{1, K::kError, "ファイル [ new.bmp ] がTavrinのフォルダーにありません。GET は新しいファイルを作らない"}}},
+       {{1, K::kError, "ファイル [ new.bmp ] がTavrinのフォルダにありません。GET は新しいファイルを作らない"}}},
       {"missing chained program",
        [](TaskTable& t) { Chain(t, {Mrg("next.tvr")}); },
-       {{1, K::kError, "連結するプログラム [ next.tvr ] がTavrinのフォルダーにありません"}}},
+       {{1, K::kError, "連結するプログラム [ next.tvr ] がTavrinのフォルダにありません"}}},
       {"label nobody defines",
        [](TaskTable& t) {
          Chain(t, {TaskText("CMP", {{"L", "1"}, {"OP", "＝"}, {"R", "1"}, {"S2", "top"}})});
@@ -122,7 +122,7 @@ TEST_F(ProgramCheckTest, EachFindingOnce) {
        [](TaskTable& t) {
          Chain(t, {Var("pic"), Put("pic")});
        },
-       {{2, K::kError, "ファイル [ pic ] がTavrinのフォルダーにありません"},
+       {{2, K::kError, "ファイル [ pic ] がTavrinのフォルダにありません"},
         {2, K::kWarning, "ファイル名 [ pic ] は変数と同じ名前です"}}},
   };
   for (const Case& c : cases) {
@@ -167,7 +167,7 @@ TEST_F(ProgramCheckTest, ChainedProgramsAndTheirFiles) {
   EXPECT_EQ(check.findings[1].program, "third.tvr");
   EXPECT_EQ(check.findings[1].slot, 2);
   EXPECT_EQ(FindingLine(check.findings[1]),
-            "third.tvr:2: error: ファイル [ lost.bmp ] がTavrinのフォルダーにありません");
+            "third.tvr:2: error: ファイル [ lost.bmp ] がTavrinのフォルダにありません");
   EXPECT_TRUE(check.HasError());
   const std::vector<QString> names{"start.tvr", "here.bmp", "second.tvr", "lost.bmp", "third.tvr"};
   EXPECT_EQ(check.files.names, names);
@@ -225,7 +225,7 @@ TEST_F(ProgramCheckTest, TavrinRunCheck) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(run("faulty.tvr", status),
             "1: error: 変数 [ x ] は、どこにも VAR で準備されていません\n"
-            "2: error: ファイル [ gone.bmp ] がTavrinのフォルダーにありません\n"
+            "2: error: ファイル [ gone.bmp ] がTavrinのフォルダにありません\n"
             "10: warning: 開始タスクからたどり着けないタスクです\n");
   EXPECT_EQ(status, 1);
 }
