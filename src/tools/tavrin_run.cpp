@@ -130,6 +130,10 @@ std::optional<QString> ReadOptions(const QCommandLineParser& parser, Options& o)
     o.max_tasks = v.toULongLong(&ok);
     if (!ok || o.max_tasks == 0) return QStringLiteral("--max-tasks takes a whole number above 0: ") + v;
   }
+  // A check runs nothing: what shapes or records a run does not go with it.
+  if (o.check &&
+      (o.virtual_time || !o.screen_png.isEmpty() || !o.save.isEmpty() || !o.held_keys.empty() || o.max_tasks > 0))
+    return QStringLiteral("--check runs nothing: it takes only --folder beside the program file");
   const QStringList programs = parser.positionalArguments();
   if (programs.isEmpty()) return QStringLiteral("no program file given");
   if (programs.size() > 1) return QStringLiteral("only one program file may be given");

@@ -166,8 +166,7 @@ TEST_F(ProgramCheckTest, ChainedProgramsAndTheirFiles) {
   EXPECT_EQ(check.findings[0].slot, 2);
   EXPECT_EQ(check.findings[1].program, "third.tvr");
   EXPECT_EQ(check.findings[1].slot, 2);
-  EXPECT_EQ(FindingLine(check.findings[1]),
-            "third.tvr:2: error: ファイル [ lost.bmp ] がTavrinのフォルダにありません");
+  EXPECT_EQ(FindingLine(check.findings[1]), "third.tvr:2: error: ファイル [ lost.bmp ] がTavrinのフォルダにありません");
   EXPECT_TRUE(check.HasError());
   const std::vector<QString> names{"start.tvr", "here.bmp", "second.tvr", "lost.bmp", "third.tvr"};
   EXPECT_EQ(check.files.names, names);
@@ -228,6 +227,14 @@ TEST_F(ProgramCheckTest, TavrinRunCheck) {
             "2: error: ファイル [ gone.bmp ] がTavrinのフォルダにありません\n"
             "10: warning: 開始タスクからたどり着けないタスクです\n");
   EXPECT_EQ(status, 1);
+
+  // Nothing runs, so the options of a run are refused.
+  QProcess refused;
+  refused.start(QStringLiteral(TAVRIN_RUN),
+                {"--check", "--save", dir_.filePath("after.tvr"), dir_.filePath("clean.tvr")});
+  EXPECT_TRUE(refused.waitForFinished(-1));
+  EXPECT_EQ(refused.exitCode(), 2);
+  EXPECT_FALSE(QFile::exists(dir_.filePath("after.tvr")));
 }
 
 // The samples, as installed, hold nothing to find. A program that another
