@@ -22,6 +22,7 @@
 #include "dialogs/dialog_table.h"
 #include "dialogs/operand_reading.h"
 #include "editor/asset_library.h"
+#include "editor/check_window.h"
 #include "editor/field_accessible.h"
 #include "editor/field_keys.h"
 #include "editor/find_bar.h"
@@ -44,6 +45,7 @@
 #include "model/instruction_help.h"
 #include "model/program_file.h"
 #include "stage/run_window.h"
+#include "platform/folder_file.h"
 
 static void InitEditorResources() { Q_INIT_RESOURCE(editor); }
 
@@ -234,6 +236,7 @@ void MainWindow::BuildMenus() {
        &MainWindow::start_action_},
       {nullptr, nullptr, "L2_RunToHere", "ここまで実行(&H)", QKeySequence(Qt::CTRL | Qt::Key_F10),
        &MainWindow::RunToHere},
+      {nullptr, nullptr, "L2_Check", "確認(&K)...", QKeySequence(Qt::Key_F7), &MainWindow::CheckTasks},
       {nullptr, nullptr, "L2_AutoRefresh", "画面の自動更新", {}, nullptr, &MainWindow::auto_refresh_action_},
       {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
       {nullptr, nullptr, "L2_Breakpoint", "ブレークポイントの切り替え(&B)", QKeySequence(Qt::Key_F9),
@@ -545,6 +548,44 @@ void MainWindow::OpenPadCheck() {
   pad_check_->show();
   pad_check_->raise();
   pad_check_->activateWindow();
+}
+
+void MainWindow::CheckTasks() {
+  if (document_.Running()) return;
+  auto check_now = [this] {
+    platform::DiskFolder folder(tavrin_folder_);
+    return CheckProgram(document_.tasks(), NameInFolder(document_.path(), tavrin_folder_), folder);
+  };
+  // One window, filled afresh and brought to the front when it is open already.
+  if (!check_window_) {
+    check_window_ = new CheckWindow(this);
+    check_window_->setAttribute(Qt::WA_DeleteOnClose);
+    check_window_->on_recheck = [this] { CheckTasks(); };
+    check_window_->on_choose = [this](const Finding& finding) {
+      if (document_.Running()) return;
+      if (!finding.program.isEmpty()) {
+        ui_->prompter().Message(
+            kAppTitle,
+            QStringLiteral("このタスクは連結先のプログラム [ %1 ] にあります。そのプログラムを開いてください")
+                .arg(finding.program));
+        return;
+      }
+      // The program may have changed since the check: a slot freed since is not shown.
+      if (document_.tasks()[finding.slot].Free()) return;
+      document_.Select(finding.slot);
+      ShowPaletteFor(finding.slot);
+      field()->ShowTask(finding.slot);
+    };
+    // Another program opened (or this one saved under a name): its rows would
+    // name the wrong tasks, so the list is made again.
+    connect(&document_, &ProgramDocument::pathChanged, check_window_, [this, check_now] {
+      if (!document_.Running()) check_window_->Show(check_now());
+    });
+  }
+  check_window_->Show(check_now());
+  check_window_->show();
+  check_window_->raise();
+  check_window_->activateWindow();
 }
 
 void MainWindow::OpenSample() {

@@ -21,6 +21,7 @@ class QMdiArea;
 class QToolBar;
 class QToolButton;
 class FindBar;
+class CheckWindow;
 class PadCheckWindow;
 
 class FieldKeys;
@@ -81,6 +82,10 @@ class MainWindow : public QMainWindow {
   void OpenSample();
   // ツール → ゲームパッドの確認.
   void OpenPadCheck();
+  // 実行 → 確認: checks the program and the programs it chains to without
+  // running them, and lists the findings; a row shows its task. Not while
+  // a run goes.
+  void CheckTasks();
   // Shows Tavrin's folder in the desktop's file manager.
   void OpenTavrinFolder();
   // ツール → ビットマップエディタ: a painter window of its own, on a new picture.
@@ -201,6 +206,7 @@ class MainWindow : public QMainWindow {
   QPointer<RunPanel> data_panel_;
   QPointer<RunPanel> variable_panel_;
   QPointer<PadCheckWindow> pad_check_;
+  QPointer<CheckWindow> check_window_;
   // The actions the window itself changes (all are found by object name too).
   QAction* save_action_ = nullptr;
   QAction* undo_action_ = nullptr;

@@ -29,7 +29,7 @@ int FindNamedTask(RunContext& run, Instruction head, int n) {
 
 Result<Resolved> Resolve(RunContext& run, const QString& operand, Accepts kinds) {
   const QString* text = &operand;
-  if (!operand.isEmpty() && operand[0] >= u'a' && operand[0] <= u'z') {
+  if (NamesVariable(operand)) {
     text = run.variables.Find(operand);
     if (!text) return Error{kNoSuchVariable};
   }

@@ -50,6 +50,12 @@ struct Resolved {
   bool string = false;
   double number = 0;
 };
+// Whether an operand names a variable rather than giving a number or a
+// string: it starts with a small letter a to z.
+inline bool NamesVariable(const QString& operand) {
+  return !operand.isEmpty() && operand[0] >= u'a' && operand[0] <= u'z';
+}
+
 // Looks a variable name up, then checks the kind and size.
 Result<Resolved> Resolve(RunContext& run, const QString& operand, Accepts kinds);
 

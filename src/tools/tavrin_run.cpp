@@ -5,6 +5,10 @@
 // UTF-8: every message box as "box: TITLE: TEXT", then "variables:" and the
 // rows of the variables panel, then "data:" and the rows of the data store.
 // A run-time error adds "error at: SLOT: TASK TEXT" before the finish box.
+//
+// tavrin-run --check [--folder DIR] PROGRAM.tvr checks the program without
+// running it: one line per finding, "SLOT: KIND: TEXT"; exit status 1 when
+// one is an error.
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
@@ -19,6 +23,7 @@
 
 #include "app/command_line.h"
 #include "interpreter/clocks.h"
+#include "interpreter/program_check.h"
 #include "interpreter/run.h"
 #include "interpreter/run_loop.h"
 #include "interpreter/screen.h"
@@ -69,11 +74,13 @@ struct Options {
   QString save;
   std::set<int> held_keys;
   uint64_t max_tasks = 0;
+  bool check = false;  // check without running
 };
 
 const char kUsage[] =
     "usage: tavrin-run [--folder DIR] [--virtual-time] [--screen FILE.png] [--save FILE.tvr]\n"
-    "                  [--hold-key HEX]... [--max-tasks N] PROGRAM.tvr\n";
+    "                  [--hold-key HEX]... [--max-tasks N] PROGRAM.tvr\n"
+    "       tavrin-run --check [--folder DIR] PROGRAM.tvr\n";
 
 int Unusable(const QString& message) {
   std::fprintf(stderr, "tavrin-run: %s\n%s", message.toUtf8().constData(), kUsage);
@@ -95,6 +102,9 @@ void DescribeTavrinRun(QCommandLineParser& parser) {
       {QStringLiteral("hold-key"), QStringLiteral("仮想キーコード HEX のキーを押したままにします（繰り返せます）。"),
        QStringLiteral("HEX")},
       {QStringLiteral("max-tasks"), QStringLiteral("N 個のタスクで実行を止めます。"), QStringLiteral("N")},
+      {QStringLiteral("check"),
+       QStringLiteral(
+           "実行せずにプログラムを確認し、見つかった問題を1行ずつ表示します（エラーがあれば終了コード 1）。")},
   });
   parser.addPositionalArgument(QStringLiteral("PROGRAM.tvr"), QStringLiteral("実行するプログラムファイル。"));
 }
@@ -102,6 +112,7 @@ void DescribeTavrinRun(QCommandLineParser& parser) {
 // Fills options from a parsed command line; an error text when they are unusable.
 std::optional<QString> ReadOptions(const QCommandLineParser& parser, Options& o) {
   o.virtual_time = parser.isSet(QStringLiteral("virtual-time"));
+  o.check = parser.isSet(QStringLiteral("check"));
   o.folder = parser.value(QStringLiteral("folder"));
   o.screen_png = parser.value(QStringLiteral("screen"));
   o.save = parser.value(QStringLiteral("save"));
@@ -119,6 +130,10 @@ std::optional<QString> ReadOptions(const QCommandLineParser& parser, Options& o)
     o.max_tasks = v.toULongLong(&ok);
     if (!ok || o.max_tasks == 0) return QStringLiteral("--max-tasks takes a whole number above 0: ") + v;
   }
+  // A check runs nothing: what shapes or records a run does not go with it.
+  if (o.check &&
+      (o.virtual_time || !o.screen_png.isEmpty() || !o.save.isEmpty() || !o.held_keys.empty() || o.max_tasks > 0))
+    return QStringLiteral("--check runs nothing: it takes only --folder beside the program file");
   const QStringList programs = parser.positionalArguments();
   if (programs.isEmpty()) return QStringLiteral("no program file given");
   if (programs.size() > 1) return QStringLiteral("only one program file may be given");
@@ -168,6 +183,14 @@ int main(int argc, char* argv[]) {
   if (const Status r = ReadProgramFile(program.tasks, o.program); !r.ok())
     return Unusable(QString(r.message()).replace(QStringLiteral("\r\n"), QStringLiteral(": ")));
   program.SetPath(o.program);
+
+  if (o.check) {
+    platform::DiskFolder check_folder(QDir(o.folder).absolutePath());
+    const ProgramCheck check = CheckProgram(
+        program.tasks, NameInFolder(QFileInfo(o.program).absoluteFilePath(), check_folder.Path()), check_folder);
+    for (const Finding& finding : check.findings) PrintLine(FindingLine(finding));
+    return check.HasError() ? 1 : 0;
+  }
 
   // Real time unless asked otherwise: a wait sleeps on the system's clock.
   SystemClock system_clock;

@@ -10,10 +10,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 
+#include "editor/check_window.h"
 #include "editor/main_window.h"
+#include "editor/task_field.h"
 #include "platform/fonts.h"
+#include "platform/program_files.h"
+#include "program_builder.h"
 #include "recording_prompter.h"
 #include "scripted_ui.h"
 
@@ -162,6 +167,59 @@ class TavrinFolderTest : public QObject {
     QVERIFY(bytes.open(QIODevice::ReadOnly));
     QCOMPARE(bytes.readAll(), QByteArray("TVR\0\0A", 6));
     QVERIFY(!QFile::exists(programs.filePath("bytes.bin")));
+  }
+
+  // 確認 (F7) looks for files in Tavrin's folder and lists what it finds; a
+  // click on a row selects that task and brings it into view. A clean
+  // program says so.
+  void checkShowsTheTaskOfARow() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    TaskTable program;
+    Chain(program, {TaskText("NOP"), TaskText("SND", {{"S1", "gone.wav"}})});
+    program[2].left = 3000;  // far off the view
+    program[2].top = 2000;
+    QVERIFY(WriteProgramFile(program, folder.filePath("game.tvr")).ok());
+
+    auto ui = std::make_unique<ScriptedUi>();
+    MainWindow window(std::move(ui));
+    window.SetTavrinFolder(folder.path());
+    window.OpenAtStart(folder.filePath("game.tvr"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.Action("L2_Check")->shortcut(), QKeySequence(Qt::Key_F7));
+    window.Action("L2_Check")->trigger();
+
+    auto* results = window.findChild<QTreeWidget*>("CheckResults");
+    QVERIFY(results);
+    QCOMPARE(results->topLevelItemCount(), 1);
+    QCOMPARE(results->topLevelItem(0)->text(0), "タスク 2");
+    QCOMPARE(results->topLevelItem(0)->text(1), "エラー");
+    QCOMPARE(results->topLevelItem(0)->text(2), "ファイル [ gone.wav ] がTavrinのフォルダにありません");
+    QVERIFY(window.document().Selected() != 2);
+    const TaskRecord& shown = window.document().tasks()[2];
+    QVERIFY(!window.field()->VisibleArea().intersects(QRectF(shown.left, shown.top, kBoxWidth, kBoxHeight)));
+    const QRect row = results->visualItemRect(results->topLevelItem(0));
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(window.document().Selected(), 2);
+    // The view moves by moving the boxes: the box now stands in view.
+    QVERIFY(window.field()->VisibleArea().contains(QRectF(shown.left, shown.top, kBoxWidth, kBoxHeight)));
+    // The file is put there; もう一度確認 finds nothing more.
+    QFile wave(folder.filePath("gone.wav"));
+    QVERIFY(wave.open(QIODevice::WriteOnly) && wave.write("RIFF") == 4);
+    wave.close();
+    auto* check = window.findChild<CheckWindow*>();
+    QVERIFY(check);
+    check->on_recheck();
+    QCOMPARE(results->topLevelItemCount(), 0);
+    QCOMPARE(check->Summary(), "問題は見つかりませんでした");
+
+    // Another program opened: the list is made again for it.
+    Chain(program, {TaskText("CLL", {{"S1", "f"}})});
+    QVERIFY(WriteProgramFile(program, folder.filePath("other.tvr")).ok());
+    window.OpenAtStart(folder.filePath("other.tvr"));
+    QCOMPARE(results->topLevelItemCount(), 1);
+    QCOMPARE(results->topLevelItem(0)->text(2), "自作関数 [ f ] がありません。FUN でこの関数を作ってください");
   }
 };
 
