@@ -59,3 +59,24 @@ Status UnpackGame(const Game& game, const QString& folder) {
   }
   return platform::WriteFolderFile(folder, kRecordName, QJsonDocument(record).toJson(QJsonDocument::Compact));
 }
+
+Result<QStringList> ImportGame(const Game& game, const QString& folder,
+                               const std::function<bool(const QString& name)>& overwrite) {
+  std::vector<const GameEntry*> to_write;
+  for (const GameEntry& entry : game.entries) {
+    const QFileInfo there(QDir(folder).filePath(entry.name));
+    if (!there.exists() && !there.isSymLink()) {
+      to_write.push_back(&entry);
+      continue;
+    }
+    const Result<QByteArray> now = platform::ReadFolderFile(folder, entry.name, kMaxGameUnpackedBytes);
+    if (now.ok() && *now == entry.bytes) continue;
+    if (overwrite(entry.name)) to_write.push_back(&entry);
+  }
+  QStringList written;
+  for (const GameEntry* entry : to_write) {
+    TRY(platform::WriteFolderFile(folder, entry->name, entry->bytes));
+    written << entry->name;
+  }
+  return written;
+}

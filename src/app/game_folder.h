@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 #include "app/game_file.h"
 #include "model/result.h"
@@ -19,3 +20,10 @@ QString GameFolderName(const GameManifest& manifest);
 // since is kept, so a new version never wipes what was saved. The folder
 // remembers what it last unpacked in a hidden file, ".tavrin-game.json".
 Status UnpackGame(const Game& game, const QString& folder);
+
+// Unpacks `game` into Tavrin's folder `folder` for the editor. A name that
+// is there already with other content is first put to `overwrite` (true:
+// replace it, false: keep it), every such name before anything is written;
+// a name with the same content is left alone. Returns the names written.
+Result<QStringList> ImportGame(const Game& game, const QString& folder,
+                               const std::function<bool(const QString& name)>& overwrite);

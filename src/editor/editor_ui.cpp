@@ -6,10 +6,10 @@
 
 #include "dialogs/feedback.h"
 #include "dialogs/open_dialog.h"
-#include "stage/box_prompter.h"
 #include "editor/help_window.h"
 #include "makers/painter_ui.h"
 #include "makers/painter_window.h"
+#include "stage/box_prompter.h"
 
 namespace {
 
@@ -22,6 +22,9 @@ class DesktopUi : public EditorUi {
 
   QString OpenFileName(QWidget* parent) override {
     return QFileDialog::getOpenFileName(parent, {}, tavrin_folder_(), kFilter);
+  }
+  QString OpenGameName(QWidget* parent) override {
+    return QFileDialog::getOpenFileName(parent, {}, tavrin_folder_(), QStringLiteral("ゲームファイル (*.tvrgame)"));
   }
   // No default extension: a name typed without ".tvr" is used as typed.
   // The overwrite question is the editor's own, so the dialog asks none.
