@@ -9,13 +9,13 @@
 
 #include "app/command_line.h"
 #include "app/tavrin_folder.h"
-#include "stage/box_prompter.h"
 #include "editor/help_window.h"
 #include "editor/main_window.h"
 #include "editor/recovery_copy.h"
 #include "editor/start_up.h"
 #include "makers/painter_ui.h"
 #include "makers/painter_window.h"
+#include "stage/box_prompter.h"
 
 namespace {
 

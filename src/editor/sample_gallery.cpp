@@ -12,12 +12,12 @@
 #include <optional>
 
 #include "dialogs/dialog_table.h"
-#include "stage/box_prompter.h"
 #include "model/program_file.h"
 #include "model/prompter.h"
 #include "model/services.h"
 #include "model/task_text.h"
 #include "platform/folder_file.h"
+#include "stage/box_prompter.h"
 
 namespace {
 

@@ -33,7 +33,6 @@
 #include <deque>
 #include <optional>
 
-#include "stage/box_prompter.h"
 #include "editor/help_window.h"
 #include "editor/main_window.h"
 #include "editor/panels.h"
@@ -50,6 +49,7 @@
 #include "program_builder.h"
 #include "recording_prompter.h"
 #include "scripted_ui.h"
+#include "stage/box_prompter.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <memory>
 
-#include "stage/run_window.h"
 #include "interpreter/run_control.h"
 #include "interpreter/screen.h"
 #include "interpreter/variables.h"
@@ -13,6 +12,7 @@
 #include "model/program_file.h"
 #include "platform/key_state.h"
 #include "program_builder.h"
+#include "stage/run_window.h"
 
 namespace {
 

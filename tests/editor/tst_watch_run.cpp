@@ -24,7 +24,6 @@
 #include "editor/breakpoints.h"
 #include "editor/main_window.h"
 #include "editor/paused_look.h"
-#include "stage/run_window.h"
 #include "editor/task_field.h"
 #include "editor/task_manager.h"
 #include "interpreter/run_control.h"
@@ -36,6 +35,7 @@
 #include "program_builder.h"
 #include "recording_prompter.h"
 #include "scripted_ui.h"
+#include "stage/run_window.h"
 
 namespace {
 
