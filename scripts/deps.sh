@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick sox
   clang libclang-rt-14-dev clang-format
+  libzip-dev
   desktop-file-utils appstream shared-mime-info dpkg-dev file lintian
 )
 

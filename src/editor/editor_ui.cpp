@@ -24,6 +24,9 @@ class DesktopUi : public EditorUi {
   QString OpenFileName(QWidget* parent) override {
     return QFileDialog::getOpenFileName(parent, {}, tavrin_folder_(), kFilter);
   }
+  QString OpenGameName(QWidget* parent) override {
+    return QFileDialog::getOpenFileName(parent, {}, tavrin_folder_(), QStringLiteral("ゲームファイル (*.tvrgame)"));
+  }
   // No default extension: a name typed without ".tvr" is used as typed.
   // The overwrite question is the editor's own, so the dialog asks none.
   QString SaveFileName(QWidget* parent) override {

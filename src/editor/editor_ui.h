@@ -19,6 +19,8 @@ class EditorUi {
   virtual ~EditorUi() = default;
   // The chosen path, or an empty text when the dialog was cancelled.
   virtual QString OpenFileName(QWidget* parent) = 0;
+  // A game file (.tvrgame) to import; empty when cancelled.
+  virtual QString OpenGameName(QWidget* parent) = 0;
   virtual QString SaveFileName(QWidget* parent) = 0;
   virtual Prompter& prompter() = 0;
   virtual void Beep() = 0;

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "app/game_file.h"
+#include "app/game_folder.h"
 #include "dialogs/dialog_table.h"
 #include "dialogs/operand_reading.h"
 #include "editor/asset_library.h"
@@ -44,8 +46,8 @@
 #include "model/catalogue.h"
 #include "model/instruction_help.h"
 #include "model/program_file.h"
-#include "stage/run_window.h"
 #include "platform/folder_file.h"
+#include "stage/run_window.h"
 
 static void InitEditorResources() { Q_INIT_RESOURCE(editor); }
 
@@ -201,6 +203,7 @@ void MainWindow::BuildMenus() {
       {nullptr, nullptr, "L2_SaveAS", "名前を付けて保存(&A)...", QKeySequence(Qt::Key_F12), &MainWindow::SaveAs},
       {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
       {nullptr, nullptr, "L2_OpenFolder", "Tavrinフォルダを開く(&D)", {}, &MainWindow::OpenTavrinFolder},
+      {nullptr, nullptr, "L2_ImportGame", "ゲームを読み込む(&I)...", {}, &MainWindow::ImportGame},
       {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
       {nullptr, nullptr, "L2_Exit", "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", {}, nullptr, &MainWindow::exit_action_},
       {"L1_Edit", "編集(&E)", "L2_Undo", "元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z), &MainWindow::Undo,
@@ -656,6 +659,28 @@ void MainWindow::LoadProgram(const QString& path) {
 void MainWindow::OpenTavrinFolder() {
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(tavrin_folder_)))
     ui_->prompter().Message(kAppTitle, kFolderNotShown + QDir::toNativeSeparators(tavrin_folder_));
+}
+
+void MainWindow::ImportGame() {
+  const QString path = ui_->OpenGameName(this);
+  if (path.isEmpty()) return;
+  Prompter& prompter = ui_->prompter();
+  // The game is checked whole before the program is put at risk.
+  const Result<Game> game = ReadGameFile(path);
+  if (!game.ok()) {
+    prompter.Message(kAppTitle, game.message());
+    return;
+  }
+  if (!MayReplaceProgram()) return;
+  const Result<QStringList> imported = ::ImportGame(*game, tavrin_folder_, [&prompter](const QString& name) {
+    return prompter.Choose(kAppTitle, QStringLiteral("Tavrinフォルダにはもう「%1」があります。").arg(name),
+                           QStringLiteral("上書き"), QStringLiteral("スキップ"));
+  });
+  if (!imported.ok()) {
+    prompter.Message(kAppTitle, imported.message());
+    return;
+  }
+  LoadProgram(QDir(tavrin_folder_).filePath(game->manifest.start));
 }
 
 void MainWindow::OpenPainter() {

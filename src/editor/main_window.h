@@ -88,6 +88,8 @@ class MainWindow : public QMainWindow {
   void CheckTasks();
   // Shows Tavrin's folder in the desktop's file manager.
   void OpenTavrinFolder();
+  // ゲームを読み込む: a game file's files into Tavrin's folder, then its start program.
+  void ImportGame();
   // ツール → ビットマップエディタ: a painter window of its own, on a new picture.
   void OpenPainter();
   // Edit commands.

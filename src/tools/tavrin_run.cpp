@@ -9,7 +9,6 @@
 // tavrin-run --check [--folder DIR] PROGRAM.tvr checks the program without
 // running it: one line per finding, "SLOT: KIND: TEXT"; exit status 1 when
 // one is an error.
-#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -17,20 +16,13 @@
 #include <QTemporaryDir>
 #include <clocale>
 #include <cstdio>
-#include <memory>
 #include <optional>
-#include <set>
 
 #include "app/command_line.h"
-#include "interpreter/clocks.h"
+#include "app/headless_run.h"
 #include "interpreter/program_check.h"
-#include "interpreter/run.h"
-#include "interpreter/run_loop.h"
-#include "interpreter/screen.h"
-#include "interpreter/variables.h"
 #include "model/program.h"
 #include "model/program_file.h"
-#include "platform/event_pump.h"
 #include "platform/folder_file.h"
 #include "platform/fonts.h"
 #include "platform/program_files.h"
@@ -39,41 +31,10 @@ namespace {
 
 constexpr int kUnusable = 2;
 
-void PrintLine(const QString& line) {
-  const QByteArray bytes = line.toUtf8();
-  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);  // boxes appear as they are shown, even if a run hangs
-}
-
-// Prints each box when it is shown; a CR LF inside a text becomes "\n".
-class PrintingPrompter : public Prompter {
- public:
-  void Message(const QString& title, const QString& text) override {
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
-    PrintLine(QStringLiteral("box: ") + title + QStringLiteral(": ") + shown);
-  }
-  bool Ask(const QString& title, const QString& text) override {
-    Message(title, text);
-    return false;  // the default button, No
-  }
-};
-
-class HeldKeys : public KeyState {
- public:
-  std::set<int> held;
-  bool IsDown(int virtual_key) override { return held.count(virtual_key) > 0; }
-};
-
 struct Options {
   QString program;
   QString folder;
-  bool virtual_time = false;
-  QString screen_png;  // the drawing surface, saved after the run
-  QString save;
-  std::set<int> held_keys;
-  uint64_t max_tasks = 0;
+  HeadlessOptions run;
   bool check = false;  // check without running
 };
 
@@ -111,28 +72,28 @@ void DescribeTavrinRun(QCommandLineParser& parser) {
 
 // Fills options from a parsed command line; an error text when they are unusable.
 std::optional<QString> ReadOptions(const QCommandLineParser& parser, Options& o) {
-  o.virtual_time = parser.isSet(QStringLiteral("virtual-time"));
+  o.run.virtual_time = parser.isSet(QStringLiteral("virtual-time"));
   o.check = parser.isSet(QStringLiteral("check"));
   o.folder = parser.value(QStringLiteral("folder"));
-  o.screen_png = parser.value(QStringLiteral("screen"));
-  o.save = parser.value(QStringLiteral("save"));
+  o.run.screen_png = parser.value(QStringLiteral("screen"));
+  o.run.save = parser.value(QStringLiteral("save"));
   for (const QString& v : parser.values(QStringLiteral("hold-key"))) {
     QString hex = v;
     if (hex.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) hex = hex.mid(2);
     bool ok = false;
     const int key = hex.toInt(&ok, 16);
     if (!ok || key < 1 || key > 0xFE) return QStringLiteral("--hold-key takes a virtual-key code in hex: ") + v;
-    o.held_keys.insert(key);
+    o.run.held_keys.insert(key);
   }
   if (parser.isSet(QStringLiteral("max-tasks"))) {
     const QString v = parser.value(QStringLiteral("max-tasks"));
     bool ok = false;
-    o.max_tasks = v.toULongLong(&ok);
-    if (!ok || o.max_tasks == 0) return QStringLiteral("--max-tasks takes a whole number above 0: ") + v;
+    o.run.max_tasks = v.toULongLong(&ok);
+    if (!ok || o.run.max_tasks == 0) return QStringLiteral("--max-tasks takes a whole number above 0: ") + v;
   }
   // A check runs nothing: what shapes or records a run does not go with it.
-  if (o.check &&
-      (o.virtual_time || !o.screen_png.isEmpty() || !o.save.isEmpty() || !o.held_keys.empty() || o.max_tasks > 0))
+  if (o.check && (o.run.virtual_time || !o.run.screen_png.isEmpty() || !o.run.save.isEmpty() ||
+                  !o.run.held_keys.empty() || o.run.max_tasks > 0))
     return QStringLiteral("--check runs nothing: it takes only --folder beside the program file");
   const QStringList programs = parser.positionalArguments();
   if (programs.isEmpty()) return QStringLiteral("no program file given");
@@ -180,8 +141,7 @@ int main(int argc, char* argv[]) {
       return Unusable(QStringLiteral("not a program file (a folder, FIFO or device): ") + o.program);
     default: break;
   }
-  if (const Status r = ReadProgramFile(program.tasks, o.program); !r.ok())
-    return Unusable(QString(r.message()).replace(QStringLiteral("\r\n"), QStringLiteral(": ")));
+  if (const Status r = ReadProgramFile(program.tasks, o.program); !r.ok()) return Unusable(OneLine(r.message()));
   program.SetPath(o.program);
 
   if (o.check) {
@@ -191,56 +151,6 @@ int main(int argc, char* argv[]) {
     for (const Finding& finding : check.findings) PrintLine(FindingLine(finding));
     return check.HasError() ? 1 : 0;
   }
-
-  // Real time unless asked otherwise: a wait sleeps on the system's clock.
-  SystemClock system_clock;
-  QtEventPump qt_pump;
-  VirtualClock virtual_clock;
-  VirtualPump virtual_pump(virtual_clock);
-  Clock& clock = o.virtual_time ? static_cast<Clock&>(virtual_clock) : system_clock;
-  EventPump& pump = o.virtual_time ? static_cast<EventPump&>(virtual_pump) : qt_pump;
-
-  PrintingPrompter prompter;
-  HeldKeys keys;
-  keys.held = o.held_keys;
-  NoGamePads pads;
-  SilentSound sound;
-  PadRecords pad_records;
-  VariableTable variables;
-  DataStore data;
-  Screen screen;
-
-  platform::DiskFolder folder(QDir(o.folder).absolutePath());
-  RunContext run(program, variables, data, RunServices{clock, pump, prompter, keys, pads, sound, folder, kGothicFace},
-                 pad_records, &screen);
-  run.task_limit = o.max_tasks;
-  RunTasks(run);
-  if (run.failed_slot >= 0) PrintLine(QStringLiteral("error at: %1: %2").arg(run.failed_slot).arg(run.failed_text));
-  if (run.stopped_by_limit) PrintLine(QStringLiteral("stopped: task limit"));
-  FinishRun(run);
-
-  // The panels' rows, exactly as the panels show them.
-  variables.Announce();
-  data.Announce();
-  PrintLine(QStringLiteral("variables:"));
-  for (int row = 0; row < variables.rowCount(); ++row)
-    PrintLine(variables.data(variables.index(row), Qt::DisplayRole).toString());
-  PrintLine(QStringLiteral("data:"));
-  for (int row = 0; row < data.rowCount(); ++row) PrintLine(data.data(data.index(row), Qt::DisplayRole).toString());
-
-  if (!o.screen_png.isEmpty()) {
-    // Through the checked writer, like --save: never onto a FIFO or a device.
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!screen.drawing.save(&buffer, "PNG")) return Unusable(QStringLiteral("cannot make the screen's PNG"));
-    if (const Status r = platform::WritePickedFile(o.screen_png, png); !r.ok())
-      return Unusable(QString(r.message()).replace(QStringLiteral("\r\n"), QStringLiteral(": ")));
-  }
-  if (!o.save.isEmpty()) {
-    // The run's program as the run left it: after a merge, the chained one.
-    if (const Status r = WriteProgramFile(run.program.tasks, o.save); !r.ok())
-      return Unusable(QString(r.message()).replace(QStringLiteral("\r\n"), QStringLiteral(": ")));
-  }
+  if (const Status r = RunHeadless(program, o.folder, o.run); !r.ok()) return Unusable(OneLine(r.message()));
   return 0;
 }

@@ -32,6 +32,7 @@ class ScriptedUi : public EditorUi {
   int save_questions = 0;
 
   QString OpenFileName(QWidget*) override { return Next(open_names); }
+  QString OpenGameName(QWidget*) override { return Next(open_names); }
   QString SaveFileName(QWidget*) override { return Next(save_names); }
   Prompter& prompter() override { return prompts; }
   void Beep() override { ++beeps; }

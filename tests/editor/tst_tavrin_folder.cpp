@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include "app/game_file.h"
 #include "editor/check_window.h"
 #include "editor/main_window.h"
 #include "editor/task_field.h"
@@ -133,6 +134,64 @@ class TavrinFolderTest : public QObject {
     QDesktopServices::unsetUrlHandler("file");
     QCOMPARE(opener.opened, QList<QUrl>{QUrl::fromLocalFile(dir.path())});
     QVERIFY(recorded->prompts.boxes.empty());
+  }
+
+  // ファイル → ゲームを読み込む: the game's files go into Tavrin's folder, a
+  // name that is there with other content only when the user says 上書き,
+  // and the start program opens from there. A refused game writes nothing.
+  void importGame() {
+    for (const bool overwrite : {false, true}) {
+      QTemporaryDir games, folder;
+      QVERIFY(games.isValid() && folder.isValid());
+      QFile program(TAVRIN_PROGRAMS "/count.tvr");
+      QVERIFY(program.open(QIODevice::ReadOnly));
+      const QByteArray count = program.readAll();
+      QVERIFY(Copy(TAVRIN_PROGRAMS "/count.tvr", folder.filePath("count.tvr")));  // the same: no question
+      QFile old(folder.filePath("bytes.bin"));
+      QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+      old.close();
+      const QString game = games.filePath("game.tvrgame");
+      QVERIFY(WriteGame(game, {"数える", "", "count.tvr", "1.0"},
+                        {{"count.tvr", count}, {"bytes.bin", "new"}, {"added.bmp", "BM"}})
+                  .ok());
+
+      auto ui = std::make_unique<ScriptedUi>();
+      ScriptedUi* recorded = ui.get();
+      ui->open_names = {game};
+      int questions = 0;
+      // The first question is whether to leave the current program.
+      ui->prompts.while_asking = [&] { recorded->prompts.answer = questions++ == 0 || overwrite; };
+      MainWindow window(std::move(ui));
+      window.SetTavrinFolder(folder.path());
+      QAction* item = window.Action("L2_ImportGame");
+      QVERIFY(item);
+      QCOMPARE(item->text(), QStringLiteral("ゲームを読み込む(&I)..."));
+      item->trigger();
+      QCOMPARE(questions, 2);
+      QCOMPARE(recorded->prompts.boxes.back().text, QStringLiteral("Tavrinフォルダにはもう「bytes.bin」があります。"));
+      QCOMPARE(recorded->prompts.chosen, QStringList({"上書き", "スキップ"}));
+      QVERIFY(old.open(QIODevice::ReadOnly));
+      QCOMPARE(old.readAll(), overwrite ? QByteArray("new") : QByteArray("old"));
+      QFile added(folder.filePath("added.bmp"));
+      QVERIFY(added.open(QIODevice::ReadOnly));
+      QCOMPARE(added.readAll(), QByteArray("BM"));
+      QCOMPARE(window.windowTitle(), kTitleStart + folder.filePath("count.tvr") + "[*]");
+    }
+
+    QTemporaryDir games, folder;
+    QVERIFY(games.isValid() && folder.isValid());
+    QFile bad(games.filePath("bad.tvrgame"));
+    QVERIFY(bad.open(QIODevice::WriteOnly) && bad.write("not a zip") == 9);
+    bad.close();
+    auto ui = std::make_unique<ScriptedUi>();
+    ScriptedUi* recorded = ui.get();
+    ui->open_names = {bad.fileName()};
+    MainWindow window(std::move(ui));
+    window.SetTavrinFolder(folder.path());
+    window.Action("L2_ImportGame")->trigger();
+    QCOMPARE(recorded->prompts.boxes.size(), 1u);
+    QVERIFY(recorded->prompts.boxes[0].text.startsWith("ゲームファイルを読み込めません"));
+    QVERIFY(QDir(folder.path()).isEmpty());
   }
 
   // A run reads and writes task texts' files in Tavrin's folder, not beside

@@ -16,13 +16,16 @@ expected_files() {
     cat <<'LIST'
 usr/bin/kelvo
 usr/bin/tavrin
+usr/bin/tavrin-play
 usr/bin/tavrin-run
 usr/share/applications/io.github.tavrin.Kelvo.desktop
 usr/share/applications/io.github.tavrin.Tavrin.desktop
+usr/share/applications/io.github.tavrin.TavrinPlay.desktop
 usr/share/doc/tavrin/changelog.gz
 usr/share/doc/tavrin/copyright
 usr/share/icons/hicolor/scalable/apps/io.github.tavrin.Kelvo.svg
 usr/share/icons/hicolor/scalable/apps/io.github.tavrin.Tavrin.svg
+usr/share/icons/hicolor/scalable/mimetypes/application-x-tavrin-game.svg
 usr/share/icons/hicolor/scalable/mimetypes/application-x-tavrin.svg
 usr/share/metainfo/io.github.tavrin.Tavrin.metainfo.xml
 usr/share/mime/packages/io.github.tavrin.Tavrin.xml

@@ -19,6 +19,7 @@ bin="$work/root/usr/bin"
 # Help and version need no display.
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$bin/tavrin" --version)" = "tavrin $version" ] || fail "tavrin --version"
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$bin/kelvo" --version)" = "kelvo $version" ] || fail "kelvo --version"
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$bin/tavrin-play" --version)" = "tavrin-play $version" ] || fail "tavrin-play --version"
 env -u DISPLAY "$bin/tavrin" --help | grep -- "--folder <DIR>" >/dev/null || fail "tavrin --help"
 
 # The first start makes the user's folder.

@@ -25,7 +25,7 @@ build)
   depends=$(dpkg-deb -f "$package" Depends)
   echo "Depends: $depends"
   # What the programs load at run time, and what dpkg-shlibdeps found.
-  for p in fonts-ipafont-gothic qt6-translations-l10n libqt6svg6 qt6-qpa-plugins libqt6widgets6 libsdl2-mixer-2.0-0; do
+  for p in fonts-ipafont-gothic qt6-translations-l10n libqt6svg6 qt6-qpa-plugins libqt6widgets6 libsdl2-mixer-2.0-0 libzip4; do
     grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || fail "$p is not among the dependencies"
   done
   diff -u <(expected_files "$source") <(dpkg-deb --fsys-tarfile "$package" | tar -t | grep -v '/$' |
