@@ -33,6 +33,10 @@ class DesktopUi : public EditorUi {
     return QFileDialog::getSaveFileName(parent, {}, tavrin_folder_(), kFilter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
   }
+  QString ExportGameName(QWidget* parent, const QString& suggested) override {
+    return QFileDialog::getSaveFileName(parent, {}, QDir(tavrin_folder_()).filePath(suggested),
+                                        QStringLiteral("ゲームファイル (*.tvrgame)"));
+  }
   Prompter& prompter() override { return prompter_; }
   void Beep() override { QApplication::beep(); }
   SaveAnswer AskToSave(QWidget* parent) override {

@@ -22,6 +22,8 @@ class EditorUi {
   // A game file (.tvrgame) to import; empty when cancelled.
   virtual QString OpenGameName(QWidget* parent) = 0;
   virtual QString SaveFileName(QWidget* parent) = 0;
+  // Where ゲームを書き出す writes the game file; empty when cancelled.
+  virtual QString ExportGameName(QWidget* parent, const QString& suggested) = 0;
   virtual Prompter& prompter() = 0;
   virtual void Beep() = 0;
   // Asks whether to save unsaved changes: はい, いいえ or キャンセル.

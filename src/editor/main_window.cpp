@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "app/game_export.h"
 #include "app/game_file.h"
 #include "app/game_folder.h"
 #include "dialogs/dialog_table.h"
@@ -204,6 +205,7 @@ void MainWindow::BuildMenus() {
       {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
       {nullptr, nullptr, "L2_OpenFolder", "Tavrinフォルダを開く(&D)", {}, &MainWindow::OpenTavrinFolder},
       {nullptr, nullptr, "L2_ImportGame", "ゲームを読み込む(&I)...", {}, &MainWindow::ImportGame},
+      {nullptr, nullptr, "L2_ExportGame", "ゲームを書き出す(&E)...", {}, &MainWindow::ExportGame},
       {nullptr, nullptr, nullptr, nullptr, {}, nullptr},
       {nullptr, nullptr, "L2_Exit", "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", {}, nullptr, &MainWindow::exit_action_},
       {"L1_Edit", "編集(&E)", "L2_Undo", "元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z), &MainWindow::Undo,
@@ -681,6 +683,30 @@ void MainWindow::ImportGame() {
     return;
   }
   LoadProgram(QDir(tavrin_folder_).filePath(game->manifest.start));
+}
+
+void MainWindow::ExportGame() {
+  if (document_.Running()) return;
+  // The game and its start program take the program's name.
+  const QString program_name = NameInFolder(program_.path(), tavrin_folder_);
+  const QString base =
+      program_.path().isEmpty() ? QStringLiteral("game") : QFileInfo(program_.path()).completeBaseName();
+  QString path = ui_->ExportGameName(this, base + QStringLiteral(".tvrgame"));
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".tvrgame");
+  GameManifest manifest;
+  manifest.title = QFileInfo(path).completeBaseName();
+  const QString start = program_name.isEmpty() ? manifest.title + QStringLiteral(".tvr") : program_name;
+  const GameExport game = ::ExportGame(program_.tasks, start, tavrin_folder_, manifest, path);
+  Prompter& prompter = ui_->prompter();
+  if (!game.written.ok()) {
+    prompter.Message(kAppTitle, game.written.message());
+    if (!game.check.files.missing.empty()) CheckTasks();  // the list says which tasks name them
+    return;
+  }
+  prompter.Message(kAppTitle, QStringLiteral("ゲームを書き出しました：%1\r\nファイルは %2 個です。")
+                                  .arg(QDir::toNativeSeparators(path))
+                                  .arg(game.check.files.names.size() + (program_name.isEmpty() ? 1 : 0)));
 }
 
 void MainWindow::OpenPainter() {

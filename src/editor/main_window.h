@@ -90,6 +90,8 @@ class MainWindow : public QMainWindow {
   void OpenTavrinFolder();
   // ゲームを読み込む: a game file's files into Tavrin's folder, then its start program.
   void ImportGame();
+  // ゲームを書き出す: the program, its chained programs and files in one game file.
+  void ExportGame();
   // ツール → ビットマップエディタ: a painter window of its own, on a new picture.
   void OpenPainter();
   // Edit commands.

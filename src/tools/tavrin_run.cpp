@@ -9,6 +9,11 @@
 // tavrin-run --check [--folder DIR] PROGRAM.tvr checks the program without
 // running it: one line per finding, "SLOT: KIND: TEXT"; exit status 1 when
 // one is an error.
+//
+// tavrin-run --export GAME.tvrgame [--title T] [--author A] [--folder DIR]
+// PROGRAM.tvr checks the program, prints the findings the same way and
+// writes the one-file game; exit status 1 (and no file) when a file the game
+// needs is missing.
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +24,7 @@
 #include <optional>
 
 #include "app/command_line.h"
+#include "app/game_export.h"
 #include "app/headless_run.h"
 #include "interpreter/program_check.h"
 #include "model/program.h"
@@ -36,12 +42,15 @@ struct Options {
   QString folder;
   HeadlessOptions run;
   bool check = false;  // check without running
+  QString export_to;   // write the one-file game instead of running
+  QString title, author;
 };
 
 const char kUsage[] =
     "usage: tavrin-run [--folder DIR] [--virtual-time] [--screen FILE.png] [--save FILE.tvr]\n"
     "                  [--hold-key HEX]... [--max-tasks N] PROGRAM.tvr\n"
-    "       tavrin-run --check [--folder DIR] PROGRAM.tvr\n";
+    "       tavrin-run --check [--folder DIR] PROGRAM.tvr\n"
+    "       tavrin-run --export GAME.tvrgame [--title T] [--author A] [--folder DIR] PROGRAM.tvr\n";
 
 int Unusable(const QString& message) {
   std::fprintf(stderr, "tavrin-run: %s\n%s", message.toUtf8().constData(), kUsage);
@@ -67,6 +76,14 @@ void DescribeTavrinRun(QCommandLineParser& parser) {
        QStringLiteral(
            "実行せずにプログラムを確認し、見つかった問題を1行ずつ表示します（エラーがあれば終了コード 1）。")},
   });
+  parser.addOptions({
+      {QStringLiteral("export"),
+       QStringLiteral("実行せずに確認し、プログラムと使うファイルを 1 つのゲームファイルに書き出します。"),
+       QStringLiteral("GAME.tvrgame")},
+      {QStringLiteral("title"), QStringLiteral("書き出すゲームの題名（既定はプログラムの名前）。"),
+       QStringLiteral("T")},
+      {QStringLiteral("author"), QStringLiteral("書き出すゲームの作者。"), QStringLiteral("A")},
+  });
   parser.addPositionalArgument(QStringLiteral("PROGRAM.tvr"), QStringLiteral("実行するプログラムファイル。"));
 }
 
@@ -74,6 +91,12 @@ void DescribeTavrinRun(QCommandLineParser& parser) {
 std::optional<QString> ReadOptions(const QCommandLineParser& parser, Options& o) {
   o.run.virtual_time = parser.isSet(QStringLiteral("virtual-time"));
   o.check = parser.isSet(QStringLiteral("check"));
+  o.export_to = parser.value(QStringLiteral("export"));
+  o.title = parser.value(QStringLiteral("title"));
+  o.author = parser.value(QStringLiteral("author"));
+  if (o.check && !o.export_to.isEmpty()) return QStringLiteral("--check and --export are not given together");
+  if (!o.export_to.isEmpty() && !o.export_to.endsWith(QStringLiteral(".tvrgame"), Qt::CaseInsensitive))
+    return QStringLiteral("--export takes a file name ending in .tvrgame: ") + o.export_to;
   o.folder = parser.value(QStringLiteral("folder"));
   o.run.screen_png = parser.value(QStringLiteral("screen"));
   o.run.save = parser.value(QStringLiteral("save"));
@@ -92,9 +115,9 @@ std::optional<QString> ReadOptions(const QCommandLineParser& parser, Options& o)
     if (!ok || o.run.max_tasks == 0) return QStringLiteral("--max-tasks takes a whole number above 0: ") + v;
   }
   // A check runs nothing: what shapes or records a run does not go with it.
-  if (o.check && (o.run.virtual_time || !o.run.screen_png.isEmpty() || !o.run.save.isEmpty() ||
-                  !o.run.held_keys.empty() || o.run.max_tasks > 0))
-    return QStringLiteral("--check runs nothing: it takes only --folder beside the program file");
+  if ((o.check || !o.export_to.isEmpty()) && (o.run.virtual_time || !o.run.screen_png.isEmpty() ||
+                                              !o.run.save.isEmpty() || !o.run.held_keys.empty() || o.run.max_tasks > 0))
+    return QStringLiteral("--check and --export run nothing: they take only --folder beside the program file");
   const QStringList programs = parser.positionalArguments();
   if (programs.isEmpty()) return QStringLiteral("no program file given");
   if (programs.size() > 1) return QStringLiteral("only one program file may be given");
@@ -150,6 +173,22 @@ int main(int argc, char* argv[]) {
         program.tasks, NameInFolder(QFileInfo(o.program).absoluteFilePath(), check_folder.Path()), check_folder);
     for (const Finding& finding : check.findings) PrintLine(FindingLine(finding));
     return check.HasError() ? 1 : 0;
+  }
+  if (!o.export_to.isEmpty()) {
+    const QString folder = QDir(o.folder).absolutePath();
+    QString start = NameInFolder(QFileInfo(o.program).absoluteFilePath(), folder);
+    if (start.isEmpty()) start = QFileInfo(o.program).fileName();  // packed under its own name
+    GameManifest manifest;
+    manifest.title = o.title.isEmpty() ? QFileInfo(o.program).completeBaseName() : o.title;
+    manifest.author = o.author;
+    const GameExport game = ExportGame(program.tasks, start, folder, manifest, o.export_to);
+    for (const Finding& finding : game.check.findings) PrintLine(FindingLine(finding));
+    if (!game.check.files.missing.empty()) {
+      std::fprintf(stderr, "tavrin-run: %s\n", OneLine(game.written.message()).toUtf8().constData());
+      return 1;
+    }
+    if (!game.written.ok()) return Unusable(OneLine(game.written.message()));
+    return 0;
   }
   if (const Status r = RunHeadless(program, o.folder, o.run); !r.ok()) return Unusable(OneLine(r.message()));
   return 0;

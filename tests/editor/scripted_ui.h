@@ -34,6 +34,7 @@ class ScriptedUi : public EditorUi {
   QString OpenFileName(QWidget*) override { return Next(open_names); }
   QString OpenGameName(QWidget*) override { return Next(open_names); }
   QString SaveFileName(QWidget*) override { return Next(save_names); }
+  QString ExportGameName(QWidget*, const QString&) override { return Next(save_names); }
   Prompter& prompter() override { return prompts; }
   void Beep() override { ++beeps; }
   SaveAnswer AskToSave(QWidget*) override {

@@ -17,6 +17,7 @@
 #include "editor/check_window.h"
 #include "editor/main_window.h"
 #include "editor/task_field.h"
+#include "model/program_file.h"
 #include "platform/fonts.h"
 #include "platform/program_files.h"
 #include "program_builder.h"
@@ -139,6 +140,46 @@ class TavrinFolderTest : public QObject {
   // ファイル → ゲームを読み込む: the game's files go into Tavrin's folder, a
   // name that is there with other content only when the user says 上書き,
   // and the start program opens from there. A refused game writes nothing.
+  // ゲームを書き出す packs the program as edited with the files its tasks
+  // name; a missing file refuses it and opens the check's list.
+  void exportGame() {
+    QTemporaryDir games, folder;
+    QVERIFY(games.isValid() && folder.isValid());
+    QFile picture(folder.filePath("hero.bmp"));
+    QVERIFY(picture.open(QIODevice::WriteOnly) && picture.write("BM") == 2);
+    picture.close();
+    for (const bool missing : {false, true}) {
+      auto ui = std::make_unique<ScriptedUi>();
+      ScriptedUi* recorded = ui.get();
+      const QString path = games.filePath(missing ? "short" : "hero");  // the extension comes by itself
+      ui->save_names = {path};
+      MainWindow window(std::move(ui));
+      window.SetTavrinFolder(folder.path());
+      const QString file = missing ? QStringLiteral("gone.bmp") : QStringLiteral("hero.bmp");
+      Chain(window.program().tasks, {TaskText("PUT", {{"X", "0"}, {"Y", "0"}, {"S1", file}, {"S2", "COPY"}})});
+      QAction* item = window.Action("L2_ExportGame");
+      QVERIFY(item);
+      item->trigger();
+      const Result<Game> game = ReadGameFile(path + ".tvrgame");
+      if (missing) {
+        QVERIFY(!game.ok());
+        QVERIFY(recorded->prompts.boxes.back().text.contains("gone.bmp"));
+        QVERIFY(window.findChild<QWidget*>("CheckResults"));
+        continue;
+      }
+      if (!game.ok()) QFAIL(qPrintable(game.message()));
+      QCOMPARE(game->manifest.title, QStringLiteral("hero"));
+      QCOMPARE(game->manifest.start, QStringLiteral("hero.tvr"));  // an untitled program takes the game's name
+      QStringList names;
+      for (const GameEntry& entry : game->entries) names << entry.name;
+      QCOMPARE(names, (QStringList{"hero.tvr", "hero.bmp"}));
+      QByteArray edited;
+      QVERIFY(SerializeProgram(window.program().tasks, edited).ok());
+      QCOMPARE(game->entries[0].bytes, edited);  // the table as edited, never saved
+      QVERIFY(recorded->prompts.boxes.back().text.startsWith(QStringLiteral("ゲームを書き出しました")));
+    }
+  }
+
   void importGame() {
     for (const bool overwrite : {false, true}) {
       QTemporaryDir games, folder;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Every sample, packed into a game file with the samples' files, prints the
-# same under tavrin-play --headless as under tavrin-run on a copy of the
-# folder; a second start keeps what the first one wrote.
+# Every sample, exported by tavrin-run --export with just the files it needs,
+# prints the same under tavrin-play --headless as under tavrin-run on a copy
+# of the folder; a second start keeps what the first one wrote.
 #   round_trip.sh MAKE_GAME TAVRIN_RUN TAVRIN_PLAY SAMPLES_DIR WORK_DIR
 set -uo pipefail
 make_game=$1 run=$2 play=$3 samples=$4 work=$5
@@ -14,7 +14,7 @@ status=0
 cd "$work/copy" || exit 1
 files=(*)
 for program in *.tvr; do
-  "$make_game" "$work/${program%.tvr}.tvrgame" "$program" "${files[@]}" || { echo "FAIL: make-game $program"; status=1; continue; }
+  "$run" --export "$work/${program%.tvr}.tvrgame" "$program" >/dev/null || { echo "FAIL: export $program"; status=1; continue; }
   # tavrin-run on a fresh copy, so that neither sees what the other wrote.
   rm -rf "$work/run" && mkdir "$work/run" && cp "$samples"/* "$work/run/"
   "$run" --virtual-time --max-tasks 20000 "$work/run/$program" >"$work/expected.txt" 2>&1
@@ -26,8 +26,11 @@ for program in *.tvr; do
 done
 # The game's folder keeps what the game wrote across starts and across a
 # new version; a file still as unpacked takes the new version's content.
+# (A game packed with every file of the folder, so that it holds some the
+# program does not use.)
 export XDG_DATA_HOME="$work/data2"
-"$play" --headless --virtual-time --max-tasks 10 "$work/catch.tvrgame" >/dev/null 2>&1
+"$make_game" "$work/catch_all.tvrgame" catch.tvr "${files[@]}" || { echo "FAIL: make-game catch"; status=1; }
+"$play" --headless --virtual-time --max-tasks 10 "$work/catch_all.tvrgame" >/dev/null 2>&1
 game_dir=$(find "$work/data2/tavrin-play/games" -mindepth 1 -maxdepth 1 -type d)
 if [ -n "$game_dir" ] && [ -f "$game_dir/sky.bmp" ] && [ -f "$game_dir/catch.tvr" ]; then
   echo "written by the game" >"$game_dir/chick.bmp"
@@ -48,5 +51,10 @@ before=$(find "$work/data" | sort)
 out=$("$play" --headless "$work/bad.tvrgame" 2>&1); code=$?
 [ $code -eq 2 ] && grep -q "ゲームファイルを読み込めません" <<<"$out" || { echo "FAIL: bad game: $code $out"; status=1; }
 [ "$before" = "$(find "$work/data" | sort)" ] || { echo "FAIL: a refused game wrote files"; status=1; }
+# A needed file that is missing refuses the export, names the task, and
+# writes no game.
+rm -rf "$work/short" && cp -r "$work/copy" "$work/short" && rm "$work/short/chick.bmp"
+out=$("$run" --export "$work/short.tvrgame" "$work/short/sprite.tvr" 2>&1); code=$?
+[ $code -eq 1 ] && grep -q "chick.bmp" <<<"$out" && [ ! -e "$work/short.tvrgame" ] || { echo "FAIL: export without chick.bmp: $code $out"; status=1; }
 [ $status -eq 0 ] && echo PASS
 exit $status
