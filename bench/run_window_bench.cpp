@@ -18,8 +18,8 @@
 
 #include "../tests/program_builder.h"
 #include "editor/panels.h"
-#include "editor/run_window.h"
 #include "interpreter/presenter.h"
+#include "stage/run_window.h"
 #ifndef TAVRIN_BENCH_BEFORE_CONTROLS
 #include "interpreter/run_control.h"
 #endif

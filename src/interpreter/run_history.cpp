@@ -8,21 +8,22 @@
 RunHistory::RunHistory(size_t max_tasks, size_t max_bytes)
     : max_tasks_(std::max<size_t>(max_tasks, 1)), max_bytes_(max_bytes) {}
 
-void RunHistory::TaskEnds(const RunContext& run) {
-  if (!open_) return;
-  open_ = false;
-  if (run.call_stack != stack_seen_) {
+void RunHistory::Moved(const std::vector<int>& call_stack, const QString& data_line) {
+  if (call_stack != stack_seen_) {
     changes_.push_back({Kind::kCallStack, 0, 0, stacks_dropped_ + stacks_.size()});
-    stacks_.push_back(std::exchange(stack_seen_, run.call_stack));
+    stacks_.push_back(std::exchange(stack_seen_, call_stack));
     ++tasks_.back().changes;
   }
-  if (!run.data_line.isSharedWith(data_line_seen_) && run.data_line != data_line_seen_) {
-    AddText(Kind::kDataLine, 0, data_line_seen_);
-    data_line_seen_ = run.data_line;
-  }
+  if (data_line != data_line_seen_)
+    AddText(Kind::kDataLine, 0, std::exchange(data_line_seen_, data_line));
+  else
+    data_line_seen_ = data_line;  // equal: share its characters for the quick test
+}
+
+void RunHistory::Trim() {
   while (tasks_.size() > max_tasks_) DropOldest();
   // Counting the bytes now and then is enough: a task adds little.
-  if (++unweighed_ < 64) return;
+  if (unweighed_ < 64) return;
   unweighed_ = 0;
   while (tasks_.size() > 1 && bytes() > max_bytes_) DropOldest();
 }
@@ -116,7 +117,7 @@ void RunHistory::MoveRedBox(RunContext& run, int slot) {
 }
 
 bool RunHistory::Back(RunContext& run) {
-  if (open_ || behind_ >= tasks_.size()) return false;
+  if (open_ || behind_ >= tasks()) return false;
   if (behind_ == 0) {
     present_slot_ = run.slot;
     walked_to_ = changes_.end();

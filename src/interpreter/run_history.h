@@ -69,7 +69,15 @@ class RunHistory : public TableJournal {
     tasks_.push_back({slot, 0, next_frame_ - 1});
     open_ = true;
   }
-  void TaskEnds(const RunContext& run);
+  // Inline, as it runs after every task: the common case (no call, no data
+  // line moved, nothing to drop) is a few comparisons.
+  void TaskEnds(const std::vector<int>& call_stack, const QString& data_line) {
+    if (!open_) return;
+    open_ = false;
+    if (call_stack != stack_seen_ || (!data_line.isSharedWith(data_line_seen_) && data_line != data_line_seen_))
+      Moved(call_stack, data_line);
+    if (tasks_.size() > max_tasks_ + kDropBatch || ++unweighed_ >= 64) Trim();
+  }
   // What the user saw last, kept until no task before it is remembered.
   void FramePresented(const QImage& frame);
   // A merge replaced the program: its slots mean nothing any more.
@@ -81,7 +89,7 @@ class RunHistory : public TableJournal {
   void DataAdded() override;
 
   // Tasks remembered, and how many of them the view stands before.
-  size_t tasks() const { return tasks_.size(); }
+  size_t tasks() const { return std::min(tasks_.size(), max_tasks_); }
   size_t behind() const { return behind_; }
   // Memory held, roughly.
   size_t bytes() const;
@@ -116,6 +124,11 @@ class RunHistory : public TableJournal {
     QImage image;
   };
 
+  // Tasks beyond the bound are dropped this many at a time (walking never
+  // goes past the bound).
+  static constexpr size_t kDropBatch = 256;
+  void Moved(const std::vector<int>& call_stack, const QString& data_line);
+  void Trim();
   void AddText(Kind kind, int row, QStringView text);
   QString TextOf(const Change& change) const;
   void DropOldest();

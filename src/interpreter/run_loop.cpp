@@ -50,7 +50,7 @@ void RunTasks(RunContext& run) {
     }
     if (run.history) run.history->TaskBegins(run.slot);
     ExecuteTask(run);
-    if (run.history) run.history->TaskEnds(run);
+    if (run.history) run.history->TaskEnds(run.call_stack, run.data_line);
     if (run.presenter) run.presenter->TaskDone();
     tasks[run.slot].highlighted = true;  // the routine may have moved to another task
     WaitMillisecondsWhile(run, run.line_wait, [&] {

@@ -165,7 +165,7 @@ TEST(RunHistory, KeepsOnlyTheLastTasksWithinItsBounds) {
       history.FramePresented(frame);
       run.task_limit = uint64_t(task + 1);
       history.TaskBegins(run.slot);
-      history.TaskEnds(run);
+      history.TaskEnds(run.call_stack, run.data_line);
     }
     EXPECT_LE(history.bytes(), 200'000u);
     EXPECT_GE(history.tasks(), 3u);
