@@ -28,10 +28,14 @@ void RunHistory::Trim() {
   while (tasks_.size() > 1 && bytes() > max_bytes_) DropOldest();
 }
 
-void RunHistory::FramePresented(const QImage& frame) {
+void RunHistory::FramePresented(const QImage& frame, uint32_t now_ms) {
   if (behind_) return;  // the past is being shown, not made
-  if (!frames_.empty() && frames_.back().image.cacheKey() == frame.cacheKey()) return;
-  frames_.push_back({next_frame_++, frame});
+  const uint64_t id = next_frame_++;
+  if (!frames_.empty() &&
+      (frames_.back().image.cacheKey() == frame.cacheKey() || uint32_t(now_ms - last_kept_ms_) < kFrameEveryMs))
+    return;  // walking back shows the last picture kept before it
+  last_kept_ms_ = now_ms;
+  frames_.push_back({id, frame});
   frame_bytes_ += size_t(frame.sizeInBytes());
   unweighed_ = 64;  // a picture weighs as much as many tasks: count at the next end
 }
@@ -102,9 +106,10 @@ void RunHistory::DropOldest() {
   changes_.pop_front(count);
   texts_.pop_front(size_t(texts_end - texts_.begin()));
   tasks_.pop_front();
-  // Frames older than the one the oldest task began with are shown no more.
+  // Frames before the last one kept when the oldest task began are shown
+  // no more.
   const uint64_t oldest = tasks_.empty() ? next_frame_ - 1 : tasks_[tasks_.begin()].frame;
-  while (!frames_.empty() && frames_.front().id < oldest) {
+  while (frames_.size() > 1 && frames_[1].id <= oldest) {
     frame_bytes_ -= size_t(frames_.front().image.sizeInBytes());
     frames_.pop_front();
   }
@@ -188,8 +193,9 @@ void RunHistory::ReturnToPresent(RunContext& run) {
 
 QImage RunHistory::Picture() const {
   if (behind_ == 0) return {};
+  // The last picture kept at or before the one shown when that task began.
   const uint64_t id = tasks_[tasks_.end() - behind_].frame;
-  const auto it = std::lower_bound(frames_.begin(), frames_.end(), id,
-                                   [](const Frame& frame, uint64_t wanted) { return frame.id < wanted; });
-  return it != frames_.end() && it->id == id ? it->image : QImage();
+  const auto after = std::upper_bound(frames_.begin(), frames_.end(), id,
+                                      [](uint64_t wanted, const Frame& frame) { return wanted < frame.id; });
+  return id == 0 || after == frames_.begin() ? QImage() : std::prev(after)->image;
 }

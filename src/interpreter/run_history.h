@@ -78,8 +78,12 @@ class RunHistory : public TableJournal {
       Moved(call_stack, data_line);
     if (tasks_.size() > max_tasks_ + kDropBatch || ++unweighed_ >= 64) Trim();
   }
-  // What the user saw last, kept until no task before it is remembered.
-  void FramePresented(const QImage& frame);
+  // What the user saw at `now_ms`, kept until no task before it is
+  // remembered. Pictures are kept at most every kFrameEveryMs: each one held
+  // is a new surface for the run to draw on, and ten a second show a run
+  // well enough when walking back.
+  static constexpr uint32_t kFrameEveryMs = 100;
+  void FramePresented(const QImage& frame, uint32_t now_ms);
   // A merge replaced the program: its slots mean nothing any more.
   void Forget();
 
@@ -143,6 +147,7 @@ class RunHistory : public TableJournal {
   std::deque<Frame> frames_;
   size_t frame_bytes_ = 0;
   uint64_t next_frame_ = 1;
+  uint32_t last_kept_ms_ = 0;
   bool open_ = false;       // between TaskBegins and TaskEnds
   uint32_t unweighed_ = 0;  // tasks ended since the bytes were last counted
 

@@ -267,12 +267,14 @@ RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data
   impl_->screen.refreshed = [&presenter] { presenter.Refreshed(); };
   RunHistory& history = impl_->history;
   const Screen& screen = impl_->screen;
-  presenter.show = [&presenter, &history, &screen, drawing, display] {
+  Clock& clock = impl_->clock;
+  presenter.show = [&presenter, &history, &screen, &clock, drawing, display] {
     const bool drawing_shown = presenter.auto_refresh() || presenter.showing_past();
     display->setVisible(!drawing_shown);
     (drawing_shown ? drawing : display)->update();
     // The history keeps what the user saw.
-    if (!presenter.showing_past()) history.FramePresented(drawing_shown ? presenter.frame() : screen.display);
+    if (!presenter.showing_past())
+      history.FramePresented(drawing_shown ? presenter.frame() : screen.display, clock.Now());
   };
 
   auto* column = new QVBoxLayout(this);

@@ -756,6 +756,7 @@ class WatchRunTest : public QObject {
           // Rows to scroll through (Start emptied the panel), laid out
           // before the next round.
           for (int i = 0; i < 300; ++i) window_->variables().Append(QStringLiteral("w%1").arg(i), "1");
+          window_->variables().Announce();  // not waiting for the panels' next round
           wall.start();
           return true;
         case 1: {

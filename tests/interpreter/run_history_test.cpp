@@ -162,7 +162,7 @@ TEST(RunHistory, KeepsOnlyTheLastTasksWithinItsBounds) {
     for (int task = 0; task < 30; ++task) {
       QImage frame = picture.copy();
       frame.fill(QColor(task, 0, 0));
-      history.FramePresented(frame);
+      history.FramePresented(frame, uint32_t(task) * RunHistory::kFrameEveryMs);
       run.task_limit = uint64_t(task + 1);
       history.TaskBegins(run.slot);
       history.TaskEnds(run.call_stack, run.data_line);
@@ -177,6 +177,24 @@ TEST(RunHistory, KeepsOnlyTheLastTasksWithinItsBounds) {
     EXPECT_EQ(history.Picture().pixelColor(0, 0), QColor(28, 0, 0));
     history.ReturnToPresent(run);
     EXPECT_TRUE(history.Picture().isNull());  // the present is the presenter's
+  }
+  {
+    // Pictures shown more often than kFrameEveryMs: walking back shows the
+    // last one kept before.
+    LoopProgram h;
+    RunHistory history;
+    RunContext run = h.MakeRun();
+    for (int task = 0; task < 6; ++task) {
+      QImage frame(4, 4, QImage::Format_RGB32);
+      frame.fill(QColor(task, 0, 0));
+      history.FramePresented(frame, uint32_t(task) * 40);  // kept: 0, 3 (120 ms), not 1, 2, 4, 5
+      history.TaskBegins(run.slot);
+      history.TaskEnds(run.call_stack, run.data_line);
+    }
+    for (const int shown : {3, 3, 3, 0, 0, 0}) {
+      ASSERT_TRUE(history.Back(run));
+      EXPECT_EQ(history.Picture().pixelColor(0, 0), QColor(shown, 0, 0));
+    }
   }
 }
 
