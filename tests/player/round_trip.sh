@@ -19,6 +19,10 @@ for program in *.tvr; do
   rm -rf "$work/run" && mkdir "$work/run" && cp "$samples"/* "$work/run/"
   "$run" --virtual-time --max-tasks 20000 "$work/run/$program" >"$work/expected.txt" 2>&1
   "$play" --headless --virtual-time --max-tasks 20000 "$work/${program%.tvr}.tvrgame" >"$work/got.txt" 2>&1
+  # The clock sample shows the time of day: only its digits may differ.
+  if [ "$program" = clock.tvr ]; then
+    sed -i 's/[0-9]/#/g' "$work/expected.txt" "$work/got.txt"
+  fi
   if ! diff -u "$work/expected.txt" "$work/got.txt"; then
     echo "FAIL: $program prints differently"
     status=1
