@@ -61,6 +61,12 @@ QString SwatchHtml(QRgb colour) {
 
 }  // namespace
 
+PainterWindow::~PainterWindow() {
+  // The undo stack tells of a last change while it goes, after the names and
+  // texts its listeners here read are gone: nobody here listens any more.
+  undo_.disconnect(this);
+}
+
 PainterWindow::PainterWindow(const QString& folder, PainterUi& ui, QWidget* parent)
     : QMainWindow(parent), folder_(folder), ui_(ui) {
   setObjectName("PainterWindow");

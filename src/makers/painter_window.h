@@ -18,6 +18,7 @@ class PainterWindow : public QMainWindow {
   Q_OBJECT
  public:
   PainterWindow(const QString& folder, PainterUi& ui, QWidget* parent = nullptr);
+  ~PainterWindow() override;
 
   PainterCanvas* canvas() const { return canvas_; }
   QUndoStack& undoStack() { return undo_; }
