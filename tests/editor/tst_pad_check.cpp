@@ -13,40 +13,14 @@
 #include "editor/main_window.h"
 #include "editor/pad_check.h"
 #include "platform/folder_file.h"
+#include "virtual_pad.h"
 
 namespace {
 
 // A pad SDL has no mapping for: twelve buttons, three axes, a hat.
-struct VirtualPad {
-  SDL_Joystick* handle = nullptr;
-  explicit VirtualPad(Uint16 product, const char* name = "unknown pad") {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
-    desc.naxes = 3;
-    desc.nbuttons = 12;
-    desc.nhats = 1;
-    desc.vendor_id = 0x7a71;
-    desc.product_id = product;
-    desc.name = name;
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    if (index >= 0) handle = SDL_JoystickOpen(index);
-  }
-  ~VirtualPad() { Unplug(); }
-  void Unplug() {
-    if (!handle) return;
-    const SDL_JoystickID instance = SDL_JoystickInstanceID(handle);
-    SDL_JoystickClose(handle);
-    handle = nullptr;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-      if (SDL_JoystickGetDeviceInstanceID(i) == instance) SDL_JoystickDetachVirtual(i);
-  }
-  QString Guid() const {
-    char guid[33] = {};
-    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(handle), guid, sizeof guid);
-    return QString::fromLatin1(guid);
-  }
+struct UnknownPad : VirtualPad {
+  explicit UnknownPad(Uint16 product, const char* name = "unknown pad")
+      : VirtualPad(product, SDL_JOYSTICK_TYPE_UNKNOWN, 3, 12, 1, name) {}
 };
 
 bool Lit(const PadCheckWindow& window, int player, int lamp) {
@@ -76,7 +50,7 @@ class TestPadCheck : public QObject {
     PadCheckWindow window(dir.path());
     window.Poll();
     QVERIFY(!window.findChild<QLabel*>("PadNone")->isHidden());
-    VirtualPad pad(1);
+    UnknownPad pad(1);
     QVERIFY(pad.handle);
     window.Poll();
     QVERIFY(window.findChild<QLabel*>("PadNone")->isHidden());
@@ -92,7 +66,7 @@ class TestPadCheck : public QObject {
     QCOMPARE(window.findChild<QLabel*>("PadLamp5")->text(), "5");
     // Numbered as the next run numbers them: when the first goes, the
     // second is player 1.
-    VirtualPad second(4, "second pad");
+    UnknownPad second(4, "second pad");
     window.Poll();
     QVERIFY(Title(window, 2).contains("プレイヤー 2：second pad"));
     pad.Unplug();
@@ -109,7 +83,7 @@ class TestPadCheck : public QObject {
   void TeachesAnUnknownPad() {
     QTemporaryDir dir;
     QVERIFY(platform::WriteFolderFile(dir.path(), platform::kPadMappingsFile, "# my pads\nffff,other,a:b1,\n").ok());
-    VirtualPad pad(2);
+    UnknownPad pad(2);
     QVERIFY(pad.handle);
     PadCheckWindow window(dir.path());
     window.Poll();
@@ -176,7 +150,7 @@ class TestPadCheck : public QObject {
 
   void TeachingStopsWhenThePadGoes() {
     QTemporaryDir dir;
-    auto pad = std::make_unique<VirtualPad>(3);
+    auto pad = std::make_unique<UnknownPad>(3);
     PadCheckWindow window(dir.path());
     window.StartTeaching(0);
     SDL_JoystickSetVirtualButton(pad->handle, 0, SDL_PRESSED);
@@ -193,7 +167,7 @@ class TestPadCheck : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath(platform::kPadMappingsFile);
     QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-    VirtualPad pad(5);
+    UnknownPad pad(5);
     PadCheckWindow window(dir.path());
     QVERIFY2(window.Outcome().startsWith("登録したゲームパッドを読めませんでした"), qPrintable(window.Outcome()));
     window.StartTeaching(0);

@@ -6,6 +6,7 @@
 
 #include "platform/game_pads.h"
 #include "platform/pad_mapping.h"
+#include "virtual_pad.h"
 
 namespace {
 
@@ -70,19 +71,8 @@ TEST(PadMapping, LineAndFile) {
 // writes for a pad makes it recognised, reading through the line.
 TEST(PadMapping, SdlReadsTheLineBack) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-  SDL_VirtualJoystickDesc desc;
-  SDL_zero(desc);
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
-  desc.naxes = 3;
-  desc.nbuttons = 12;
-  desc.nhats = 1;
-  desc.vendor_id = 0x7a70;
-  desc.product_id = 0x100;
-  desc.name = "taught pad";
-  const int index = SDL_JoystickAttachVirtualEx(&desc);
-  ASSERT_GE(index, 0) << SDL_GetError();
-  SDL_Joystick* handle = SDL_JoystickOpen(index);
+  VirtualPad pad(0x100, SDL_JOYSTICK_TYPE_UNKNOWN, 3, 12, 1, "taught pad");
+  ASSERT_TRUE(pad.handle) << SDL_GetError();
   {
     SystemGamePads pads;
     const int id = SDL_NumJoysticks() - 1;
@@ -102,17 +92,16 @@ TEST(PadMapping, SdlReadsTheLineBack) {
     JoyInfo info;
     ASSERT_TRUE(pads.joyGetPos(id, info));
     EXPECT_TRUE(pads.Describe(id).recognised);
-    SDL_JoystickSetVirtualButton(handle, 11, SDL_PRESSED);
-    SDL_JoystickSetVirtualAxis(handle, 2, 32767);
-    SDL_JoystickSetVirtualHat(handle, 0, SDL_HAT_LEFT);
-    SDL_JoystickSetVirtualAxis(handle, 1, -32768);  // backwards: down
+    pad.Button(11, true);
+    pad.Axis(2, 32767);
+    pad.Hat(SDL_HAT_LEFT);
+    pad.Axis(1, -32768);  // backwards: down
     ASSERT_TRUE(pads.joyGetPos(id, info));
     EXPECT_EQ(info.buttons, 1u | 1u << 11);
     EXPECT_EQ(info.x, 0u);
     EXPECT_EQ(info.y, 65535u);
   }
-  SDL_JoystickClose(handle);
-  SDL_JoystickDetachVirtual(index);
+  pad.Unplug();
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
