@@ -121,9 +121,7 @@ BENCHMARK(BM_DrawingLoop)->Unit(benchmark::kMillisecond);
 // while its file stays unchanged.
 void BM_FullScreenPut(benchmark::State& state) {
   QTemporaryDir dir;
-  QImage background(Screen::kWidth, Screen::kHeight, QImage::Format_RGB888);
-  background.fill(QColor(40, 90, 160));
-  if (!background.save(dir.filePath("back.bmp"), "BMP")) {
+  if (!WriteBackground(dir.path())) {
     state.SkipWithError("no bitmap to draw");
     return;
   }
@@ -132,13 +130,13 @@ void BM_FullScreenPut(benchmark::State& state) {
     Bench b;
     b.folder.SetPath(dir.path());
     Screen screen;
-    b.Lay({TaskText("PUT", {{"X", "0"}, {"Y", "0"}, {"S1", "back.bmp"}, {"S2", "COPY"}})}, 1);
+    b.Lay({TaskText("PUT", {{"X", "0"}, {"Y", "0"}, {"S1", kBackgroundFile}, {"S2", "COPY"}})}, 1);
     VirtualClock clock;
     VirtualPump pump(clock);
     RunContext run = b.Run(clock, pump, &screen);
     run.task_limit = 1001;  // the start task and 1000 rounds
     RunTasks(run);
-    if (!b.prompter.boxes.empty() || screen.drawing.pixel(639, 479) != qRgb(40, 90, 160)) {
+    if (!b.prompter.boxes.empty() || screen.drawing.pixel(639, 479) != kBackgroundColour.rgb()) {
       state.SkipWithError("the background was not drawn");
       return;
     }

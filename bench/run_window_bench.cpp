@@ -93,9 +93,7 @@ BENCHMARK(BM_RunWindowPacing)->Unit(benchmark::kMillisecond)->Iterations(5)->Use
 // At best 1 task a millisecond.
 void BM_FullScreenPutInWindow(benchmark::State& state) {
   QTemporaryDir dir;
-  QImage background(Screen::kWidth, Screen::kHeight, QImage::Format_RGB888);
-  background.fill(QColor(40, 90, 160));
-  if (!background.save(dir.filePath("back.bmp"), "BMP")) {
+  if (!WriteBackground(dir.path())) {
     state.SkipWithError("no bitmap to draw");
     return;
   }
@@ -103,10 +101,10 @@ void BM_FullScreenPutInWindow(benchmark::State& state) {
   for (auto _ : state) {
     Measured m;
     // Tasks 0..3 before the loop; the loop is PUT, TIC b.
-    RunInWindow(
-        {TaskText("VAR", {{"S1", "a"}}), TaskText("VAR", {{"S1", "b"}}), TaskText("TIC", {{"S1", "a"}}),
-         TaskText("PUT", {{"X", "0"}, {"Y", "0"}, {"S1", "back.bmp"}, {"S2", "COPY"}}), TaskText("TIC", {{"S1", "b"}})},
-        4, m, 4 + 2000, {}, nullptr, dir.path());
+    RunInWindow({TaskText("VAR", {{"S1", "a"}}), TaskText("VAR", {{"S1", "b"}}), TaskText("TIC", {{"S1", "a"}}),
+                 TaskText("PUT", {{"X", "0"}, {"Y", "0"}, {"S1", kBackgroundFile}, {"S2", "COPY"}}),
+                 TaskText("TIC", {{"S1", "b"}})},
+                4, m, 4 + 2000, {}, nullptr, dir.path());
     pace = 2000.0 / double(uint32_t(m.Value("b") - m.Value("a")));
     cpu = m.cpu;
   }
