@@ -97,6 +97,93 @@ wait_gone "画面出力" 5 || fail "the dialog stays open"
 click $(at 400 300)
 shot 06_task "$mw" "$mh"
 
+# 15, 16. A picture for the program: a task after the text, PUT chosen from the
+# image button, and 作成 opens the painter on a new picture.
+click $(at 60 110)
+focus "$main"
+xdotool key Insert
+opens_menu click $((mx + 41 + 45 * 9)) $((my + 578)) || fail "the image button opened no menu"
+xdotool key Down Down Return
+dialog=$(wait_window "画像表示" 10) || fail "no PUT dialog"
+wait_shown "$dialog" 5 || fail "the PUT dialog never shows"
+read -r dx dy dw dh < <(geometry "$dialog")
+click $((dx + 27)) $((dy + 75))
+click $((dx + 75)) $((dy + 41))
+xdotool type 296
+click $((dx + 156)) $((dy + 75))
+click $((dx + 210)) $((dy + 41))
+xdotool type 200
+click $((dx + 75)) $((dy + 217))
+size=$(wait_window "新しい画像" 10) || fail "作成 asked no size"
+wait_shown "$size" 5 || fail "the size question never shows"
+focus "$size"
+xdotool key Return
+painter=$(wait_window "無題 - ビットマップエディタ" 10) || fail "no painter"
+wait_shown "$painter" 5 || fail "the painter never shows"
+read -r px py pw ph < <(geometry "$painter")
+# The painter's tools at its left, the colours above; the 48 x 48 canvas
+# at 8 times, its cell (0, 0) at (242, 106) of the window.
+cell() { echo $((px + 246 + 8 * $1)) $((py + 110 + 8 * $2)); }
+tool() { click $((px + 53)) $((py + $1)); }
+colour() { click $((px + 15 + 53 * $1)) $((py + 38)); }
+colour 6
+tool 204  # 楕円（塗り）
+drag $(cell 3 3) $(cell 44 44)
+colour 0
+tool 160  # 四角形（塗り）
+drag $(cell 16 15) $(cell 19 21)
+drag $(cell 28 15) $(cell 31 21)
+tool 116  # 直線
+drag $(cell 17 32) $(cell 30 32)
+drag $(cell 13 28) $(cell 17 32)
+drag $(cell 30 32) $(cell 34 28)
+shot 15_painter "$pw" "$ph" "$px" "$py"
+
+# Saved as face.bmp in Tavrin's folder; closing the painter puts the name
+# into the dialog's file list.
+focus "$painter"
+xdotool key ctrl+s
+file_dialog=$(wait_window "名前を付けて保存" 10) || fail "no save dialog in the painter"
+wait_shown "$file_dialog" 5 || fail "the painter's save dialog never shows"
+focus "$file_dialog"
+xdotool type face.bmp
+xdotool key Return
+painter=$(wait_window "face.bmp - ビットマップエディタ" 10) || fail "the picture was not saved"
+[ -f "$WORK/face.bmp" ] || fail "face.bmp was not written"
+focus "$painter"
+xdotool key ctrl+w
+wait_gone "face.bmp - ビットマップエディタ" 5 || fail "the painter stays open"
+shot 16_put_made "$dw" "$dh" "$dx" "$dy"
+focus "$dialog"
+xdotool key Return
+wait_gone "画像表示" 5 || fail "the PUT dialog stays open"
+
+# 13. A sound after the picture: SND from the sound button, its 作成 opens
+# the sound-effect maker.
+focus "$main"
+xdotool key Insert
+sleep 0.3
+opens_menu click $((mx + 41 + 45 * 11)) $((my + 578)) || fail "the sound button opened no menu"
+xdotool key Down Down Down Return
+dialog=$(wait_window "効果音再生" 10) || fail "no SND dialog"
+wait_shown "$dialog" 5 || fail "the SND dialog never shows"
+read -r dx dy dw dh < <(geometry "$dialog")
+click $((dx + 75)) $((dy + 115))
+maker=$(wait_window "効果音メーカー" 10) || fail "作成 opened no sound-effect maker"
+wait_shown "$maker" 5 || fail "the sound-effect maker never shows"
+read -r kx ky kw kh < <(geometry "$maker")
+click $((kx + 75)) $((ky + 86))  # コイン
+click $((kx + 296)) $((ky + 467))
+xdotool key ctrl+a
+xdotool type hello.wav
+shot 13_sound_maker "$kw" $((kh - 24)) "$kx" "$ky"  # not the temporary folder below
+xdotool key alt+s  # 保存 closes the maker and chooses the file
+wait_gone "効果音メーカー" 5 || fail "the sound-effect maker stays open after 保存"
+[ -f "$WORK/hello.wav" ] || fail "hello.wav was not written"
+focus "$dialog"
+xdotool key Return
+wait_gone "効果音再生" 5 || fail "the SND dialog stays open"
+
 # 7. Saved as hello.tvr and run with F5.
 focus "$main"
 xdotool key F12
@@ -158,18 +245,6 @@ wait_gone "実行画面" 1 || fail "the run window stays open"
 
 # 10. After the run the panels keep the variables and the data store.
 shot 10_panels "$mw" "$mh"
-
-# 13. ツール → 効果音メーカー, with the coin it starts from (taken before
-# the pause of 11, whose run leaves the editor narrowed).
-focus "$main"
-xdotool key --clearmodifiers alt+t s
-maker=$(wait_window "効果音メーカー" 10) || fail "no sound-effect maker"
-wait_shown "$maker" 5 || fail "the sound-effect maker never shows"
-read -r kx ky kw kh < <(geometry "$maker")
-shot 13_sound_maker "$kw" "$kh" "$kx" "$ky"
-focus "$maker"
-xdotool key Escape
-wait_gone "効果音メーカー" 5 || fail "the sound-effect maker stays open"
 
 # 14. ツール → 素材ライブラリ.
 focus "$main"

@@ -1,9 +1,11 @@
 // Every example of the instruction help runs as a beginner would build it,
-// through tavrin-run in a copy of the samples as they are installed: the
+// through tavrin-run in a copy of the samples as they are installed, with
+// the starter library copied beside them as its window copies it: the
 // files the examples name are files that ship with Tavrin. No example
 // reports a run-time error, and each shows what its note promises.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <map>
 
 #include "model/instruction_help.h"
@@ -80,11 +82,15 @@ TEST_P(HelpExample, RunsWithTheShippedFilesAndShowsWhatItsNoteSays) {
   const InstructionHelp* help = FindInstructionHelp(mnemonic);
   ASSERT_NE(help, nullptr);
   SampleCopy folder;
+  const QDir library(QStringLiteral(TAVRIN_LIBRARY));
+  for (const QString& name : library.entryList({"*.bmp", "*.wav"}, QDir::Files))
+    ASSERT_TRUE(QFile::copy(library.filePath(name), folder.Path(name))) << name.toStdString();
   const QString program = folder.Path("help_example.tvr");
   ASSERT_TRUE(WriteProgramFile(ExampleProgram(*help), program).ok());
   // Space held down for the whole run, for the examples that wait for it.
-  const RunOutput out = RunTavrinRun(
-      {"--virtual-time", "--max-tasks", "10000", "--hold-key", "20", "--folder", folder.dir.path(), program});
+  const QString screen = folder.Path("screen.png");
+  const RunOutput out = RunTavrinRun({"--virtual-time", "--max-tasks", "10000", "--hold-key", "20", "--folder",
+                                      folder.dir.path(), "--screen", screen, program});
 
   EXPECT_FALSE(out.task_limit);
   QStringList boxes;
@@ -105,6 +111,15 @@ TEST_P(HelpExample, RunsWithTheShippedFilesAndShowsWhatItsNoteSays) {
   }
   if (mnemonic == "DIM") {
     EXPECT_EQ(out.Variable("b(2)"), "50");
+  }
+  if (mnemonic == "PUT") {
+    // The hero stands on the field: the field shows around it, the hero's
+    // own colours in its middle.
+    const QImage shown_screen(screen), field(library.filePath("bg_field.bmp")), hero(library.filePath("chr_hero.bmp"));
+    ASSERT_FALSE(shown_screen.isNull());
+    EXPECT_EQ(shown_screen.pixel(300, 380), field.pixel(300, 380));
+    EXPECT_NE(shown_screen.pixel(300, 380), qRgb(0, 0, 0));
+    EXPECT_EQ(shown_screen.pixel(316, 396), hero.pixel(16, 16));
   }
   if (mnemonic == "TIC") {
     ASSERT_EQ(boxes.size(), 1);

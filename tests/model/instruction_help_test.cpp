@@ -43,7 +43,7 @@ TEST(InstructionHelp, ExamplesAreTextsTheDialogsWrite) {
         choices::PadButtons(), choices::FontSizes(), choices::ColourNames(), choices::Shapes(), choices::PutModes()})
     for (const QString& item : list) choice_items.insert(item);
   const QRegularExpression operand(
-      QStringLiteral(R"(^(?:[a-z]{1,8}|[0-9]{1,8}|"[^"\[\]]{1,128}"|[a-z0-9]+\.(?:tvr|bmp|wav|dat))$)"));
+      QStringLiteral(R"(^(?:[a-z]{1,8}|[0-9]{1,8}|"[^"\[\]]{1,128}"|[a-z0-9_]+\.(?:tvr|bmp|wav|dat))$)"));
   const QRegularExpression field(QStringLiteral(R"(\{([A-Z0-9]+)\})"));
   const QString operators = choices::CalOperators() + choices::CmpOperators();
 
@@ -89,9 +89,10 @@ TEST(InstructionHelp, ExampleChainsSplitAtEmptyTexts) {
 }
 
 // The page carries every part of the row, and the row's prose holds no
-// character that Markdown would read as markup.
+// character that Markdown would read as markup. An underscore inside a word
+// (the starter library's chr_hero.bmp) is not emphasis.
 TEST(InstructionHelp, PagesShowEveryPartOfTheRow) {
-  const QRegularExpression markup(QStringLiteral(R"([`*_\[\]<>#|\\])"));
+  const QRegularExpression markup(QStringLiteral(R"([`*\[\]<>#|\\]|(?<!\w)_|_(?!\w))"));
   for (const InstructionHelp& h : InstructionHelpTable()) {
     const QString mnemonic = HelpText(h.mnemonic);
     const QString page = InstructionPageMarkdown(h);
