@@ -2,7 +2,9 @@
 # Takes the screenshots of docs/guide.md from the real tavrin on a virtual X
 # server: builds the first program of the guide with the mouse and the keys,
 # runs it, then opens and runs a sample. Writes the PNGs into docs/images/.
-#   docs/make_screenshots.sh [TAVRIN]     (default: build/bin/tavrin)
+#   docs/make_screenshots.sh [--check] [TAVRIN]     (default: build/bin/tavrin)
+# With --check it only builds and runs the first program, its pictures in a
+# temporary folder: the test that the guide's first steps still work.
 # Needs Xvfb, xdotool, xwininfo and ImageMagick (scripts/deps.sh).
 set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -11,8 +13,11 @@ if [ -z "${TAVRIN_SCREENSHOTS_INNER:-}" ]; then
   exec "$ROOT/tests/e2e/on_xvfb.sh" "$0" "$@"
 fi
 source "$ROOT/tests/e2e/x11.sh"
+CHECK=
+[ "${1:-}" = --check ] && { CHECK=1; shift; }
 TAVRIN="$(realpath "${1:-$ROOT/build/bin/tavrin}")"
 IMAGES="$ROOT/docs/images"
+[ -n "$CHECK" ] && IMAGES="$(mktemp -d)"
 mkdir -p "$IMAGES"
 
 # Tavrin's own folder is the one that holds the program: a copy of it in a
@@ -25,7 +30,7 @@ cp -r "$ROOT/library" "$WORK/library"
 cd "$WORK"
 ./tavrin &
 pid=$!
-trap 'kill $pid 2>/dev/null; rm -rf "$WORK"' EXIT
+trap 'kill $pid 2>/dev/null; rm -rf "$WORK"; [ -n "$CHECK" ] && rm -rf "$IMAGES"' EXIT
 
 shot() {  # shot NAME WIDTH HEIGHT [X Y]: a part of the screen
   sleep 0.4  # the last change painted: nothing to wait for but the time a paint takes
@@ -203,6 +208,21 @@ shot 07_run "$rw" "$rh" "$rx" "$ry"
 focus "$box"
 xdotool key Return
 wait_gone "実行画面" 5 || fail "the run window stays open"
+if [ -n "$CHECK" ]; then
+  # The program holds the three tasks as the guide shows them, the face is
+  # yellow between its eyes and its mouth, the sound a 16-bit wave.
+  program=$(iconv -f CP932 -t UTF-8 "$WORK/hello.tvr") || fail "hello.tvr is not Shift_JIS"
+  for text in 'POS：座標 ( 120 , 300 ) に文字列 [ "こんにちは、Tavrin" ]' \
+    'PUT：座標 ( 296 , 200 ) に、画像 [ face.bmp ] を [ COPY ] 表示する' \
+    'SND：サウンドファイルの [ hello.wav ] を再生する'; do
+    grep -qF "$text" <<<"$program" || fail "hello.tvr lacks: $text"
+  done
+  [ "$(convert "$WORK/face.bmp" -format "%wx%h %[pixel:p{24,24}]" info:)" = "48x48 srgb(255,255,0)" ] ||
+    fail "face.bmp is not the yellow face: $(convert "$WORK/face.bmp" -format '%wx%h %[pixel:p{24,24}]' info:)"
+  [ "$(od -An -tu2 -j34 -N2 "$WORK/hello.wav" | tr -d ' ')" = 16 ] || fail "hello.wav is not a 16-bit wave"
+  echo "PASS"
+  exit 0
+fi
 
 # 8. A sample opened in the editor.
 focus "$main"
