@@ -423,7 +423,9 @@ bool SoundMakerWindow::Save() {
   if (IsRecording()) StopRecording();
   const std::vector<int16_t> samples = CurrentSamples();
   if (samples.empty()) {
-    prompter_.Message(kTitle, QStringLiteral("保存する音がありません。先に録音してください"));
+    prompter_.Message(kTitle, recorded_.empty()
+                                  ? QStringLiteral("保存する音がありません。先に録音してください")
+                                  : QStringLiteral("保存する音がありません。はじめとおわりの間をあけてください"));
     return false;
   }
   const Result<QString> name = WaveFileName(name_->text());

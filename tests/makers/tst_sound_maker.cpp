@@ -23,6 +23,7 @@
 #include "makers/sound_maker_window.h"
 #include "makers/sound_wave.h"
 #include "platform/folder_file.h"
+#include "platform/sound_capture.h"
 #include "recording_prompter.h"
 #include "scripted_ui.h"
 
@@ -195,7 +196,8 @@ class TestSoundMaker : public QObject {
 
   // Opened on an existing file (tavrin --sound ding), the maker shows its
   // sound whole on the second page, plays and saves the part kept, and
-  // replaces that file without asking.
+  // replaces that file without asking. Without a capture device too (a
+  // second run of this test has none): only 録音 needs one.
   void OpenedWaveIsTrimmedPlayedAndSavedOverItself() {
     QTemporaryDir dir;
     const std::vector<int16_t> saw = Saw();
@@ -207,7 +209,9 @@ class TestSoundMaker : public QObject {
     QVERIFY(prompter.boxes.empty());
     auto* pages = maker.findChild<QTabWidget*>("Pages");
     QCOMPARE(pages->currentIndex(), 1);
+    QVERIFY(pages->isTabEnabled(1));
     QCOMPARE(pages->tabText(1), QStringLiteral("録音・読み込み"));
+    QCOMPARE(maker.findChild<QPushButton*>("RecordButton")->isEnabled(), SoundRecorder::HasDevice());
     QCOMPARE(maker.findChild<QLineEdit*>("FileName")->text(), QStringLiteral("ding.wav"));
     QCOMPARE(maker.Recording(), saw);
     QCOMPARE(maker.CurrentSamples(), saw);
@@ -216,7 +220,7 @@ class TestSoundMaker : public QObject {
 
     auto* start = maker.findChild<QSlider*>("TrimStart");
     auto* end = maker.findChild<QSlider*>("TrimEnd");
-    QVERIFY(start->isEnabled() && end->isEnabled());  // with a capture device or without
+    QVERIFY(start->isEnabled() && end->isEnabled());
     start->setValue(1000);
     end->setValue(3000);
     const std::vector<int16_t> kept(saw.begin() + 1000, saw.begin() + 3000);
