@@ -14,7 +14,7 @@ namespace makers {
 
 namespace {
 
-// The file libsndfile writes into: a growing block of memory.
+// The file libsndfile writes into (a growing block of memory) or reads from.
 struct MemoryFile {
   QByteArray bytes;
   sf_count_t position = 0;
@@ -64,7 +64,7 @@ const QString kNoSound = QStringLiteral("音が入っていません");
 // a sound of kMaxOpenedSeconds at such a rate would take long to read.
 constexpr int kMaxFileRate = 1'000'000;
 
-// The frames read at a time: some thousand samples whatever the channels.
+// The frames read at a time: this many samples, whatever the channels.
 constexpr sf_count_t kChunkSamples = 16384;
 
 int16_t ToSample(double value) {
@@ -104,7 +104,7 @@ Result<std::vector<int16_t>> DecodeWave(const QByteArray& bytes, int rate) {
   if (info.frames > sf_count_t(kMaxOpenedSeconds) * info.samplerate)
     return Error{QStringLiteral("音が長すぎます（開けるのは %1 秒までです）").arg(kMaxOpenedSeconds)};
 
-  // Output sample j lies at `Position(j)` between the file's frames.
+  // Where output sample j lies among the file's frames.
   const auto position = [&info, rate](size_t j) { return double(j) * info.samplerate / rate; };
   const size_t count = std::max<size_t>(1, size_t(info.frames * rate / info.samplerate));
   std::vector<int16_t> samples;
