@@ -65,8 +65,8 @@ class DesktopUi : public EditorUi {
                  ShowToolHelp(painter, folder, QStringLiteral("painter"));
                });
              }},
-            // The sound-effect maker cannot open a wave file: a chosen one
-            // gives the name that its 保存 replaces (after asking).
+            // The sound-effect maker opens a chosen wave file on its second
+            // page, trimmed there, and its 保存 replaces it.
             {QStringLiteral("*.wav"), [](QWidget* dialog, const QString& folder, const QString& name) {
                BoxPrompter prompter(dialog);
                return makers::MakeSoundFile(dialog, folder, prompter, name, [folder](QWidget* maker) {

@@ -33,24 +33,25 @@ void DescribeTavrin(QCommandLineParser& parser) {
                     QStringLiteral("ビットマップエディタだけを開き、FILE.bmp を編集します（なければ新しく作ります）。"),
                     QStringLiteral("FILE.bmp")});
   parser.addOption({QStringLiteral("sound"),
-                    QStringLiteral("効果音メーカーだけを開き、FILE.wav に保存します（名前だけならTavrinフォルダに）。"),
+                    QStringLiteral("効果音メーカーだけを開き、FILE.wav を編集します（なければ新しく作ります。"
+                                   "名前だけならTavrinフォルダのファイル）。"),
                     QStringLiteral("FILE.wav")});
   parser.addPositionalArgument(QStringLiteral("FILE.tvr"), QStringLiteral("起動時に開くプログラムファイル。"),
                                QStringLiteral("[FILE.tvr]"));
 }
 
 // The sound-effect maker alone: a bare name is saved in Tavrin's folder, a
-// name with a path in the folder it names.
+// name with a path in the folder it names; an existing file is opened.
 int RunSoundMaker(const QString& target, const TavrinFolder& folder) {
   const bool bare = !target.contains(u'/');
   const QFileInfo file(target);
   BoxPrompter prompter;
   makers::SoundMakerWindow maker(bare ? folder.path : file.absolutePath(), prompter);
-  maker.SetFileName(file.fileName());
   QObject::connect(&maker, &makers::SoundMakerWindow::HelpRequested, &maker,
                    [&maker, &folder] { ShowToolHelp(&maker, folder.path, QStringLiteral("sound_maker")); });
   QObject::connect(&maker, &QDialog::finished, &QCoreApplication::quit);
   maker.show();
+  maker.StartOn(file.fileName());  // a file that cannot be read is told over the window
   if (bare && !folder.ok())
     QTimer::singleShot(0, &maker, [&prompter, &folder] { prompter.Message(kAppTitle, folder.error); });
   return QCoreApplication::exec();

@@ -197,10 +197,10 @@ SoundMakerWindow::SoundMakerWindow(const QString& folder, Prompter& prompter, So
   pages_ = new QTabWidget;
   pages_->setObjectName("Pages");
   pages_->addTab(making, QStringLiteral("作る"));
-  pages_->addTab(BuildRecordingPage(), QStringLiteral("録音する"));
+  pages_->addTab(BuildRecordingPage(), QStringLiteral("録音・読み込み"));
   if (!SoundRecorder::HasDevice()) {
-    pages_->setTabEnabled(1, false);
-    pages_->setTabToolTip(1, QStringLiteral("録音できるマイクが見つかりません"));
+    record_->setEnabled(false);
+    record_->setToolTip(QStringLiteral("録音できるマイクが見つかりません"));
   }
   connect(pages_, &QTabWidget::currentChanged, this, [this] { picture_->SetSamples(CurrentSamples()); });
 
@@ -252,8 +252,8 @@ QWidget* SoundMakerWindow::BuildRecordingPage() {
     ++row;
   }
   auto* hint =
-      new QLabel(QStringLiteral("録音を押して声や音を入れ、停止を押します。はじめとおわりのスライダーで、"
-                                "使う部分だけを切り出せます。"));
+      new QLabel(QStringLiteral("録音を押して声や音を入れ、停止を押します。開いたファイルの音も、ここに出ます。"
+                                "はじめとおわりのスライダーで、使う部分だけを切り出せます。"));
   hint->setWordWrap(true);
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(hint);
@@ -291,12 +291,19 @@ void SoundMakerWindow::StopRecording() {
   if (!IsRecording()) return;
   record_timer_->stop();
   recorder_.Stop();
-  recorded_ = recorder_.Samples();
-  recorded_.resize(std::min(recorded_.size(), size_t(kMaxRecordingSeconds) * kSampleRate));
+  std::vector<int16_t> recording = recorder_.Samples();
+  recording.resize(std::min(recording.size(), size_t(kMaxRecordingSeconds) * kSampleRate));
   record_->setText(QStringLiteral("● 録音(&R)"));
   // The quiet before and after the sound is cut off at first.
-  auto [from, to] = LoudPart(recorded_, kLoudEnough, kTrimMargin);
-  if (from == to) to = recorded_.size();
+  auto [from, to] = LoudPart(recording, kLoudEnough, kTrimMargin);
+  if (from == to) to = recording.size();
+  TakeSound(std::move(recording), from, to, QStringLiteral("録音"));
+  Play();
+}
+
+void SoundMakerWindow::TakeSound(std::vector<int16_t> samples, size_t from, size_t to, const QString& caption) {
+  recorded_ = std::move(samples);
+  sound_caption_ = caption;
   for (QSlider* slider : {trim_start_, trim_end_}) {
     const QSignalBlocker quiet(slider);
     slider->setRange(0, int(recorded_.size()));
@@ -310,7 +317,28 @@ void SoundMakerWindow::StopRecording() {
     trim_end_->setValue(int(to));
   }
   ShowTrim();
-  Play();
+}
+
+Status SoundMakerWindow::OpenWave(const QString& name) {
+  if (IsRecording()) StopRecording();
+  Result<std::vector<int16_t>> sound = LoadWave(folder_, name, kSampleRate);
+  TRY(sound);
+  const size_t length = sound->size();
+  TakeSound(std::move(sound).value(), 0, length, name);
+  SetFileName(name);
+  opened_name_ = name;
+  ShowRecordingPage();
+  return Ok();
+}
+
+void SoundMakerWindow::StartOn(const QString& name) {
+  SetFileName(name);
+  // The file that 保存 would write, or the name as it is when 保存 would refuse it.
+  const Result<QString> saved_as = WaveFileName(name);
+  const QString file = saved_as ? *saved_as : name.trimmed();
+  const QFileInfo existing(QDir(folder_).filePath(file));
+  if (file.isEmpty() || !(existing.exists() || existing.isSymLink())) return;
+  if (const Status opened = OpenWave(file); !opened) prompter_.Message(kTitle, opened.message());
 }
 
 // The trimmed part, in the labels and the picture; the start stays before the end.
@@ -321,8 +349,8 @@ void SoundMakerWindow::ShowTrim() {
     moved->setValue(sender() == trim_end_ ? trim_end_->value() : trim_start_->value());
   }
   record_length_->setText(recorded_.empty() ? QStringLiteral("何も録音されませんでした")
-                                            : QStringLiteral("録音: %1（使う部分: %2）")
-                                                  .arg(Seconds(recorded_.size()),
+                                            : QStringLiteral("%1: %2（使う部分: %3）")
+                                                  .arg(sound_caption_, Seconds(recorded_.size()),
                                                        Seconds(size_t(trim_end_->value() - trim_start_->value()))));
   picture_->SetSamples(CurrentSamples());
 }
@@ -395,7 +423,9 @@ bool SoundMakerWindow::Save() {
   if (IsRecording()) StopRecording();
   const std::vector<int16_t> samples = CurrentSamples();
   if (samples.empty()) {
-    prompter_.Message(kTitle, QStringLiteral("保存する音がありません。先に録音してください"));
+    prompter_.Message(kTitle, recorded_.empty()
+                                  ? QStringLiteral("保存する音がありません。先に録音してください")
+                                  : QStringLiteral("保存する音がありません。はじめとおわりの間をあけてください"));
     return false;
   }
   const Result<QString> name = WaveFileName(name_->text());
@@ -403,8 +433,10 @@ bool SoundMakerWindow::Save() {
     prompter_.Message(kTitle, name.message());
     return false;
   }
+  // The file opened for editing is replaced as an editor saves; another is asked about.
   const QFileInfo target(QDir(folder_).filePath(*name));
-  if ((target.exists() || target.isSymLink()) && !prompter_.Ask(kTitle, kOverwrite)) return false;
+  if (*name != opened_name_ && (target.exists() || target.isSymLink()) && !prompter_.Ask(kTitle, kOverwrite))
+    return false;
   if (const Status saved = SaveWave(folder_, *name, samples, kSampleRate); !saved) {
     prompter_.Message(kTitle, saved.message());
     return false;
@@ -419,7 +451,7 @@ bool SoundMakerWindow::Save() {
 std::optional<QString> MakeSoundFile(QWidget* parent, const QString& folder, Prompter& prompter, const QString& name,
                                      const std::function<void(QWidget* maker)>& show_help) {
   SoundMakerWindow maker(folder, prompter, nullptr, parent);
-  if (!name.isEmpty()) maker.SetFileName(name);
+  if (!name.isEmpty()) maker.StartOn(name);
   if (show_help)
     QObject::connect(&maker, &SoundMakerWindow::HelpRequested, &maker, [&maker, &show_help] { show_help(&maker); });
   maker.SetCloseOnSave(true);

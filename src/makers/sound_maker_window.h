@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "makers/sound_synth.h"
+#include "model/result.h"
 #include "platform/sound_capture.h"
 
 class QComboBox;
@@ -39,8 +40,9 @@ class WavePicture : public QWidget {
 
 // 効果音メーカー: presets that give a fresh variation on every press, a slider
 // for each number of the effect, 再生 through the sound service and 保存 as
-// a wave file in a folder (Tavrin's own, as a rule). A second page records
-// from the microphone, where there is one, and trims the recording.
+// a wave file in a folder (Tavrin's own, as a rule). A second page holds a
+// sound file opened for editing or a recording from the microphone (where
+// there is one), and trims it.
 class SoundMakerWindow : public QDialog {
   Q_OBJECT
  public:
@@ -58,19 +60,29 @@ class SoundMakerWindow : public QDialog {
   void SetFileName(const QString& name);
   QString folder() const { return folder_; }
 
+  // Starts on the file `name` of the folder: the name 保存 writes, and when
+  // that file exists it is opened (OpenWave). A file that cannot be read is
+  // told through the prompter; the name stays, as for a new file.
+  void StartOn(const QString& name);
+  // Reads the sound file `name` of the folder onto the second page, whole,
+  // and shows that page; the name becomes the file name, and 保存 replaces
+  // the file without asking.
+  Status OpenWave(const QString& name);
+
   // 再生: the effect as the controls describe it, or the trimmed
-  // recording while the recording page is shown.
+  // recording (or opened file) while the second page is shown.
   void Play();
   // What 再生 plays and 保存 saves.
   std::vector<int16_t> CurrentSamples() const;
 
-  // The recording page: 録音 starts, 停止 ends (so do ten seconds). The
+  // The second page: 録音 starts, 停止 ends (so do ten seconds). The
   // recording is then trimmed to its loud part, which the two trim sliders
-  // move.
+  // move. 録音 alone needs a capture device.
   void ShowRecordingPage();
   void StartRecording();
   void StopRecording();
   bool IsRecording() const { return recorder_.Recording(); }
+  // The sound of the second page, untrimmed: the recording or the opened file.
   const std::vector<int16_t>& Recording() const { return recorded_; }
   static constexpr int kMaxRecordingSeconds = 10;
 
@@ -93,6 +105,9 @@ class SoundMakerWindow : public QDialog {
   void SetStatus(const QString& text);
   QWidget* BuildRecordingPage();
   void CollectRecording();
+  // Puts `samples` on the second page with `from`..`to` kept; `caption`
+  // says what they are.
+  void TakeSound(std::vector<int16_t> samples, size_t from, size_t to, const QString& caption);
   void ShowTrim();
 
   QString folder_;
@@ -108,6 +123,8 @@ class SoundMakerWindow : public QDialog {
   QTabWidget* pages_ = nullptr;
   SoundRecorder recorder_;
   std::vector<int16_t> recorded_;
+  QString sound_caption_;  // 録音, or the name of the opened file
+  QString opened_name_;    // the file opened for editing
   QTimer* record_timer_ = nullptr;
   QPushButton* record_ = nullptr;
   QLabel* record_length_ = nullptr;
@@ -122,8 +139,9 @@ class SoundMakerWindow : public QDialog {
 };
 
 // Opens the maker over `parent` until it is closed, to make one file in
-// `folder` (its name `name` when one is given): the name saved, nothing when
-// the window closed without saving. Its ？ button calls `show_help`.
+// `folder` (its name `name` when one is given, opened when it exists): the
+// name saved, nothing when the window closed without saving. Its ？ button
+// calls `show_help`.
 std::optional<QString> MakeSoundFile(QWidget* parent, const QString& folder, Prompter& prompter,
                                      const QString& name = {},
                                      const std::function<void(QWidget* maker)>& show_help = {});

@@ -2,7 +2,8 @@
 # tavrin --sound opens the sound-effect maker alone: a preset pressed by the
 # keyboard, then 保存 writes a 16-bit wave file under the name given, in
 # Tavrin's folder for a bare name and in its own folder for a path; closing
-# the window ends the program.
+# the window ends the program. An existing file is opened, and 保存 replaces
+# it with the maker's kind of wave file without a question.
 #   sound_maker.sh TAVRIN
 set -uo pipefail
 source "$(dirname "$0")/x11.sh"
@@ -27,6 +28,22 @@ pid=$!
 maker=$(wait_window "効果音メーカー" 20) || fail "no window titled 効果音メーカー"
 wait_shown "$maker" || fail "the maker does not show"
 save_as "$maker" "$work/tavrin/hop.wav"
+focus "$maker"
+xdotool key --clearmodifiers Escape
+within 10 eval '! kill -0 $pid 2>/dev/null' || fail "closing the maker did not end tavrin"
+pid=
+
+step "an existing file is opened and saved over"
+sox -n -r 44100 -c 2 -b 16 "$work/tavrin/ding.wav" synth 0.5 sine 880 2>/dev/null || fail "sox made no ding.wav"
+"$1" --folder "$work/tavrin" --sound ding.wav &
+pid=$!
+maker=$(wait_window "効果音メーカー" 20) || fail "no window titled 効果音メーカー"
+wait_shown "$maker" || fail "the maker does not show"
+focus "$maker"
+xdotool key --clearmodifiers alt+s
+within 10 eval '[ "$(soxi -r "$work/tavrin/ding.wav")" = 22050 ]' || fail "ding.wav was not saved over"
+[ "$(soxi -c "$work/tavrin/ding.wav")" = 1 ] || fail "ding.wav is not mono"
+[ "$(soxi -s "$work/tavrin/ding.wav")" = 11025 ] || fail "ding.wav is not the half second it was"
 focus "$maker"
 xdotool key --clearmodifiers Escape
 within 10 eval '! kill -0 $pid 2>/dev/null' || fail "closing the maker did not end tavrin"

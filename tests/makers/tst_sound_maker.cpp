@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -22,6 +23,7 @@
 #include "makers/sound_maker_window.h"
 #include "makers/sound_wave.h"
 #include "platform/folder_file.h"
+#include "platform/sound_capture.h"
 #include "recording_prompter.h"
 #include "scripted_ui.h"
 
@@ -39,6 +41,13 @@ class HeardSound : public SilentSound {
 QByteArray FileBytes(const QString& folder, const QString& name) {
   const Result<QByteArray> bytes = platform::ReadFolderFile(folder, name, kMaxSoundFileBytes);
   return bytes.ok() ? *bytes : QByteArray();
+}
+
+// A sound that no preset makes: a saw of 4000 samples (0.18 s).
+std::vector<int16_t> Saw() {
+  std::vector<int16_t> samples(4000);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(int(i * 37 % 20000) - 10000);
+  return samples;
 }
 
 // Runs `act` once the next modal window of type W shows (a dialog's exec()).
@@ -185,6 +194,88 @@ class TestSoundMaker : public QObject {
     QVERIFY(QFileInfo(dir.path() + "/taken.wav").isDir());
   }
 
+  // Opened on an existing file (tavrin --sound ding), the maker shows its
+  // sound whole on the second page, plays and saves the part kept, and
+  // replaces that file without asking. Without a capture device too (a
+  // second run of this test has none): only 録音 needs one.
+  void OpenedWaveIsTrimmedPlayedAndSavedOverItself() {
+    QTemporaryDir dir;
+    const std::vector<int16_t> saw = Saw();
+    QVERIFY(makers::SaveWave(dir.path(), "ding.wav", saw, makers::kSampleRate).ok());
+    RecordingPrompter prompter;
+    HeardSound heard;
+    SoundMakerWindow maker(dir.path(), prompter, &heard);
+    maker.StartOn("ding");
+    QVERIFY(prompter.boxes.empty());
+    auto* pages = maker.findChild<QTabWidget*>("Pages");
+    QCOMPARE(pages->currentIndex(), 1);
+    QVERIFY(pages->isTabEnabled(1));
+    QCOMPARE(pages->tabText(1), QStringLiteral("録音・読み込み"));
+    QCOMPARE(maker.findChild<QPushButton*>("RecordButton")->isEnabled(), SoundRecorder::HasDevice());
+    QCOMPARE(maker.findChild<QLineEdit*>("FileName")->text(), QStringLiteral("ding.wav"));
+    QCOMPARE(maker.Recording(), saw);
+    QCOMPARE(maker.CurrentSamples(), saw);
+    QCOMPARE(maker.findChild<QLabel*>("RecordingLength")->text(),
+             QStringLiteral("ding.wav: 0.18 秒（使う部分: 0.18 秒）"));
+
+    auto* start = maker.findChild<QSlider*>("TrimStart");
+    auto* end = maker.findChild<QSlider*>("TrimEnd");
+    QVERIFY(start->isEnabled() && end->isEnabled());
+    start->setValue(1000);
+    end->setValue(3000);
+    const std::vector<int16_t> kept(saw.begin() + 1000, saw.begin() + 3000);
+    maker.findChild<QPushButton*>("PlayButton")->click();
+    QCOMPARE(heard.effects.size(), 1);
+    QCOMPARE(heard.effects[0], *makers::EncodeWave(kept, makers::kSampleRate));
+    maker.findChild<QPushButton*>("SaveButton")->click();
+    QCOMPARE(maker.SavedName(), QStringLiteral("ding.wav"));
+    QVERIFY(prompter.boxes.empty());  // no question: the user opened that file to change it
+    const Result<std::vector<int16_t>> saved = makers::LoadWave(dir.path(), "ding.wav", makers::kSampleRate);
+    QVERIFY(saved.ok());
+    QCOMPARE(*saved, kept);
+
+    // Another file of that folder is still asked about.
+    QVERIFY(makers::SaveWave(dir.path(), "other.wav", saw, makers::kSampleRate).ok());
+    maker.SetFileName("other.wav");
+    QVERIFY(!maker.Save());
+    QCOMPARE(prompter.boxes.size(), size_t(1));
+    QCOMPARE(prompter.boxes[0].text, QStringLiteral("ファイルは既に存在します\r\n上書きしますか？"));
+  }
+
+  // A name whose file cannot be read: a message, and the maker starts as for
+  // a new file of that name, asking before it replaces the file.
+  void UnreadableFileLeavesANewEffectWithItsName() {
+    QTemporaryDir dir;
+    QVERIFY(platform::WriteFolderFile(dir.path(), "text.wav", "no sound").ok());
+    QVERIFY(QDir(dir.path()).mkdir("folder.wav"));
+    const struct {
+      const char* name;
+      const char* message;  // nullptr: none
+    } cases[] = {
+        {"text.wav", "音声ファイルとして読めません: text.wav"},
+        {"folder.wav", "folder.wav"},
+        {"new.wav", nullptr},
+    };
+    for (const auto& c : cases) {
+      RecordingPrompter prompter;
+      HeardSound heard;
+      SoundMakerWindow maker(dir.path(), prompter, &heard);
+      maker.StartOn(c.name);
+      QCOMPARE(prompter.boxes.size(), size_t(c.message ? 1 : 0));
+      if (c.message) QVERIFY2(prompter.boxes[0].text.contains(QString::fromUtf8(c.message)), c.name);
+      QCOMPARE(maker.findChild<QTabWidget*>("Pages")->currentIndex(), 0);
+      QCOMPARE(maker.findChild<QLineEdit*>("FileName")->text(), QString::fromUtf8(c.name));
+      QCOMPARE(maker.CurrentSamples(), makers::Render(maker.params()));
+    }
+    RecordingPrompter prompter;
+    HeardSound heard;
+    SoundMakerWindow maker(dir.path(), prompter, &heard);
+    maker.StartOn("text.wav");
+    QVERIFY(!maker.Save());  // declined
+    QCOMPARE(prompter.boxes.back().text, QStringLiteral("ファイルは既に存在します\r\n上書きしますか？"));
+    QCOMPARE(FileBytes(dir.path(), "text.wav"), QByteArray("no sound"));
+  }
+
   // The editor's SND dialog: 作成 opens the maker, and its saved file comes
   // back into the file list, chosen, and into the task text.
   void MakeButtonPutsTheSavedNameIntoTheField() {
@@ -214,10 +305,39 @@ class TestSoundMaker : public QObject {
     QVERIFY(FileBytes(dir.path(), "zap.wav").startsWith("RIFF"));
   }
 
+  // With a wave file chosen the button reads 編集: the maker opens that
+  // file, and 保存 replaces it with the part kept.
+  void EditButtonOpensTheChosenWave() {
+    QTemporaryDir dir;
+    const std::vector<int16_t> saw = Saw();
+    QVERIFY(makers::SaveWave(dir.path(), "a.wav", saw, makers::kSampleRate).ok());
+    QWidget owner;
+    const std::unique_ptr<EditorUi> ui = MakeDesktopUi(&owner, [&dir] { return dir.path(); });
+    WhenModal<dialogs::InstructionDialog>([&saw](dialogs::InstructionDialog* dialog) {
+      auto* files = dialog->findChild<QListWidget*>("File(0)");
+      files->setCurrentRow(0);
+      WhenModal<SoundMakerWindow>([&saw](SoundMakerWindow* maker) {
+        QCOMPARE(maker->Recording(), saw);
+        QCOMPARE(maker->findChild<QTabWidget*>("Pages")->currentIndex(), 1);
+        maker->findChild<QSlider*>("TrimStart")->setValue(2000);
+        maker->findChild<QPushButton*>("SaveButton")->click();  // saves and closes
+      });
+      dialog->findChild<QPushButton*>("MakeFile(0)")->click();
+      QVERIFY(!dialog->findChild<SoundMakerWindow*>());
+      QCOMPARE(files->currentItem()->text(), QStringLiteral("a.wav"));
+      dialog->findChild<QPushButton*>("OKButton")->click();
+    });
+    const std::optional<QString> written = ui->OpenInstruction("SND", {}, &owner);
+    QVERIFY(written.has_value());
+    QVERIFY(written->contains("a.wav"));
+    QCOMPARE(FileBytes(dir.path(), "a.wav"),
+             *makers::EncodeWave(std::vector<int16_t>(saw.begin() + 2000, saw.end()), makers::kSampleRate));
+  }
+
   // Closing the maker without saving leaves the list as it was.
   void MakerClosedWithoutSavingChangesNothing() {
     QTemporaryDir dir;
-    QVERIFY(platform::WriteFolderFile(dir.path(), "a.wav", "x").ok());
+    QVERIFY(makers::SaveWave(dir.path(), "a.wav", Saw(), makers::kSampleRate).ok());
     QWidget owner;
     const std::unique_ptr<EditorUi> ui = MakeDesktopUi(&owner, [&dir] { return dir.path(); });
     WhenModal<dialogs::InstructionDialog>([](dialogs::InstructionDialog* dialog) {
