@@ -181,7 +181,7 @@ click $((kx + 75)) $((ky + 86))  # コイン
 click $((kx + 296)) $((ky + 467))
 xdotool key ctrl+a
 xdotool type hello.wav
-shot 13_sound_maker "$kw" $((kh - 24)) "$kx" "$ky"  # not the temporary folder below
+shot 13_sound_maker "$kw" $((kh - 46)) "$kx" "$ky"  # not the temporary folder below
 xdotool key alt+s  # 保存 closes the maker and chooses the file
 wait_gone "効果音メーカー" 5 || fail "the sound-effect maker stays open after 保存"
 [ -f "$WORK/hello.wav" ] || fail "hello.wav was not written"
