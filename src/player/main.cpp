@@ -139,7 +139,9 @@ int main(int argc, char** argv) {
   keys.Install();
   EscapeEnds escape;
   app.installEventFilter(&escape);
+  RunHooks hooks;
+  hooks.title = game->manifest.title;  // the friend sees the game's name, not 実行画面
   const RunOutcome outcome =
-      OpenRunWindow(program, variables, data_store, pads, keys, /*auto_refresh=*/true, folder, nullptr);
+      OpenRunWindow(program, variables, data_store, pads, keys, /*auto_refresh=*/true, folder, nullptr, hooks);
   return outcome.failed_slot >= 0 ? 1 : 0;
 }

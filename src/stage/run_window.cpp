@@ -38,7 +38,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("実行画面");
-const QString kPausedTitle = QStringLiteral("実行画面（一時停止中）");
 const QString kPause = QStringLiteral("一時停止");
 const QString kResume = QStringLiteral("再開");
 constexpr int kTaskShownMs = 100;  // how soon the bar shows the task being executed
@@ -240,6 +239,7 @@ struct RunWindow::Impl {
   QHBoxLayout* bar_rows[2] = {};
   int shown_slot = -1;
   QString shown_text;
+  QString title = kTitle;  // while running; paused, the state follows it
 };
 
 RunWindow::RunWindow(Program& program, VariableTable& variables, DataStore& data, PadRecords& pads, KeyState& keys,
@@ -469,13 +469,21 @@ void RunWindow::ShrinkSingleView(double scale) {
 
 double RunWindow::single_view_shrink() const { return impl_->shrink; }
 
+void RunWindow::SetTitle(const QString& title) {
+  impl_->title = title.isEmpty() ? kTitle : title;
+  ShowState();
+}
+
 void RunWindow::ShowState() {
   const bool paused = impl_->control.paused();
   const size_t behind = impl_->history.behind();
   impl_->pause->setText(paused ? kResume : kPause);
   impl_->back->setEnabled(paused && behind < impl_->history.tasks());
   impl_->forward->setEnabled(paused && behind > 0);
-  setWindowTitle(!paused ? kTitle : behind ? QStringLiteral("実行画面（%1 タスク前）").arg(behind) : kPausedTitle);
+  const QString& title = impl_->title;
+  setWindowTitle(!paused  ? title
+                 : behind ? QStringLiteral("%1（%2 タスク前）").arg(title).arg(behind)
+                          : title + QStringLiteral("（一時停止中）"));
   ShowCurrentTask();
 }
 
@@ -636,6 +644,7 @@ RunOutcome OpenRunWindow(Program& program, VariableTable& variables, DataStore& 
   control.on_program_replaced = hooks.program_replaced;
   window.run_to_slot = hooks.run_to_slot;
   window.lets_through = hooks.lets_through;
+  window.SetTitle(hooks.title);
   if (hooks.run_to >= 0) control.RunTo(hooks.run_to);
   if (hooks.auto_refresh_changed)
     QObject::connect(&window, &RunWindow::autoRefreshChanged, &window, hooks.auto_refresh_changed);

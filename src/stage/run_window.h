@@ -47,6 +47,9 @@ class RunWindow : public QDialog {
   static constexpr double kMinShrink = 0.5;
   void ShrinkSingleView(double scale);
   double single_view_shrink() const;
+  // The window's name while the run goes (empty: 実行画面); pausing and
+  // stepping back add the state to it.
+  void SetTitle(const QString& title);
 
   // The slot that Ctrl+F10 (ここまで実行) runs to, -1 for none (a beep).
   std::function<int()> run_to_slot;
@@ -102,6 +105,7 @@ struct RunHooks {
   int run_to = -1;
   std::function<int()> run_to_slot;
   LetThrough lets_through;
+  QString title;  // the window's name (empty: 実行画面)
 };
 
 // How a run ended: the task that reported a run-time error (-1 for none),

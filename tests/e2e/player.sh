@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tavrin-play opens a game in the run window alone; Escape ends the game,
+# tavrin-play opens a game in the run window alone, named after the game; Escape ends the game,
 # the finish box closes with another Escape, and the game's folder holds its
 # files. A refused game shows why in a box and exits 2.
 #   player.sh TAVRIN_PLAY MAKE_GAME SAMPLES_DIR
@@ -17,10 +17,17 @@ cp "$samples"/* "$dir/files/"
 step "the game plays in the run window"
 "$play" "$dir/catch.tvrgame" &
 pid=$!
-run=$(wait_window "実行画面" 20) || fail "no run window"
+run=$(wait_window "試し" 20) || fail "no run window named after the game"
 wait_shown "$run" 10 || fail "the run window never shows"
 [ -z "$(window_named "Quobble【 Tavrin 】 - 無題.tvr")" ] || fail "the editor opened"
 ls "$XDG_DATA_HOME"/tavrin-play/games/*/sky.bmp >/dev/null 2>&1 || fail "the game's files are not in its folder"
+
+step "paused, the title says so after the game's name"
+focus "$run"
+xdotool key F8
+wait_window "試し（一時停止中）" 10 >/dev/null || fail "no paused title after the game's name"
+xdotool key F8
+wait_window "試し" 10 >/dev/null || fail "the title stays paused"
 
 step "Escape ends it"
 focus "$run"
