@@ -47,6 +47,25 @@ at() { echo $((ox + $1)) $((oy + $2)); }
 # (FROM_LEFT, FROM_TOP) (default the canvas's corner), so that its corner
 # lands on canvas point (LEFT, TOP); the box keeps its offset to the pointer.
 place() { drag $(at "$1" "$2") $(at $(($3 + $1 - ${5:-0})) $(($4 + $2 - ${6:-0}))); }
+# Opens the menu of palette button BUTTON (0 to 11) and chooses its item
+# ITEM (from 1): the task's dialog, named TITLE, in $dialog at dx dy dw dh.
+palette_button() { opens_menu click $((mx + 41 + 45 * $1)) $((my + 578)); }
+choose() {
+  for ((i = 0; i < $1; i++)); do xdotool key Down; done
+  xdotool key Return
+  dialog=$(wait_window "$2" 10) || fail "no dialog $2"
+  wait_shown "$dialog" 5 || fail "the dialog $2 never shows"
+  read -r dx dy dw dh < <(geometry "$dialog")
+}
+# The two coordinate frames at the top of a dialog: numbers X and Y.
+position() {
+  click $((dx + 27)) $((dy + 75))
+  click $((dx + 75)) $((dy + 41))
+  xdotool type "$1"
+  click $((dx + 156)) $((dy + 75))
+  click $((dx + 210)) $((dy + 41))
+  xdotool type "$2"
+}
 
 # 1. The start task and its joint.
 place 100 24 20 20
@@ -70,21 +89,13 @@ shot 03_linked "$mw" "$mh"
 
 # 4. The palette of the selected task, its output button opened.
 click $(at 60 110)
-opens_menu click $((mx + 41 + 45 * 7)) $((my + 578)) || fail "the output button opened no menu"
+palette_button 7 || fail "the output button opened no menu"
 xdotool key Down Down
 shot 04_palette "$mw" $((mh + 45))
-xdotool key Return
-dialog=$(wait_window "画面出力" 10) || fail "no dialog"
-wait_shown "$dialog" 5 || fail "the dialog never shows"
+choose 0 "画面出力"
 
 # 5. The dialog, filled in: position, a string, its size and colour.
-read -r dx dy dw dh < <(geometry "$dialog")
-click $((dx + 27)) $((dy + 75))
-click $((dx + 75)) $((dy + 41))
-xdotool type 120
-click $((dx + 156)) $((dy + 75))
-click $((dx + 210)) $((dy + 41))
-xdotool type 300
+position 120 300
 click $((dx + 27)) $((dy + 194))
 click $((dx + 75)) $((dy + 144))
 xdotool type --delay 80 'こんにちは、Tavrin'
@@ -107,17 +118,9 @@ shot 06_task "$mw" "$mh"
 click $(at 60 110)
 focus "$main"
 xdotool key Insert
-opens_menu click $((mx + 41 + 45 * 9)) $((my + 578)) || fail "the image button opened no menu"
-xdotool key Down Down Return
-dialog=$(wait_window "画像表示" 10) || fail "no PUT dialog"
-wait_shown "$dialog" 5 || fail "the PUT dialog never shows"
-read -r dx dy dw dh < <(geometry "$dialog")
-click $((dx + 27)) $((dy + 75))
-click $((dx + 75)) $((dy + 41))
-xdotool type 296
-click $((dx + 156)) $((dy + 75))
-click $((dx + 210)) $((dy + 41))
-xdotool type 200
+palette_button 9 || fail "the image button opened no menu"
+choose 2 "画像表示"
+position 296 200
 click $((dx + 75)) $((dy + 217))
 size=$(wait_window "新しい画像" 10) || fail "作成 asked no size"
 wait_shown "$size" 5 || fail "the size question never shows"
@@ -168,11 +171,8 @@ wait_gone "画像表示" 5 || fail "the PUT dialog stays open"
 focus "$main"
 xdotool key Insert
 sleep 0.3
-opens_menu click $((mx + 41 + 45 * 11)) $((my + 578)) || fail "the sound button opened no menu"
-xdotool key Down Down Down Return
-dialog=$(wait_window "効果音再生" 10) || fail "no SND dialog"
-wait_shown "$dialog" 5 || fail "the SND dialog never shows"
-read -r dx dy dw dh < <(geometry "$dialog")
+palette_button 11 || fail "the sound button opened no menu"
+choose 3 "効果音再生"
 click $((dx + 75)) $((dy + 115))
 maker=$(wait_window "効果音メーカー" 10) || fail "作成 opened no sound-effect maker"
 wait_shown "$maker" 5 || fail "the sound-effect maker never shows"
