@@ -57,6 +57,19 @@ choose() {
   wait_shown "$dialog" 5 || fail "the dialog $2 never shows"
   read -r dx dy dw dh < <(geometry "$dialog")
 }
+# KEYS in WINDOW open 名前を付けて保存, where NAME is typed: the file
+# appears in Tavrin's folder.
+save_as() {
+  focus "$1"
+  xdotool key "$2"
+  local file_dialog
+  file_dialog=$(wait_window "名前を付けて保存" 10) || fail "no save dialog for $3"
+  wait_shown "$file_dialog" 5 || fail "the save dialog for $3 never shows"
+  focus "$file_dialog"
+  xdotool type "$3"
+  xdotool key Return
+  within 10 test -f "$WORK/$3" || fail "$3 was not written"
+}
 # The two coordinate frames at the top of a dialog: numbers X and Y.
 position() {
   click $((dx + 27)) $((dy + 75))
@@ -149,15 +162,8 @@ shot 15_painter "$pw" "$ph" "$px" "$py"
 
 # Saved as face.bmp in Tavrin's folder; closing the painter puts the name
 # into the dialog's file list.
-focus "$painter"
-xdotool key ctrl+s
-file_dialog=$(wait_window "名前を付けて保存" 10) || fail "no save dialog in the painter"
-wait_shown "$file_dialog" 5 || fail "the painter's save dialog never shows"
-focus "$file_dialog"
-xdotool type face.bmp
-xdotool key Return
-painter=$(wait_window "face.bmp - ビットマップエディタ" 10) || fail "the picture was not saved"
-[ -f "$WORK/face.bmp" ] || fail "face.bmp was not written"
+save_as "$painter" ctrl+s face.bmp
+painter=$(wait_window "face.bmp - ビットマップエディタ" 10) || fail "the painter does not name face.bmp"
 focus "$painter"
 xdotool key ctrl+w
 wait_gone "face.bmp - ビットマップエディタ" 5 || fail "the painter stays open"
@@ -190,15 +196,8 @@ xdotool key Return
 wait_gone "効果音再生" 5 || fail "the SND dialog stays open"
 
 # 7. Saved as hello.tvr and run with F5.
-focus "$main"
-xdotool key F12
-file_dialog=$(wait_window "名前を付けて保存" 10) || fail "no save dialog"
-wait_shown "$file_dialog" 5 || fail "the save dialog never shows"
-focus "$file_dialog"
-xdotool type hello.tvr
-xdotool key Return
-main=$(wait_window "Quobble【 Tavrin 】 - $WORK/hello.tvr" 10) || fail "not saved"
-[ -f "$WORK/hello.tvr" ] || fail "hello.tvr was not written"
+save_as "$main" F12 hello.tvr
+main=$(wait_window "Quobble【 Tavrin 】 - $WORK/hello.tvr" 10) || fail "the editor does not name hello.tvr"
 focus "$main"
 xdotool key F5
 box=$(wait_window "Tavrin" 10) || fail "no finish box"
