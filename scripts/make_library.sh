@@ -11,18 +11,13 @@ OUT="${1:-$ROOT/library}"
 mkdir -p "$OUT"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
+source "$ROOT/scripts/media.sh"
 INDEX="$WORK/library.txt"
 : >"$INDEX"
 
 entry() { printf '%s\t%s\t%s\n' "$1" "$2" "$3" >>"$INDEX"; }
 
 # ---- Pictures: Windows bitmaps, 24 bits a pixel ----
-bmp() {  # bmp OUT CONVERT-ARGUMENTS...
-  local out=$1
-  shift
-  convert "$@" -type TrueColor -compress None "BMP3:$out"
-}
-
 # A sprite: 32 x 32 on black, with its mask (black where the sprite is,
 # white around it) for PUT's AND and OR. Nothing of a sprite is pure black.
 sprite() {  # sprite NAME TITLE DRAW-ARGUMENTS...
@@ -111,7 +106,7 @@ tile tile_wall 壁 -size 32x32 xc:'#404858' -fill '#586070' -draw 'rectangle 2,2
 background() {  # background NAME TITLE CONVERT-ARGUMENTS...
   local name=$1 title=$2
   shift 2
-  convert "$@" +dither -colors 256 -type Palette -compress RLE "BMP3:$OUT/$name.bmp"
+  palette_bmp "$OUT/$name.bmp" "$@"
   entry "$name.bmp" 背景 "$title（640×480、画面いっぱい）"
 }
 stars=()
@@ -135,7 +130,6 @@ background bg_field 草原 -size 640x480 gradient:'#5aa0f0-#d8ecff' \
   -fill '#3f9a46' -draw 'rectangle 0,440 639,479' -fill '#fff27a' -draw 'circle 100,80 100,120'
 
 # ---- Sound effects: 22050 Hz, 16 bits, mono ----
-wav() { sox -R -D "$@"; }
 effect() {  # effect NAME TITLE SOX-SYNTH-ARGUMENTS...
   local name=$1 title=$2
   shift 2

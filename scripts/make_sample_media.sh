@@ -10,24 +10,18 @@ OUT="${1:-$ROOT/samples}"
 mkdir -p "$OUT"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
+source "$ROOT/scripts/media.sh"
 
 # ---- Bitmaps: Windows bitmaps ----
-bmp() {  # bmp OUT CONVERT-ARGUMENTS...: 24 bits a pixel
-  local out=$1
-  shift
-  convert "$@" -type TrueColor -compress None "BMP3:$out"
-}
-
 # The background: a sky with a sun and clouds over green hills. Its large
 # even areas keep it small as 256 colours, run-length encoded.
-convert -size 640x480 gradient:'#5aa0f0-#d8ecff' \
+palette_bmp "$OUT/sky.bmp" -size 640x480 gradient:'#5aa0f0-#d8ecff' \
   -fill '#fff27a' -stroke '#ffd23c' -strokewidth 4 -draw 'circle 540,80 540,130' \
   -stroke none -fill white \
   -draw 'ellipse 120,90 60,24 0,360' -draw 'ellipse 170,80 50,30 0,360' -draw 'ellipse 80,100 40,18 0,360' \
   -draw 'ellipse 330,150 70,22 0,360' -draw 'ellipse 380,140 44,26 0,360' \
   -fill '#6cc46c' -draw 'ellipse 160,480 260,110 0,360' -draw 'ellipse 520,490 240,130 0,360' \
-  -fill '#3f9a46' -draw 'rectangle 0,440 639,479' \
-  +dither -colors 256 -type Palette -compress RLE "BMP3:$OUT/sky.bmp"
+  -fill '#3f9a46' -draw 'rectangle 0,440 639,479'
 
 # The sprite: a chick on black, 48 x 48. Nothing of it is pure black (the
 # eye is dark blue), so the mask below takes its exact shape.
@@ -42,7 +36,6 @@ bmp "$OUT/chick.bmp" -size 48x48 xc:black \
 bmp "$OUT/chickmask.bmp" "$OUT/chick.bmp" -threshold 0 -negate
 
 # ---- Wave files: 11025 Hz, 8 bits, mono ----
-wav() { sox -R -D "$@"; }
 note() {  # note FILE SECONDS WAVEFORM FREQUENCY
   wav -n -r 11025 -b 8 -c 1 "$1" synth "$2" "$3" "$4" fade 0.005 "$2" 0.03 vol 0.5
 }

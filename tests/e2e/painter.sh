@@ -41,8 +41,7 @@ wait_gone "ビットマップエディタ" 10 || fail "the question stays open"
 shown "$main" || fail "キャンセル closed the painter"
 focus "$main"
 xdotool key ctrl+s ctrl+w
-for ((i = 0; i < 100; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the saved painter did not close"
+within 10 ended "$pid" || fail "the saved painter did not close"
 wait "$pid"
 status=$?
 pid=

@@ -35,7 +35,7 @@ xdotool key Escape
 box=$(wait_window "Tavrin" 10) || fail "no finish box after Escape"
 focus "$box"
 xdotool key Escape
-for ((i = 0; i < 100; i++)); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+within 10 ended $pid || fail "tavrin-play did not end"
 wait $pid
 status=$?
 pid=
@@ -48,7 +48,7 @@ pid=$!
 box=$(wait_window "tavrin-play" 20) || fail "no box for a refused game"
 focus "$box"
 xdotool key Return
-for ((i = 0; i < 100; i++)); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+within 10 ended $pid || fail "tavrin-play did not end"
 wait $pid
 status=$?
 pid=

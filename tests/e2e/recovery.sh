@@ -54,11 +54,7 @@ xdotool key x
 question=$(wait_window "Tavrin" 10) || fail "Exit asked nothing about the restored program"
 focus "$question"
 xdotool key alt+n  # いいえ
-for ((i = 0; i < 100; i++)); do
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 $pid 2>/dev/null && fail "tavrin did not end"
+within 10 ended $pid || fail "tavrin did not end"
 wait $pid
 status=$?
 pid=

@@ -30,7 +30,7 @@ wait_shown "$maker" || fail "the maker does not show"
 save_as "$maker" "$work/tavrin/hop.wav"
 focus "$maker"
 xdotool key --clearmodifiers Escape
-within 10 eval '! kill -0 $pid 2>/dev/null' || fail "closing the maker did not end tavrin"
+within 10 ended $pid || fail "closing the maker did not end tavrin"
 pid=
 
 step "an existing file is opened and saved over"
@@ -46,7 +46,7 @@ within 10 eval '[ "$(soxi -r "$work/tavrin/ding.wav")" = 22050 ]' || fail "ding.
 [ "$(soxi -s "$work/tavrin/ding.wav")" = 11025 ] || fail "ding.wav is not the half second it was"
 focus "$maker"
 xdotool key --clearmodifiers Escape
-within 10 eval '! kill -0 $pid 2>/dev/null' || fail "closing the maker did not end tavrin"
+within 10 ended $pid || fail "closing the maker did not end tavrin"
 pid=
 
 step "a path goes into its own folder"

@@ -164,6 +164,8 @@ within() {
   done
   return 1
 }
+# Whether process PID has ended (for `within SECONDS ended PID`).
+ended() { ! kill -0 "$1" 2>/dev/null; }
 # Whether the darkest level in a rectangle is below (or, with "-gt", above) a limit.
 dark() { [ "$(darkest "$1" $2 $3 $4 $5)" -lt "$6" ]; }
 light() { [ "$(darkest "$1" $2 $3 $4 $5)" -gt "$6" ]; }
