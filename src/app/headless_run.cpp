@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <cstdio>
 
 #include "interpreter/clocks.h"
@@ -46,6 +47,16 @@ class HeldKeys : public KeyState {
 };
 
 }  // namespace
+
+std::optional<QTemporaryDir> GoOffscreen() {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::optional<QTemporaryDir> runtime;
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    runtime.emplace();
+    if (runtime->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+  }
+  return runtime;
+}
 
 QString OneLine(const QString& message) {
   return QString(message).replace(QStringLiteral("\r\n"), QStringLiteral(": "));

@@ -1,11 +1,19 @@
 #pragma once
 #include <QString>
+#include <QTemporaryDir>
 #include <cstdint>
+#include <optional>
 #include <set>
 
 #include "model/result.h"
 
 struct Program;
+
+// Called before the application object: Qt draws off screen. The offscreen
+// platform asks for the per-user runtime folder; without one Qt would warn
+// and make a folder of its own in the temporary folder, so a private one is
+// made here, to be kept as long as the application and removed with it.
+std::optional<QTemporaryDir> GoOffscreen();
 
 // A run without a window, as tavrin-run and tavrin-play --headless make it.
 struct HeadlessOptions {

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTranslator>
 #include <clocale>
 #include <optional>
@@ -71,19 +70,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     return ShowHelpOrVersion(app, DescribeTavrinPlay);
   }
-  // Headless needs no display: Qt draws off screen, with a runtime folder of
-  // its own when the user has none.
+  // Headless needs no display.
   bool headless = false;
   for (int i = 1; i < argc; ++i)
     if (QByteArray(argv[i]) == "--headless") headless = true;
   std::optional<QTemporaryDir> runtime;
-  if (headless) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-      runtime.emplace();
-      if (runtime->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
-    }
-  }
+  if (headless) runtime = GoOffscreen();
   QApplication app(argc, argv);
   InstallFontSubstitution();
   std::setlocale(LC_NUMERIC, "C");  // task texts' numbers have a decimal point, whatever the locale

@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <clocale>
 #include <cstdio>
 #include <optional>
@@ -128,16 +127,8 @@ std::optional<QString> ReadOptions(const QCommandLineParser& parser, Options& o)
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  // No display is needed: Qt draws off screen.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  // The offscreen platform asks for the per-user runtime folder; without one
-  // Qt would warn and make a folder of its own in the temporary folder. A
-  // private one lives as long as the run and goes with it.
-  std::optional<QTemporaryDir> runtime;
-  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-    runtime.emplace();
-    if (runtime->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
-  }
+  // No display is needed.
+  const std::optional<QTemporaryDir> runtime = GoOffscreen();
   QGuiApplication app(argc, argv);
   InstallFontSubstitution();
   std::setlocale(LC_NUMERIC, "C");  // task texts' numbers have a decimal point, whatever the locale
