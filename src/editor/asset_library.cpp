@@ -53,12 +53,7 @@ QPixmap Fitted(const QImage& image, int size) {
 
 }  // namespace
 
-QString FindLibraryFolder(const QString& exe_dir) {
-  const QDir dir(exe_dir);
-  for (const QString& candidate : {QStringLiteral("../share/tavrin/library"), QStringLiteral("library")})
-    if (QFileInfo(dir.filePath(candidate)).isDir()) return QDir::cleanPath(dir.filePath(candidate));
-  return {};
-}
+QString FindLibraryFolder(const QString& exe_dir) { return FindShippedFolder(exe_dir, QStringLiteral("library")); }
 
 std::vector<LibraryEntry> ReadLibraryIndex(const QString& folder) {
   std::vector<LibraryEntry> entries;

@@ -23,9 +23,7 @@ struct LibraryEntry {
   QString description;
 };
 
-// The library for a program in `exe_dir`: ../share/tavrin/library when it
-// is installed, library beside it in the build tree; empty when neither
-// exists.
+// The library for a program in `exe_dir` (FindShippedFolder).
 QString FindLibraryFolder(const QString& exe_dir);
 
 // The files that the folder's library.txt lists, in its order. A line that

@@ -48,9 +48,9 @@ QStringList NamedFiles(const TaskTable& table) {
 
 }  // namespace
 
-QString FindSamplesFolder(const QString& exe_dir) {
+QString FindShippedFolder(const QString& exe_dir, const QString& name) {
   const QDir dir(exe_dir);
-  for (const QString& candidate : {QStringLiteral("../share/tavrin/samples"), QStringLiteral("samples")})
+  for (const QString& candidate : {QStringLiteral("../share/tavrin/") + name, name})
     if (QFileInfo(dir.filePath(candidate)).isDir()) return QDir::cleanPath(dir.filePath(candidate));
   return {};
 }

@@ -20,10 +20,15 @@ struct SampleEntry {
   QString description;
 };
 
-// The samples folder for a program in `exe_dir`: ../share/tavrin/samples
-// when it is installed, samples beside it in the build tree; empty when
-// neither exists.
-QString FindSamplesFolder(const QString& exe_dir);
+// The folder `name` that ships with a program in `exe_dir`:
+// ../share/tavrin/NAME when it is installed, NAME beside it in the build
+// tree; empty when neither exists.
+QString FindShippedFolder(const QString& exe_dir, const QString& name);
+
+// The samples folder for a program in `exe_dir`.
+inline QString FindSamplesFolder(const QString& exe_dir) {
+  return FindShippedFolder(exe_dir, QStringLiteral("samples"));
+}
 
 // The samples that the folder's samples.txt lists, in its order. A line
 // that does not name an existing program with a title is left out.
